@@ -1,0 +1,78 @@
+-- The receipts database: twelve tables. Text compares without regard to ASCII letter case,
+-- date-times are text 'yyyy-MM-dd HH:mm:ss' (so between-filters compare correctly), amounts are REAL.
+
+CREATE TABLE tb_ReceiptMain (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    ReceiptNO     TEXT COLLATE NOCASE,
+    ReceiptDate   DATETIME,
+    PayUnit       TEXT COLLATE NOCASE,
+    PayType       TEXT COLLATE NOCASE,
+    Accountant    TEXT COLLATE NOCASE,
+    Payee         TEXT COLLATE NOCASE,
+    TotalMoney    REAL,
+    TotalMoneyBig TEXT COLLATE NOCASE,
+    Remark        TEXT COLLATE NOCASE
+);
+-- No two receipts may ever share a number, whatever its letter case, even from two processes.
+CREATE UNIQUE INDEX ux_ReceiptMain_ReceiptNO ON tb_ReceiptMain (ReceiptNO COLLATE NOCASE);
+CREATE INDEX ix_ReceiptMain_ReceiptDate ON tb_ReceiptMain (ReceiptDate);
+
+CREATE TABLE tb_ReceiptDetail (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    [index]   INTEGER,
+    ReceiptNO TEXT COLLATE NOCASE,
+    Product   TEXT COLLATE NOCASE,
+    ProUnit   TEXT COLLATE NOCASE,
+    Price     REAL,
+    Num       REAL,
+    SubTotal  REAL,
+    Remark    TEXT COLLATE NOCASE,
+    Money1    TEXT COLLATE NOCASE,
+    Money2    TEXT COLLATE NOCASE,
+    Money3    TEXT COLLATE NOCASE,
+    Money4    TEXT COLLATE NOCASE,
+    Money5    TEXT COLLATE NOCASE,
+    Money6    TEXT COLLATE NOCASE,
+    Money7    TEXT COLLATE NOCASE,
+    Money8    TEXT COLLATE NOCASE,
+    Money9    TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_ReceiptDetail_ReceiptNO ON tb_ReceiptDetail (ReceiptNO);
+
+CREATE TABLE tb_Product (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    Code   TEXT COLLATE NOCASE,
+    Name   TEXT COLLATE NOCASE,
+    Unit   TEXT COLLATE NOCASE,
+    Price  REAL,
+    Remark TEXT COLLATE NOCASE
+);
+
+CREATE TABLE tb_ProductUnit (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE);
+CREATE TABLE tb_PayUnit     (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE);
+CREATE TABLE tb_PayType     (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE);
+CREATE TABLE tb_Accountant  (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE);
+CREATE TABLE tb_Payee       (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE);
+CREATE TABLE tb_Remark      (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE);
+
+CREATE TABLE tb_User (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserName TEXT COLLATE NOCASE,
+    RealName TEXT COLLATE NOCASE,
+    PWD      TEXT,
+    Power    TEXT COLLATE NOCASE,
+    Status   TEXT COLLATE NOCASE
+);
+
+CREATE TABLE tb_Setting (
+    Item    TEXT COLLATE NOCASE,
+    Content TEXT COLLATE NOCASE
+);
+
+CREATE TABLE tb_PrintSetting (
+    id           INTEGER PRIMARY KEY,
+    Logo         TEXT,
+    ReceiptTitle TEXT,
+    RightRemark  TEXT,
+    BottomRemark TEXT
+);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+/// The signed-in user, held for the whole run and read by every screen that checks rights.
+/// Empty when nobody signed in (direct login).
+
+inline const QString kPowerAdministrator = QStringLiteral("管理员");
+inline const QString kPowerOrdinary = QStringLiteral("普通用户");
+
+QString CurrentUserName();
+QString CurrentUserPower();
+QString CurrentRealName();
+/// Set only by the sign-in; an empty name signs out.
+void SetCurrentUser(const QString& userName, const QString& realName, const QString& power);
+bool CurrentUserIsAdministrator();
+
+/// The rights text of the main window's default page (eleven lines, each ended by CR LF).
+QString RightsText();
+/// The refusal shown to users who are not administrators: ShowTip with the rights text.
+void ShowRightsTip();
