@@ -3,6 +3,9 @@
 #include "common/Database.h"
 #include "common/QtDialogs.h"
 #include "common/ReceiptsApplication.h"
+#include "masterdata/MasterDataScreens.h"
+#include "receipts/PrintingScreens.h"
+#include "receipts/ReceiptScreens.h"
 
 #include <QMainWindow>
 #include <QStyleFactory>
@@ -40,6 +43,10 @@ int main(int argc, char** argv)
         ShowError(e.message());
         return EXIT_FAILURE;
     }
+
+    RegisterReceiptScreens();
+    RegisterPrintingScreens();
+    RegisterMasterDataScreens();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("澄川收据通 V2.7"));

@@ -1,0 +1,5 @@
+#include "masterdata/MasterDataScreens.h"
+
+#include "shell/ScreenRegistry.h"
+
+void RegisterMasterDataScreens() {}

@@ -1,0 +1,5 @@
+#include "receipts/PrintingScreens.h"
+
+#include "shell/ScreenRegistry.h"
+
+void RegisterPrintingScreens() {}

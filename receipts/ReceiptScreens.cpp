@@ -1,0 +1,5 @@
+#include "receipts/ReceiptScreens.h"
+
+#include "shell/ScreenRegistry.h"
+
+void RegisterReceiptScreens() {}

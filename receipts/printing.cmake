@@ -1,0 +1,5 @@
+# Printing: the receipt printing entry points, print settings and template windows.
+target_sources(receipts_widgets PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/PrintingScreens.cpp ${CMAKE_CURRENT_LIST_DIR}/PrintingScreens.h
+    ${CMAKE_CURRENT_LIST_DIR}/ReceiptPrinting.cpp ${CMAKE_CURRENT_LIST_DIR}/ReceiptPrinting.h
+)

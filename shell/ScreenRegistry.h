@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+/// The screens the main window can show in its tabs, by navigation entry text ("产品管理").
+/// Each subsystem registers its screens at start; the main window creates a screen the first
+/// time its entry is opened. A screen's window title is the caption of its page and tab.
+class ScreenRegistry
+{
+public:
+    using Factory = std::function<QWidget*()>;
+
+    static void add(const QString& entry, Factory create);
+    /// The factory of an entry, or an empty function when no screen is registered for it.
+    static Factory find(const QString& entry);
+    static QStringList entries();
+};
