@@ -3,26 +3,12 @@
 #include "common/AdoHelper.h"
 #include "common/Decimal.h"
 #include "common/Money.h"
+#include "masterdata/TrimText.h"
 
-namespace {
-
-/// Blanks and control characters around the text are ignored.
-QString cleaned(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 std::optional<QList<ProductPick>> SearchProducts(const QString& text)
 {
-    const QString search = cleaned(text);
+    const QString search = TrimBlanks(text);
     Statement sql{QStringLiteral(" select Code, Name, Unit, Price, Remark "), QStringLiteral(" from tb_Product ")};
     if (!search.isEmpty()) {
         const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');

@@ -1,0 +1,7 @@
+#include "masterdata/ReceiptNumberEvents.h"
+
+ReceiptNumberEvents* ReceiptNumberEvents::instance()
+{
+    static ReceiptNumberEvents events;
+    return &events;
+}

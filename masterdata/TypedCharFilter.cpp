@@ -1,0 +1,31 @@
+#include "masterdata/TypedCharFilter.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TypedCharFilter::TypedCharFilter(QLineEdit* box, Rule accepts) : QObject(box), m_box(box), m_accepts(std::move(accepts))
+{
+    box->installEventFilter(this);
+}
+
+void TypedCharFilter::install(QLineEdit* box, Rule accepts)
+{
+    new TypedCharFilter(box, std::move(accepts));
+}
+
+bool TypedCharFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_box || event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return false;
+    QChar typed;
+    if (key->key() == Qt::Key_Backspace)
+        typed = QLatin1Char('\b');
+    else if (key->text().size() == 1)
+        typed = key->text().at(0);
+    else
+        return false; // types nothing (or a whole composed text, which is not a single key)
+    return !m_accepts(m_box->text(), typed);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QLineEdit;
+
+/// Discards characters typed into an edit box that a rule refuses. The rule sees the box's
+/// whole text and the typed character (Backspace arrives as '\b'). Keys that type nothing
+/// (arrows, Delete) and Enter, which presses the window's default button, always pass.
+/// Text pasted through the context menu is not filtered.
+class TypedCharFilter : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TypedCharFilter)
+
+public:
+    using Rule = std::function<bool(const QString& boxText, QChar typed)>;
+
+    static void install(QLineEdit* box, Rule accepts);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TypedCharFilter(QLineEdit* box, Rule accepts);
+
+    QLineEdit* m_box;
+    Rule m_accepts;
+};
