@@ -5,7 +5,6 @@
 #include "common/Money.h"
 #include "masterdata/TrimText.h"
 
-
 std::optional<QList<ProductPick>> SearchProducts(const QString& text)
 {
     const QString search = TrimBlanks(text);
