@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+/// The header of a receipt as it is stored in tb_ReceiptMain, in the order of the insert.
+struct ReceiptHeader
+{
+    QString receiptNO;
+    QString receiptDate; ///< "yyyy-MM-dd HH:mm:ss"
+    QString payUnit;
+    QString payType;
+    QString accountant;
+    QString payee;
+    QString totalMoney; ///< an amount text
+    QString totalMoneyBig;
+    QString remark;
+
+    /// The stored form of a receipt date: the date box's date and the time box's time.
+    static QString dateText(const QDate& date, const QTime& time)
+    {
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + time.toString(QStringLiteral(" HH:mm:ss"));
+    }
+};
