@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class ResultSet;
+
+namespace report {
+
+/// Rows presented to a report under a user name (frxDsMain ...). Values keep their stored
+/// type so that display formats can read numbers and dates.
+class ReportDataSource
+{
+public:
+    ReportDataSource() = default;
+    ReportDataSource(QString name, QStringList fields, QList<QVariantList> rows);
+    /// The rows of an open result set.
+    static ReportDataSource fromResultSet(const QString& name, const ResultSet& rs);
+
+    const QString& name() const { return m_name; }
+    int rowCount() const { return int(m_rows.size()); }
+    bool hasField(const QString& field) const;
+    /// The value of a field in a row; null for an unknown field or row.
+    QVariant value(int row, const QString& field) const;
+    /// As the database writes it (see ResultSet::textOf): 2.00 gives "2", midnight dates lose the time.
+    QString text(int row, const QString& field) const;
+
+private:
+    QString m_name;
+    QStringList m_fields;
+    QHash<QString, int> m_index; // lower-cased field name -> column
+    QList<QVariantList> m_rows;
+};
+
+/// The data sources of one print, by name, each with its current row.
+class ReportData
+{
+public:
+    void add(const ReportDataSource& source);
+    void clear();
+    const ReportDataSource* find(const QString& name) const;
+    QStringList names() const;
+
+    /// The row expressions read from; 0 unless a master band is walking the source.
+    int currentRow(const QString& name) const;
+    void setCurrentRow(const QString& name, int row);
+
+private:
+    QList<ReportDataSource> m_sources;
+    QHash<QString, int> m_current;
+};
+
+} // namespace report
