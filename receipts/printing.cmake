@@ -3,3 +3,5 @@ target_sources(receipts_widgets PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PrintingScreens.cpp ${CMAKE_CURRENT_LIST_DIR}/PrintingScreens.h
     ${CMAKE_CURRENT_LIST_DIR}/ReceiptPrinting.cpp ${CMAKE_CURRENT_LIST_DIR}/ReceiptPrinting.h
 )
+
+receipts_add_test(test_receiptreport SOURCES ${CMAKE_CURRENT_LIST_DIR}/printing_tests/test_receiptreport.cpp)
