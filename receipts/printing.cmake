@@ -5,3 +5,4 @@ target_sources(receipts_widgets PRIVATE
 )
 
 receipts_add_test(test_receiptreport SOURCES ${CMAKE_CURRENT_LIST_DIR}/printing_tests/test_receiptreport.cpp)
+receipts_add_test(test_receiptpdf SOURCES ${CMAKE_CURRENT_LIST_DIR}/printing_tests/test_receiptpdf.cpp)
