@@ -6,8 +6,10 @@
 #include "masterdata/MasterDataScreens.h"
 #include "receipts/PrintingScreens.h"
 #include "receipts/ReceiptScreens.h"
+#include "shell/TfrmMain.h"
+#include "users/TfrmLogin.h"
+#include "users/UserScreens.h"
 
-#include <QMainWindow>
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +49,19 @@ int main(int argc, char** argv)
     RegisterReceiptScreens();
     RegisterPrintingScreens();
     RegisterMasterDataScreens();
+    RegisterUserScreens();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
-    window.showMaximized();
-    const int result = ReceiptsApplication::exec();
+    int result = EXIT_SUCCESS;
+    {
+        // The start order: the main window, the sign-in window (it fills its user list), then the
+        // template window. The sign-in window is shown when the main window is first shown.
+        TfrmMain window;
+        TfrmLogin login(&window);
+        window.setLoginWindow(&login);
+        window.createStartScreens();
+        window.showMaximized();
+        result = ReceiptsApplication::exec();
+    }
     Dialogs::install(nullptr);
     return result;
 }

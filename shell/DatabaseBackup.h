@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+/// Backup and restore of the database file Data/Data.mdb.
+///
+/// A backup is a consistent copy made by the database itself (VACUUM INTO), never a raw copy of
+/// a file that may be in the middle of a write, and never overwrites an existing backup.
+/// A restore accepts only a database of this program (it opens, passes the integrity check and
+/// holds the twelve tables) and replaces Data/Data.mdb in one rename, so there is no moment
+/// without a database; the replaced file is kept beside it as a safety copy.
+class DatabaseBackup
+{
+public:
+    /// The folder "澄川收据通数据库备份" in the user's home folder.
+    static QString defaultFolder();
+    /// The backup folder in use; tests put it elsewhere. An empty text restores the default.
+    static QString folder();
+    static void setFolder(const QString& folder);
+
+    /// folder() + "/Data_yyyy-MM-dd-hhmmss.bak" for the moment.
+    static QString backupFileName(const QDateTime& moment);
+
+    /// Writes a backup named after Clock::now(). Creates the backup folder (one level) when it
+    /// is missing. Returns the new file's path, or an empty text when the folder cannot be
+    /// created, a backup of that second exists already or the copy fails.
+    static QString backup();
+
+    /// True when `path` is a database of this program.
+    static bool isReceiptsDatabase(const QString& path);
+
+    /// Replaces the database by `source` (checked with isReceiptsDatabase), closing every
+    /// connection first. On success `safetyCopy` receives the path of the replaced file's copy.
+    /// On failure the database is left as it was.
+    static bool replaceDatabase(const QString& source, QString* safetyCopy = nullptr);
+
+    /// "备份数据库": backup() with its message.
+    static void runBackup();
+    /// "还原数据库": administrators only; asks, lets the user choose a backup file and replaces
+    /// the database. True when it was replaced, so the program must end.
+    static bool runRestore();
+    /// "打开备份目录": opens the backup folder if it exists; nothing otherwise.
+    static void openFolder();
+
+    static QString restoreConfirmText();
+};

@@ -1,0 +1,15 @@
+#include "users/UserNameCombo.h"
+
+#include "users/UserAccounts.h"
+
+#include <QComboBox>
+
+void FillUserNameCombo(QComboBox* box)
+{
+    const QStringList names = ActiveUserNames();
+    box->clear();
+    box->clearEditText();
+    box->addItems(names);
+    if (box->count() > 0)
+        box->setCurrentIndex(0);
+}

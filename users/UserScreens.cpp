@@ -1,0 +1,7 @@
+#include "users/UserScreens.h"
+
+#include "shell/ScreenRegistry.h"
+
+void RegisterUserScreens()
+{
+}
