@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <functional>
+
+/// The cell editors of the entry grid: free text for the product (every keystroke reaches the
+/// grid at once, so the picker can follow), drop-downs refilled from the database each time for
+/// the unit and the remark, signed decimal numbers for quantity and price (also passed on at
+/// every keystroke so the totals follow). The amount is not edited.
+class ReceiptLineDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(ReceiptLineDelegate)
+
+public:
+    explicit ReceiptLineDelegate(QObject* parent = nullptr);
+
+    /// Asked when Up or Down is pressed in the product editor; true when the picker moved.
+    std::function<bool(int delta)> movePicker;
+
+    /// Closes the open editor, if any, keeping what was typed.
+    void closeOpenEditor();
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+Q_SIGNALS:
+    /// The text of a cell changed while its editor is open.
+    void cellEdited(const QModelIndex& index);
+    /// An editor of the cell was closed.
+    void cellEditorClosed(const QModelIndex& index);
+    /// Enter or Esc in the product cell's editor.
+    void productEnterPressed();
+    void productEscapePressed();
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_editing;
+};
