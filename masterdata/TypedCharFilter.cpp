@@ -18,8 +18,16 @@ bool TypedCharFilter::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_box || event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return false;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return false; // keys of the window, not characters of the box
+    default:
+        break;
+    }
     QChar typed;
     if (key->key() == Qt::Key_Backspace)
         typed = QLatin1Char('\b');

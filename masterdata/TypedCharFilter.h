@@ -7,7 +7,7 @@ class QLineEdit;
 
 /// Discards characters typed into an edit box that a rule refuses. The rule sees the box's
 /// whole text and the typed character (Backspace arrives as '\b'). Keys that type nothing
-/// (arrows, Delete) and Enter, which presses the window's default button, always pass.
+/// (arrows, Delete), Enter (the window's default button), Tab and Escape always pass.
 /// Text pasted through the context menu is not filtered.
 class TypedCharFilter : public QObject
 {
