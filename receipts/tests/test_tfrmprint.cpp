@@ -96,11 +96,11 @@ struct Fixture
         return list()->model()->index(row, column).data().toString();
     }
     QString count(const char* sql) const { return env.scalar(QString::fromLatin1(sql)); }
-    void grab(const char* name)
+    void grab(const char* name) const
     {
         const QByteArray folder = qgetenv("RECEIPTS_SCREENSHOTS");
         if (!folder.isEmpty())
-            window.grab().save(QString::fromLocal8Bit(folder) + u'/' + QString::fromLatin1(name) + u".png");
+            const_cast<TfrmPrint&>(window).grab().save(QString::fromLocal8Bit(folder) + u'/' + QString::fromLatin1(name) + u".png");
     }
 
     TestEnvironment env;
@@ -114,6 +114,7 @@ void writeThreeLines(const Fixture& f)
     f.goTo(1, C::ProductColumn);
     Fixture::type("dy");        // narrows the picker to 打印纸 A4 and 打印机
     Fixture::key(Qt::Key_Down); // second row: 打印纸 A4 (the catalogue lists newest first)
+    f.grab("receipt-picker");
     Fixture::key(Qt::Key_Return);
     f.typeCell(1, C::QuantityColumn, "3");
     f.goTo(2, C::ProductColumn);
