@@ -395,7 +395,7 @@ private Q_SLOTS:
         QTest::newRow("list rename") << "收款方式" << "btnUpdate" << "提示: 修改成功！";
         QTest::newRow("list delete") << "会计" << "btnDelete" << "提示: 删除成功！";
         QTest::newRow("product add") << "产品管理" << "btnAdd" << "提示: 增加成功！";
-        QTest::newRow("product refused") << "产品管理" << "btnUpdate" << "提示: 修改成功！";
+        QTest::newRow("product rename") << "产品管理" << "btnUpdate" << "提示: 修改成功！";
     }
     void messageCountdown()
     {
