@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QWidget>
+
+class AutoHideMessageLine;
+class GridSortProxy;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+/// The user window "登录用户": lists the accounts and lets the signed-in user add, change and
+/// delete accounts within his rights (UserRights; the account operations refuse the rest as
+/// well), and switch the direct-login setting, which everybody may do.
+class TfrmUser : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmUser)
+
+public:
+    explicit TfrmUser(QWidget* parent = nullptr);
+
+    /// The rules text of the window, lines separated by CR LF.
+    static QString rulesText();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormShow();
+    void InitGrid();
+    void ReadInput();
+    void ResetInput();
+    void sgListClick(const QModelIndex& index);
+    void btnAddClick();
+    void btnUpdateClick();
+    void btnDeleteClick();
+    void btnCleanClick();
+    void chkDirectLoginClick(bool checked);
+    void message(const QString& text);
+    void fillGrid();
+
+    QCheckBox* m_directLogin;
+    QLineEdit* m_userName;
+    QLineEdit* m_realName;
+    QLineEdit* m_password;
+    QLineEdit* m_confirm;
+    QComboBox* m_status;
+    QComboBox* m_power;
+    QLabel* m_msgLabel;
+    AutoHideMessageLine* m_msg;
+    QPushButton* m_clean;
+    QPushButton* m_delete;
+    QPushButton* m_update;
+    QPushButton* m_add;
+    QTableView* m_grid;
+    QStandardItemModel* m_model;
+    GridSortProxy* m_proxy;
+
+    bool m_shown = false;
+    QString m_viewerName;
+    QString m_viewerPower;
+    QString m_selectedId;
+    QString m_enteredUserName;
+    QString m_enteredRealName;
+    QString m_enteredPassword;
+    QString m_enteredPower;
+    QString m_enteredStatus;
+};

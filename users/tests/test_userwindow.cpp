@@ -1,0 +1,271 @@
+#include "AccountRightsCases.h"
+
+#include "common/ReceiptsApplication.h"
+#include "common/Session.h"
+#include "tests/support/TestEnvironment.h"
+#include "users/PasswordHash.h"
+#include "users/SignIn.h"
+#include "users/TfrmUser.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+/// The user window with its controls, shown for the user signed in at construction.
+struct UserWindow
+{
+    TfrmUser window;
+    QTableView* grid = window.findChild<QTableView*>(QStringLiteral("sgList"));
+    QLineEdit* userName = window.findChild<QLineEdit*>(QStringLiteral("edtUserName"));
+    QLineEdit* realName = window.findChild<QLineEdit*>(QStringLiteral("edtRealName"));
+    QLineEdit* password = window.findChild<QLineEdit*>(QStringLiteral("edtPWD"));
+    QLineEdit* confirm = window.findChild<QLineEdit*>(QStringLiteral("edtConfPWD"));
+    QComboBox* power = window.findChild<QComboBox*>(QStringLiteral("cbPower"));
+    QComboBox* status = window.findChild<QComboBox*>(QStringLiteral("cbStatus"));
+    QPushButton* add = window.findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    QPushButton* update = window.findChild<QPushButton*>(QStringLiteral("btnUpdate"));
+    QPushButton* remove = window.findChild<QPushButton*>(QStringLiteral("btnDelete"));
+    QPushButton* clean = window.findChild<QPushButton*>(QStringLiteral("btnClean"));
+    QLabel* msg = window.findChild<QLabel*>(QStringLiteral("lblMsg"));
+    QCheckBox* directLogin = window.findChild<QCheckBox*>(QStringLiteral("chkDirectLogin"));
+
+    UserWindow()
+    {
+        window.resize(1000, 700);
+        window.show();
+    }
+    int rows() const { return grid->model()->rowCount(); }
+    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+    int rowOf(const QString& name) const
+    {
+        for (int r = 0; r < rows(); ++r) {
+            if (cell(r, 2) == name)
+                return r;
+        }
+        return -1;
+    }
+    void clickRow(const QString& name)
+    {
+        const int row = rowOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        const QModelIndex index = grid->model()->index(row, 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    }
+    void type(const QString& user, const QString& real, const QString& pwd, const QString& conf)
+    {
+        userName->setText(user);
+        realName->setText(real);
+        password->setText(pwd);
+        confirm->setText(conf);
+    }
+};
+
+QString storedPassword(const TestEnvironment& env, const QString& name)
+{
+    return env.scalar(QStringLiteral("select PWD from tb_User where UserName = '%1'").arg(name));
+}
+
+} // namespace
+
+class TestUserWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rightsTable_data() { AccountRightsCases::addColumnsAndRows(); }
+    void rightsTable()
+    {
+        QFETCH(QString, viewerName);
+        QFETCH(QString, viewerPower);
+        QFETCH(QString, selected);
+        QFETCH(bool, editPowerAndStatus);
+        QFETCH(bool, update);
+        QFETCH(bool, remove);
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        SetCurrentUser(viewerName, QStringLiteral("看的人"), viewerPower);
+        UserWindow w;
+        QCOMPARE(w.add->isEnabled(), viewerPower == kPowerAdministrator);
+        QVERIFY(!w.update->isEnabled());
+        QVERIFY(!w.remove->isEnabled());
+
+        w.clickRow(selected);
+        QCOMPARE(w.userName->text(), selected);
+        QCOMPARE(w.power->currentText(), env.scalar(QStringLiteral("select Power from tb_User where UserName = '%1'").arg(selected)));
+        QCOMPARE(w.power->isEnabled(), editPowerAndStatus);
+        QCOMPARE(w.status->isEnabled(), editPowerAndStatus);
+        QCOMPARE(w.update->isEnabled(), update);
+        QCOMPARE(w.remove->isEnabled(), remove);
+        QVERIFY(!w.add->isEnabled());
+        QVERIFY(!w.userName->isEnabled());
+
+        QTest::mouseClick(w.clean, Qt::LeftButton);
+        QCOMPARE(w.add->isEnabled(), viewerPower == kPowerAdministrator);
+        QVERIFY(w.userName->isEnabled() && w.power->isEnabled() && w.status->isEnabled());
+        QVERIFY(w.userName->text().isEmpty());
+        QCOMPARE(w.power->currentText(), kPowerAdministrator);
+        QCOMPARE(w.status->currentText(), QStringLiteral("有效"));
+    }
+
+    void gridAndTexts()
+    {
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        UserWindow w;
+        QCOMPARE(w.window.windowTitle(), QStringLiteral("登录用户"));
+        QCOMPARE(w.rows(), 4);
+        const QStringList headings{QStringLiteral("序号"),     QStringLiteral("ID"),       QStringLiteral("用户名"),
+                                   QStringLiteral("真实姓名"), QStringLiteral("用户权限"), QStringLiteral("状态")};
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(w.grid->model()->headerData(c, Qt::Horizontal).toString(), headings.at(c));
+        QVERIFY(w.grid->isColumnHidden(1));
+        QCOMPARE(w.cell(3, 0), QStringLiteral("4"));
+        QCOMPARE(w.cell(3, 2), QStringLiteral("kim"));
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+        QCOMPARE(TfrmUser::rulesText().split(QStringLiteral("\r\n")).size(), 13);
+        QCOMPARE(w.window.findChild<QLabel*>(QStringLiteral("lbl6"))->text(), TfrmUser::rulesText());
+        QCOMPARE(w.password->accessibleName(), QStringLiteral("新密码"));
+
+        // A heading click sorts; numbers as numbers.
+        w.grid->horizontalHeader()->sectionClicked(2);
+        QCOMPARE(w.cell(0, 2), QStringLiteral("admin"));
+        w.grid->horizontalHeader()->sectionClicked(2);
+        QCOMPARE(w.cell(0, 2), QStringLiteral("lee"));
+    }
+
+    void addChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("real");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<QString>("conf");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty user name") << "  " << "x" << "a" << "b" << "提示: 用户名不能为空！";
+        QTest::newRow("passwords differ") << "new" << "x" << "a" << "b" << "提示: 两次输入的密码不相同！";
+        QTest::newRow("name taken, other case") << "ADMIN" << "x" << "a" << "a " << "提示: 用户名已存在！";
+        QTest::newRow("full name taken") << "new" << "李四" << "" << "" << "提示: 真实姓名已存在！";
+        QTest::newRow("empty full name taken") << "new" << "" << "" << "" << "提示: 真实姓名已存在！";
+    }
+    void addChecksInOrder()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, real);
+        QFETCH(QString, pwd);
+        QFETCH(QString, conf);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        env.exec(QStringLiteral("insert into tb_User(UserName,RealName,PWD,Power,Status) values('blank','','','普通用户','有效')"));
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        UserWindow w;
+        w.type(user, real, pwd, conf);
+        QTest::mouseClick(w.add, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), message);
+        QCOMPARE(w.rows(), 5);
+        QCOMPARE(w.userName->text(), user); // nothing is lost
+    }
+
+    void addUpdateDelete()
+    {
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        UserWindow w;
+        w.type(QStringLiteral("o'neil"), QStringLiteral("欧"), QStringLiteral("pw "), QStringLiteral(" pw"));
+        w.power->setCurrentIndex(1);
+        QTest::keyClick(w.realName, Qt::Key_Return); // 增加 is the default button
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 增加成功！"));
+        QCOMPARE(w.rows(), 5);
+        QCOMPARE(w.cell(4, 2), QStringLiteral("o'neil"));
+        QCOMPARE(w.cell(4, 4), kPowerOrdinary);
+        QVERIFY(w.userName->text().isEmpty());
+        QVERIFY(PasswordHash::verify(storedPassword(env, QStringLiteral("o''neil")), QStringLiteral("pw")));
+
+        w.clickRow(QStringLiteral("o'neil"));
+        w.realName->setText(QStringLiteral("欧尼尔"));
+        w.password->clear();
+        w.confirm->clear();
+        QTest::mouseClick(w.update, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 修改成功！"));
+        QCOMPARE(w.cell(4, 3), QStringLiteral("欧尼尔"));
+        QVERIFY(SignIn(QStringLiteral("o'neil"), QString(), false)); // both boxes empty: empty password
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+
+        w.clickRow(QStringLiteral("o'neil"));
+        QTest::mouseClick(w.remove, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 删除成功！"));
+        QCOMPARE(w.rows(), 4);
+        QVERIFY(!w.update->isEnabled() && !w.remove->isEnabled());
+        QVERIFY(w.add->isEnabled());
+    }
+
+    void ordinaryUserChangesHisOwnAccount()
+    {
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        SetCurrentUser(QStringLiteral("lee"), QStringLiteral("李四"), kPowerOrdinary);
+        UserWindow w;
+        w.clickRow(QStringLiteral("lee"));
+        w.realName->setText(QStringLiteral("李小四"));
+        w.password->setText(QStringLiteral("neu "));
+        w.confirm->setText(QStringLiteral("neu"));
+        QTest::mouseClick(w.update, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 修改成功！"));
+        QCOMPARE(env.scalar(QStringLiteral("select Power || Status || RealName from tb_User where UserName = 'lee'")),
+                 QStringLiteral("普通用户有效李小四"));
+        QVERIFY(PasswordHash::verify(storedPassword(env, QStringLiteral("lee")), QStringLiteral("neu")));
+
+        w.clickRow(QStringLiteral("lee"));
+        w.password->setText(QStringLiteral("a"));
+        w.confirm->setText(QStringLiteral("b"));
+        QTest::mouseClick(w.update, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 两次输入的密码不相同！"));
+        QCOMPARE(w.password->text(), QStringLiteral("a"));
+        QVERIFY(w.update->isEnabled());
+    }
+
+    void updateOfAVanishedAccountFails()
+    {
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        UserWindow w;
+        w.clickRow(QStringLiteral("kim"));
+        env.exec(QStringLiteral("delete from tb_User where UserName = 'kim'"));
+        w.realName->setText(QStringLiteral("新"));
+        QTest::mouseClick(w.update, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 修改失败！"));
+        QTest::mouseClick(w.remove, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 删除失败！"));
+        QCOMPARE(w.realName->text(), QStringLiteral("新"));
+        QCOMPARE(w.rows(), 4);
+    }
+
+    void directLoginBoxWorksForEverybody()
+    {
+        TestEnvironment env;
+        UserWindow w; // nobody signed in
+        QVERIFY(!w.directLogin->isChecked());
+        QVERIFY(w.directLogin->isEnabled());
+        QVERIFY(!w.add->isEnabled());
+        QTest::mouseClick(w.directLogin, Qt::LeftButton);
+        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")), QStringLiteral("-1"));
+        QTest::mouseClick(w.directLogin, Qt::LeftButton);
+        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")), QStringLiteral("0"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    ReceiptsApplication app(argc, argv);
+    TestUserWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_userwindow.moc"
