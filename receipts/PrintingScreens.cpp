@@ -1,5 +1,26 @@
 #include "receipts/PrintingScreens.h"
 
+#include "receipts/TfrmPrintSetting.h"
+#include "receipts/TfrmTemplate.h"
 #include "shell/ScreenRegistry.h"
 
-void RegisterPrintingScreens() {}
+#include <QPointer>
+
+namespace {
+
+/// The template window is created once, at program start, and every later request shows it again.
+QWidget* templateWindow()
+{
+    static QPointer<TfrmTemplate> window;
+    if (window.isNull())
+        window = new TfrmTemplate;
+    return window;
+}
+
+} // namespace
+
+void RegisterPrintingScreens()
+{
+    ScreenRegistry::add(QStringLiteral("打印设置"), [] { return new TfrmPrintSetting; });
+    ScreenRegistry::add(QStringLiteral("打印模板"), templateWindow);
+}

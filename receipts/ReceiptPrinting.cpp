@@ -2,21 +2,39 @@
 
 #include "common/AppPaths.h"
 #include "common/Dialogs.h"
+#include "receipts/SearchFileHelper.h"
+#include "report/ReceiptReport.h"
+#include "report/ReportOutput.h"
 
 #include <QComboBox>
-#include <QDir>
+
+namespace {
+
+const QString kTemplateExtension = QStringLiteral(".fr3");
+
+} // namespace
 
 void FillTemplateCombo(QComboBox* box)
 {
-    QStringList names;
-    for (const QString& file : QDir(AppPaths::templateFolder()).entryList({QStringLiteral("*.fr3")}, QDir::Files))
-        names.append(file.chopped(4));
-    box->clear();
-    box->addItems(names);
-    box->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    SearchFilesToCombo(AppPaths::templateFolder(), box, true, kTemplateExtension);
+    if (box->count() > 0)
+        box->setCurrentIndex(0);
 }
 
-void PrintReceipt(QWidget*, const QString&, const QString&, bool)
+void FillTemplateGrid(QStandardItemModel* grid)
 {
-    ShowTip(QStringLiteral("打印功能尚未就绪。"));
+    SearchFilesToGrid(AppPaths::templateFolder(), grid, true, kTemplateExtension);
+}
+
+void PrintReceipt(QWidget* parent, const QString& templateName, const QString& receiptNO, bool preview)
+{
+    const ReceiptReport receipt = PrepareReceiptReport(templateName, receiptNO);
+    if (!receipt.ok()) {
+        ShowError(receipt.error);
+        return;
+    }
+    if (preview)
+        report::ReportOutput::preview(parent, receipt.prepared);
+    else
+        report::ReportOutput::print(receipt.prepared);
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+/// "打印设置": edits the print settings row (id 1) that every receipt prints: the logo file,
+/// the receipt title, the right remark and the bottom remark. It only reads and updates that row.
+class TfrmPrintSetting : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmPrintSetting)
+
+public:
+    explicit TfrmPrintSetting(QWidget* parent = nullptr);
+
+    /// The logo path the window remembers (loaded, chosen or saved).
+    QString rememberedLogoPath() const { return m_logoPath; }
+
+public Q_SLOTS:
+    void FormShow();
+    void imgSelectLogoClick();
+    void btnSaveClick();
+    void tmrAutoHideMsgTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// Shows the picture file in the preview; a file that is not a picture keeps the old one.
+    void loadPreview(const QString& path);
+
+    QLabel* m_imgLogo;
+    QToolButton* m_imgSelectLogo;
+    QLineEdit* m_edtLogo;
+    QLineEdit* m_edtRecepitTitle;
+    QLineEdit* m_edtRightRemark;
+    QPlainTextEdit* m_mmBottomRemark;
+    QLabel* m_lblMsg;
+    QPushButton* m_btnSave;
+    QTimer* m_tmrAutoHideMsg;
+    QString m_logoPath;
+    int m_msgCount = 5;
+    bool m_shown = false;
+};

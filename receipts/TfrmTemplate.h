@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+/// "修改收据模板": lists the templates of Data/Template and opens one in the designer on a
+/// double-click. Created once at program start; the list stays until "刷新模板列表".
+class TfrmTemplate : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmTemplate)
+
+public:
+    explicit TfrmTemplate(QWidget* parent = nullptr);
+
+    QStandardItemModel* gridModel() const { return m_model; }
+
+public Q_SLOTS:
+    void btnOpenFolderClick();
+    void btnRefreshClick();
+    void sgDblClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormResize();
+
+    QPushButton* m_btnOpenFolder;
+    QPushButton* m_btnRefresh;
+    QTableView* m_sg;
+    QStandardItemModel* m_model;
+};
