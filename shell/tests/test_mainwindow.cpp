@@ -3,12 +3,15 @@
 #include "common/Session.h"
 #include "shell/NavigationBar.h"
 #include "shell/NavigationFrame.h"
+#include "shell/DatabaseBackup.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/TfrmMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "users/TfrmLogin.h"
 
+#include <QDir>
 #include <QGroupBox>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -187,6 +190,38 @@ private Q_SLOTS:
 
         QTest::mouseClick(bar->titleButton(1), Qt::LeftButton);
         QCOMPARE(bar->openIndex(), -1); // all closed
+    }
+
+    void databaseItemRunsItsActions()
+    {
+        TestEnvironment env;
+        QTemporaryDir home;
+        DatabaseBackup::setFolder(home.path() + QStringLiteral("/backups"));
+        TfrmMain main;
+        main.show();
+        QTest::mouseClick(main.navigationBar()->titleButton(3), Qt::LeftButton);
+        auto* frame = qobject_cast<NavigationFrame*>(main.navigationBar()->frame(3));
+        QVERIFY(frame);
+        QCOMPARE(frame->objectName(), QStringLiteral("framDatabase"));
+        frame->clickEntry(QStringLiteral("备份数据库"));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList{QStringLiteral("备份数据库成功！")});
+        QCOMPARE(QDir(home.path() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
+        frame->clickEntry(QStringLiteral("还原数据库")); // nobody signed in
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
+        frame->clickEntry(QStringLiteral("打开备份目录"));
+        QCOMPARE(env.dialogs.openedFolders, QStringList{home.path() + QStringLiteral("/backups")});
+        QCOMPARE(main.tabStrip()->count(), 0);
+        QVERIFY(main.isVisible());
+
+        // A restore by an administrator ends the program: the main window closes.
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        env.dialogs.confirmAnswers.enqueue(true);
+        const QDir backups(home.path() + QStringLiteral("/backups"));
+        env.dialogs.fileAnswers.enqueue(backups.filePath(backups.entryList(QDir::Files).constFirst()));
+        frame->clickEntry(QStringLiteral("还原数据库"));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done).last(), QStringLiteral("恢复数据库成功，请重新运行程序！"));
+        QVERIFY(!main.isVisible());
+        DatabaseBackup::setFolder(QString());
     }
 
     void defaultPageKeepsItsPlaces()
