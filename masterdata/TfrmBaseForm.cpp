@@ -74,6 +74,7 @@ TfrmBaseForm::TfrmBaseForm(QWidget* parent)
     sgList->setSelectionMode(QAbstractItemView::SingleSelection);
     sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgList->verticalHeader()->hide();
+    sgList->verticalHeader()->setDefaultSectionSize(24);
     sgList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     sgList->horizontalHeader()->setFixedHeight(22);
     sgList->horizontalHeader()->setSectionsClickable(true);
