@@ -88,6 +88,11 @@ private Q_SLOTS:
         const bool shown = withPreview([&] { PrintReceipt(&parent, QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ001"), true); },
                                        [](QPrintPreviewDialog* preview) {
                                            QCOMPARE(preview->objectName(), QStringLiteral("dlgReportPreview"));
+                                           const QString shots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS");
+                                           if (!shots.isEmpty()) {
+                                               QTest::qWait(200);
+                                               preview->grab().save(shots + QStringLiteral("/preview.png"));
+                                           }
                                            auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
                                            QVERIFY(save != nullptr);
                                            save->trigger();
