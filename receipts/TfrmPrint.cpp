@@ -96,6 +96,23 @@ QToolButton* pictureButton(const QString& objectName, const QString& hint, QStyl
     return b;
 }
 
+/// The inside of a group box. A title measured in a Latin font with Chinese glyphs borrowed from
+/// another loses its last full-width character, so the title gets a Chinese font first and the
+/// inside keeps the window's own font.
+QWidget* groupInside(QGroupBox* box)
+{
+    const QFont plain = box->font();
+    box->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; margin-top: 1.2em; border: 1px solid palette(mid); "
+                                      "border-radius: 3px; } "
+                                      "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 4px; }"));
+    auto* inside = new QWidget;
+    inside->setFont(plain);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(inside);
+    return inside;
+}
+
 /// A text a number being typed passes through: not yet a number, not yet wrong.
 bool stillBeingTyped(const QString& text)
 {
@@ -304,7 +321,8 @@ void TfrmPrint::buildEntryArea()
     bottom->addWidget(btnAdd);
     bottom->addWidget(btnEdit);
 
-    auto* area = new QVBoxLayout(gbAdd);
+    auto* area = new QVBoxLayout(groupInside(gbAdd));
+    area->setContentsMargins(4, 4, 4, 4);
     area->addWidget(m_strip);
     area->addWidget(sgAdd, 1);
     area->addLayout(totals);
@@ -362,7 +380,8 @@ void TfrmPrint::buildListArea()
     sgList->installEventFilter(this);
     connect(sgList, &QTableView::doubleClicked, this, [this] { guarded([this] { sgListDblClick(); }); });
 
-    auto* area = new QVBoxLayout(gbList);
+    auto* area = new QVBoxLayout(groupInside(gbList));
+    area->setContentsMargins(4, 4, 4, 4);
     area->addLayout(top);
     area->addWidget(sgList, 1);
 }

@@ -71,8 +71,10 @@ struct Fixture
     }
     static void key(Qt::Key k, int times = 1)
     {
-        for (int i = 0; i < times; ++i)
+        for (int i = 0; i < times; ++i) {
             QTest::keyClick(QApplication::focusWidget(), k);
+            QCoreApplication::processEvents(); // an editor closes after its Enter, not during it
+        }
     }
     void goTo(int line, int column) const
     {
@@ -366,15 +368,14 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(1, C::AmountColumn), QStringLiteral("6.00"));
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("6.00"));
         QVERIFY(f.env.dialogs.shown.isEmpty());
-        // A lone "-" quantity is no number: Enter does not take it, leaving the cell is reported,
-        // and storing is refused with a message naming it; nothing is stored.
+        // A lone "-" quantity is no number: nothing is said while it is typed, the message naming
+        // it comes when the cell is left, and storing is refused the same way; nothing is stored.
         f.typeCell(1, C::PriceColumn, "4");
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("20.00"));
         f.goTo(1, C::QuantityColumn);
         Fixture::type("-");
-        Fixture::key(Qt::Key_Return);
         QVERIFY(f.env.dialogs.shown.isEmpty());
-        f.goTo(2, C::QuantityColumn);
+        Fixture::key(Qt::Key_Return);
         QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Plain).size(), 1);
         QVERIFY(f.env.dialogs.texts(Dialogs::Kind::Plain).first().contains("“-”"));
         f.get<QPushButton>("btnAdd")->click();
