@@ -10,6 +10,7 @@
 #include "users/TfrmLogin.h"
 #include "users/UserScreens.h"
 
+#include <QScreen>
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,9 @@ int main(int argc, char** argv)
         TfrmLogin login(&window);
         window.setLoginWindow(&login);
         window.createStartScreens();
+        // Sized to the screen first, for desktops without a window manager to maximise it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->availableGeometry());
         window.showMaximized();
         result = ReceiptsApplication::exec();
     }

@@ -160,6 +160,9 @@ void TfrmMain::buildDefaultPage()
     font.setPointSize(font.pointSize() + 2);
     m_tips->setFont(font);
     m_tips->adjustSize();
+    // Room for the quick buttons above the rights text, which sits 50 below the middle.
+    m_defaultPage->setMinimumSize(qMax(m_oftenUsed->width(), m_tips->width()) + 20,
+                                  2 * (50 + m_oftenUsed->height() + 10) + m_tips->height() - 100);
 
     m_defaultPage->installEventFilter(this);
 }
