@@ -172,6 +172,26 @@ private Q_SLOTS:
         }
     }
 
+    void enterInAnyInputPressesAdd_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char* input : {"edtName", "edtPrice", "edtCode", "cbUnit", "cbRemark"})
+            QTest::newRow(input) << input;
+    }
+    void enterInAnyInputPressesAdd()
+    {
+        QFETCH(QString, input);
+        TestEnvironment env;
+        ProductWindow w;
+        w.fill("纸", "1");
+        QWidget* target = w.window->findChild<QWidget*>(input);
+        if (auto* box = qobject_cast<QComboBox*>(target))
+            target = box->lineEdit();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(w.editor.message(), QStringLiteral("提示: 增加成功！"));
+        QCOMPARE(env.scalar("select count(*) from tb_Product"), QStringLiteral("1"));
+    }
+
     void nameInAnotherCaseIsRefusedOnAddButAcceptedOnRename()
     {
         TestEnvironment env;
