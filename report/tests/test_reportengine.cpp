@@ -2,6 +2,7 @@
 #include "report/ReportFile.h"
 #include "report/ReportPreparer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -285,6 +286,26 @@ private Q_SLOTS:
         QCOMPARE(copy.findObject(QStringLiteral("Box"))->kind, ObjectKind::Rectangle);
         QCOMPARE(copy.findObject(QStringLiteral("PicLogo"))->image.size(), QSize(8, 4));
         QCOMPARE(copy.referencedSources(), (QStringList{QStringLiteral("frxDsMain"), QStringLiteral("frxDsDetail")}));
+    }
+
+    void documentedExampleIsAWorkingTemplate()
+    {
+        const QString source = qEnvironmentVariable("RECEIPTS_SOURCE_DIR");
+        if (source.isEmpty())
+            QSKIP("RECEIPTS_SOURCE_DIR not set");
+        QFile doc(source + QStringLiteral("/docs/report-format.md"));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(doc.readAll());
+        const qsizetype begin = text.indexOf(QStringLiteral("```xml\n"));
+        QVERIFY(begin >= 0);
+        const qsizetype end = text.indexOf(QStringLiteral("```"), begin + 7);
+        Report example;
+        QString error;
+        QVERIFY2(parseReportXml(text.mid(begin + 7, end - begin - 7).toUtf8(), &example, &error), qPrintable(error));
+        const PreparedReport prepared = prepareReport(example, receiptData(5));
+        QCOMPARE(prepared.pages.size(), 2);
+        QCOMPARE(prepared.pages.at(1).bandsOf(BandKind::Child).size(), 3);
+        QCOMPARE(prepared.pages.at(1).bandsOf(BandKind::PageFooter).first().rect.top(), 130.0 - 5 - 5);
     }
 
     void missingFileGivesEmptyReportWithoutError()
