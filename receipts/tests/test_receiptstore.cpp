@@ -339,6 +339,12 @@ private Q_SLOTS:
                             "where ReceiptNO = '000001'"),
                  QStringLiteral("1:4.0:20.0,2:1.0:1.0"));
         QCOMPARE(count(env, "tb_ReceiptMain"), QStringLiteral("2"));
+
+        // Deleted meanwhile from the list: storing the loaded receipt again brings it back.
+        QVERIFY(DeleteReceipt("000001"));
+        QVERIFY(ReceiptEditorFlow::EditReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000001", "21")), grid));
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptDetail where ReceiptNO = '000001'"), QStringLiteral("2"));
+        QVERIFY(env.dialogs.shown.isEmpty());
     }
 
     /// A statement that fails part-way through a receipt undoes the whole receipt.

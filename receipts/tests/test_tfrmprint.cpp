@@ -265,6 +265,37 @@ private Q_SLOTS:
         f.grab("receipt-stored-again");
     }
 
+    /// The whole receipt with the keyboard alone: Tab into the grid, arrows between cells, typing
+    /// and Enter in the cells, Tab on to the add button.
+    void keyboardOnly()
+    {
+        Fixture f;
+        f.get<QComboBox>("cbPayUnit")->setFocus();
+        Fixture::key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::ProductColumn));
+        Fixture::type("mh");
+        Fixture::key(Qt::Key_Return);
+        Fixture::key(Qt::Key_Right, 2);
+        Fixture::type("2");
+        Fixture::key(Qt::Key_Return);
+        Fixture::key(Qt::Key_Down);
+        Fixture::key(Qt::Key_Left, 2);
+        Fixture::type("dyj");
+        Fixture::key(Qt::Key_Return);
+        Fixture::key(Qt::Key_Right, 2);
+        Fixture::type("-1");
+        Fixture::key(Qt::Key_Return);
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("-1829.00"));
+        for (int i = 0; i < 10 && QApplication::focusWidget() != f.get<QPushButton>("btnAdd"); ++i)
+            Fixture::key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>("btnAdd"));
+        Fixture::key(Qt::Key_Space);
+        QCOMPARE(f.env.scalar("select group_concat(Product || '*' || Num || '=' || SubTotal) from tb_ReceiptDetail"),
+                 QStringLiteral("墨盒*2.0=170.0,打印机*-1.0=-1999.0"));
+        QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 1"));
+    }
+
     void pickerByMouseTakesTheRemark()
     {
         Fixture f;
