@@ -2,6 +2,7 @@
 
 #include "masterdata/AutoHideMessageLine.h"
 #include "masterdata/GridSortProxy.h"
+#include "masterdata/InputNames.h"
 #include "masterdata/TextTableModel.h"
 
 #include <QGridLayout>
@@ -178,10 +179,7 @@ void TfrmBaseForm::setChangeButtonsEnabled(bool enabled)
 
 void TfrmBaseForm::nameAfterLabel(QWidget* input, QLabel* label)
 {
-    QString name = label->text();
-    if (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A)))
-        name.chop(1);
-    input->setAccessibleName(name);
+    input->setAccessibleName(AccessibleNameOf(label->text()));
     label->setBuddy(input);
 }
 

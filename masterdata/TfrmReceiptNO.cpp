@@ -7,6 +7,7 @@
 #include "common/IniHelper.h"
 #include "common/ReceiptsApplication.h"
 #include "masterdata/AutoHideMessageLine.h"
+#include "masterdata/InputNames.h"
 #include "masterdata/KeyRules.h"
 #include "masterdata/ReceiptNumberEvents.h"
 #include "masterdata/TrimText.h"
@@ -35,15 +36,6 @@ QPointer<TfrmReceiptNO>& standalone()
 QString todayPrefix()
 {
     return Clock::today().toString(QStringLiteral("yyMMdd"));
-}
-
-/// An accessible name is the label text without its trailing colon.
-QString withoutColon(const QString& caption)
-{
-    QString name = caption;
-    if (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A)))
-        name.chop(1);
-    return name;
 }
 
 } // namespace
@@ -76,17 +68,17 @@ TfrmReceiptNO::TfrmReceiptNO(QWidget* parent) : QWidget(parent)
     QFont bold = lblPreview->font();
     bold.setBold(true);
     lblPreview->setFont(bold);
-    lblPreview->setAccessibleName(withoutColon(lbl3->text()));
+    lblPreview->setAccessibleName(AccessibleNameOf(lbl3->text()));
     lblMsg = new QLabel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     btnSave = new QPushButton(QStringLiteral("保存"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
 
     for (QCheckBox* box : {chkNOPreCustom, chkNOPreDate})
-        box->setAccessibleName(withoutColon(box->text()));
-    edtNOPreCustom->setAccessibleName(withoutColon(chkNOPreCustom->text()));
-    edtNOPreDate->setAccessibleName(withoutColon(chkNOPreDate->text()));
-    edtBeginNum->setAccessibleName(withoutColon(lbl2->text()));
+        box->setAccessibleName(AccessibleNameOf(box->text()));
+    edtNOPreCustom->setAccessibleName(AccessibleNameOf(chkNOPreCustom->text()));
+    edtNOPreDate->setAccessibleName(AccessibleNameOf(chkNOPreDate->text()));
+    edtBeginNum->setAccessibleName(AccessibleNameOf(lbl2->text()));
 
     auto* grid = new QGridLayout;
     grid->addWidget(chkNOPreCustom, 0, 0);
@@ -113,9 +105,7 @@ TfrmReceiptNO::TfrmReceiptNO(QWidget* parent) : QWidget(parent)
     m_message = new AutoHideMessageLine(lblMsg, this);
     TypedCharFilter::install(edtBeginNum, [](const QString&, QChar typed) { return AcceptRunningNumberKey(typed); });
 
-    connect(chkNOPreCustom, &QCheckBox::clicked, this, &TfrmReceiptNO::RefreshPreview);
-    connect(chkNOPreDate, &QCheckBox::clicked, this, &TfrmReceiptNO::RefreshPreview);
-    // Loading ticks the boxes without clicks; the preview follows those changes too.
+    // Clicks and the ticks set by loading alike refresh the preview.
     connect(chkNOPreCustom, &QCheckBox::toggled, this, &TfrmReceiptNO::RefreshPreview);
     connect(chkNOPreDate, &QCheckBox::toggled, this, &TfrmReceiptNO::RefreshPreview);
     for (QLineEdit* box : {edtNOPreCustom, edtNOPreDate, edtBeginNum})
