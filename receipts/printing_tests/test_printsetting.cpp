@@ -66,6 +66,10 @@ private Q_SLOTS:
         QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
         QCOMPARE(w.save->text(), QStringLiteral("保存"));
         QCOMPARE(w.logo->accessibleName(), QStringLiteral("Logo文件"));
+        if (const QString shots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS"); !shots.isEmpty()) {
+            w.form.resize(760, 480);
+            w.form.grab().save(shots + QStringLiteral("/print-settings.png"));
+        }
 
         // Loaded once: hiding and showing again keeps what the user typed.
         w.title->setText(QStringLiteral("改了"));

@@ -159,6 +159,8 @@ private Q_SLOTS:
         QCOMPARE(sg->columnWidth(1), sg->width() - 90);
         QVERIFY(!sg->isSortingEnabled());
         QCOMPARE(window.gridModel()->item(0, 0)->textAlignment(), Qt::AlignCenter);
+        if (const QString shots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS"); !shots.isEmpty())
+            window.grab().save(shots + QStringLiteral("/template-window.png"));
 
         // Files added later appear only after a refresh.
         const QStringList expected = fillAwkwardFolder(AppPaths::templateFolder());
