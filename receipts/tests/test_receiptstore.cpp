@@ -10,6 +10,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
+#include "common/Database.h"
 #include <QTest>
 
 using C = ReceiptLinesModel;
@@ -156,6 +159,47 @@ private Q_SLOTS:
         QCOMPARE(GetReceiptNOBeginNum(), runningAfter);
         QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_ReceiptDetail where ReceiptNO = '%1'").arg(expected)),
                  QStringLiteral("1"));
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    /// Two writers (each on a connection of its own, as two copies of the program are) adding
+    /// receipts under the numbers they fetch at the same time: every receipt is stored under a
+    /// number of its own, with its own line.
+    void twoWritersNeverShareANumber()
+    {
+        TestEnvironment env;
+        constexpr int kEach = 25;
+        QStringList failures;
+        QMutex failuresLock;
+        auto writer = [&] {
+            try {
+                for (int i = 0; i < kEach; ++i) {
+                    ReceiptLinesModel grid;
+                    fillLine(grid, 1, "纸", "个", "1", "2", "2.00");
+                    const auto header = ReceiptEditorFlow::CheckReceipt(entry(GetNewReceiptNO(), "2"));
+                    const auto stored = ReceiptEditorFlow::AddReceipt(*header, grid);
+                    if (!stored)
+                        throw AppError("not stored");
+                    IncReceiptNOBeginNum();
+                }
+            } catch (const std::exception& e) {
+                QMutexLocker lock(&failuresLock);
+                failures << QString::fromUtf8(e.what());
+            }
+            Database::closeAll();
+        };
+        std::unique_ptr<QThread> first(QThread::create(writer));
+        std::unique_ptr<QThread> second(QThread::create(writer));
+        first->start();
+        second->start();
+        QVERIFY(first->wait(60000));
+        QVERIFY(second->wait(60000));
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(env.scalar("select count(distinct lower(ReceiptNO)) from tb_ReceiptMain"), QString::number(2 * kEach));
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain"), QString::number(2 * kEach));
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain m where (select count(*) from tb_ReceiptDetail d "
+                            "where d.ReceiptNO = m.ReceiptNO) = 1"),
+                 QString::number(2 * kEach));
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
