@@ -21,6 +21,9 @@ const QString kSavePdfCaption = QStringLiteral("保存为PDF");
 void routePrintThroughDialogs(QPrintPreviewDialog& dialog, QToolBar* toolbar, const PreparedReport& report)
 {
     for (QAction* action : toolbar->actions()) {
+        // The receipt keeps its template's paper: no page setup from the preview.
+        if (action->text() == QPrintPreviewDialog::tr("Page setup"))
+            action->setVisible(false);
         if (action->text() == QPrintPreviewDialog::tr("Print")) {
             action->disconnect();
             QObject::connect(action, &QAction::triggered, &dialog, [&dialog, report] {

@@ -93,6 +93,13 @@ private Q_SLOTS:
                                                QTest::qWait(200);
                                                preview->grab().save(shots + QStringLiteral("/preview.png"));
                                            }
+                                           // The preview's own print button goes through the program's print dialog.
+                                           QAction* print = nullptr;
+                                           for (QAction* a : preview->findChildren<QAction*>())
+                                               if (a->text() == QPrintPreviewDialog::tr("Print"))
+                                                   print = a;
+                                           QVERIFY(print != nullptr);
+                                           print->trigger();
                                            auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
                                            QVERIFY(save != nullptr);
                                            save->trigger();
@@ -102,6 +109,7 @@ private Q_SLOTS:
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList{QStringLiteral("已保存为 PDF 文件：%1").arg(pdf)});
         QCOMPARE(env.dialogs.fileRequests.last().defaultSuffix, QStringLiteral("pdf"));
         QCOMPARE(pdfPages(pdf), 2);
+        QCOMPARE(env.dialogs.printDialogs, 1);
     }
 
     void printingUsesTheTemplatePaper()
