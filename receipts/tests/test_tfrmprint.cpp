@@ -7,6 +7,8 @@
 #include "receipts/ReceiptLinesModel.h"
 #include "receipts/ReceiptListModel.h"
 #include "receipts/ReceiptNumbering.h"
+#include "receipts/ReceiptScreens.h"
+#include "shell/ScreenRegistry.h"
 #include "receipts/TfrmPrint.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -198,6 +200,17 @@ private Q_SLOTS:
         for (int i = 0; i < f.get<QComboBox>("cbListFilter")->count(); ++i)
             filters << f.get<QComboBox>("cbListFilter")->itemText(i);
         QCOMPARE(filters, (QStringList{"全部单据", "当天单据", "当月单据", "最近一个月单据"}));
+    }
+
+    void openedFromItsNavigationEntry()
+    {
+        TestEnvironment env;
+        RegisterReceiptScreens();
+        const ScreenRegistry::Factory create = ScreenRegistry::find(QStringLiteral("打印收据"));
+        QVERIFY(create);
+        std::unique_ptr<QWidget> screen(create());
+        QVERIFY(qobject_cast<TfrmPrint*>(screen.get()));
+        QCOMPARE(screen->windowTitle(), QStringLiteral("打印收据"));
     }
 
     void addFlowEndToEnd()
