@@ -9,6 +9,7 @@
 #include "receipts/ReceiptNumbering.h"
 #include "receipts/ReceiptScreens.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/TfrmMain.h"
 #include "receipts/TfrmPrint.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -211,6 +212,26 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> screen(create());
         QVERIFY(qobject_cast<TfrmPrint*>(screen.get()));
         QCOMPARE(screen->windowTitle(), QStringLiteral("打印收据"));
+    }
+
+    void shownInItsTabOfTheMainWindow()
+    {
+        TestEnvironment env;
+        env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, TotalMoney) values "
+                 "('000001', '2026-12-12 09:30:00', '澄川电子', '现金', 472.5)");
+        RegisterReceiptScreens();
+        TfrmMain main;
+        main.resize(1500, 950);
+        main.show();
+        auto* screen = qobject_cast<TfrmPrint*>(main.ShowFormInTab(QStringLiteral("打印收据")));
+        QVERIFY(screen);
+        QVERIFY(screen->isVisible());
+        QCOMPARE(main.ShowFormInTab(QStringLiteral("打印收据")), screen); // one window for the whole run
+        QCOMPARE(screen->findChild<QGroupBox*>("gbList")->title(), QStringLiteral("【收据列表】 总数: 1"));
+        QCOMPARE(screen->findChild<QLineEdit*>("edtReceiptNO")->text(), QStringLiteral("000001"));
+        const QByteArray folder = qgetenv("RECEIPTS_SCREENSHOTS");
+        if (!folder.isEmpty())
+            main.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/receipt-window.png"));
     }
 
     void addFlowEndToEnd()
