@@ -570,10 +570,25 @@ private Q_SLOTS:
         QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 0"));
 
         // Printing with nothing listed asks for a receipt instead.
+        QCOMPARE(f.env.dialogs.printDialogs, 0);
         f.get<QPushButton>("btnPrintReceipt")->click();
         f.action("mnPreviewReceipt")->trigger();
         QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Tip),
                  (QStringList{QStringLiteral("请先选择要打印的收据"), QStringLiteral("请先选择要打印的收据")}));
+    }
+
+    void printingTheSelectedReceipt()
+    {
+        Fixture f(kPowerOrdinary); // printing is open to everyone
+        f.typeCell(1, C::QuantityColumn, "1");
+        f.typeCell(1, C::PriceColumn, "5");
+        f.get<QPushButton>("btnAdd")->click();
+        f.env.dialogs.printAnswers.enqueue(false);
+        f.get<QPushButton>("btnPrintReceipt")->click();
+        f.env.dialogs.printAnswers.enqueue(false);
+        f.action("mnPrintReceipt")->trigger();
+        QCOMPARE(f.env.dialogs.printDialogs, 2);
+        QVERIFY2(f.env.dialogs.texts(Dialogs::Kind::Error).isEmpty(), qPrintable(f.env.dialogs.allTexts().join("//")));
     }
 
     void listSortsByHeadingNumbersAsNumbers()
