@@ -4,6 +4,8 @@ TextTableModel::TextTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TextTableModel::setHeadings(const QStringList& headings)
 {
+    if (headings == m_headings)
+        return; // the rows and the highlighted one stay
     beginResetModel();
     m_headings = headings;
     endResetModel();

@@ -99,9 +99,11 @@ TfrmBaseForm::TfrmBaseForm(QWidget* parent)
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnClean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
     connect(sgList, &QTableView::clicked, this, [this](const QModelIndex& index) { rowReached(index.row()); });
+    // Moving between rows with the keyboard counts as a click; the first current row that the
+    // grid takes by itself when it gets the focus does not.
     connect(sgList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!m_refilling && current.isValid())
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (!m_refilling && current.isValid() && previous.isValid())
                     rowReached(current.row());
             });
     connect(sgList->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmBaseForm::headingClicked);

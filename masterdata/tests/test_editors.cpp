@@ -338,6 +338,35 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<TfrmNameList*>(window.get())->selectedID(), QString());
     }
 
+    void focusAloneTakesNoRowButArrowKeysDo()
+    {
+        TestEnvironment env;
+        const std::unique_ptr<QWidget> window = openEditor("收款方式");
+        const EditorDriver editor(window.get());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        editor.grid()->setFocus(Qt::TabFocusReason);
+        QVERIFY(!editor.enabled("btnUpdate"));
+        QCOMPARE(editor.edit("edtName")->text(), QString());
+        editor.clickRow(0);
+        QCOMPARE(editor.edit("edtName")->text(), QStringLiteral("支付宝"));
+        QTest::keyClick(editor.grid(), Qt::Key_Down);
+        QCOMPARE(editor.edit("edtName")->text(), QStringLiteral("微信"));
+        QCOMPARE(qobject_cast<TfrmNameList*>(window.get())->selectedID(),
+                 env.scalar("select ID from tb_PayType where Name = '微信'"));
+    }
+
+    void highlightedRowSurvivesHidingAndShowing()
+    {
+        TestEnvironment env;
+        const std::unique_ptr<QWidget> window = openEditor("收款方式");
+        const EditorDriver editor(window.get());
+        editor.clickRow(2);
+        window->hide();
+        window->show();
+        QCOMPARE(editor.grid()->currentIndex().row(), 2);
+    }
+
     void refreshKeepsTheHighlightedPosition()
     {
         TestEnvironment env;

@@ -273,6 +273,7 @@ private Q_SLOTS:
         QComboBox* remark = w.editor.combo("cbRemark");
         QCOMPARE(unit->count(), 4);
         QCOMPARE(remark->count(), 0);
+        QCOMPARE(remark->currentIndex(), -1);
         unit->setEditText("自填");
         env.exec("delete from tb_ProductUnit where Name = '个'");
         env.exec("insert into tb_Remark (Name) values ('备注一')");
