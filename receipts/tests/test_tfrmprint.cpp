@@ -487,6 +487,27 @@ private Q_SLOTS:
         QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 0"));
     }
 
+    /// A running number that cannot advance: the receipt is stored and listed, the failure is
+    /// reported, and the entry area keeps the receipt and its number.
+    void runningNumberThatCannotAdvance()
+    {
+        Fixture f;
+        WriteIniString("Main", "ReceiptNOBeginNum", "2147483647");
+        QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton);
+        f.typeCell(1, C::QuantityColumn, "1");
+        f.typeCell(1, C::PriceColumn, "5");
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE(f.env.scalar("select ReceiptNO from tb_ReceiptMain"), QStringLiteral("2147483647"));
+        QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 1"));
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Plain).size(), 1);
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("2147483647"));
+        QCOMPARE(f.lines()->cell(1, C::AmountColumn), QStringLiteral("5.00"));
+        // Adding again cannot find a free number: reported, nothing stored twice.
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Plain).size(), 2);
+        QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("1"));
+    }
+
     void loadedReceiptAddedAgainGetsAFreshNumber()
     {
         Fixture f;
