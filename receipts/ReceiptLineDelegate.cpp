@@ -68,8 +68,9 @@ QWidget* ReceiptLineDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         auto* edit = new QLineEdit(parent);
         if (index.column() != C::ProductColumn) {
             // A sign, digits and one point: what a signed decimal number may look like while typed.
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), edit));
-            edit->setMaxLength(16);
+            // Ten whole digits and four decimals keep every product within exact arithmetic.
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("-?\\d{0,10}(\\.\\d{0,4})?")), edit));
         }
         auto* self = const_cast<ReceiptLineDelegate*>(this);
         connect(edit, &QLineEdit::textEdited, self, [self, edit] {

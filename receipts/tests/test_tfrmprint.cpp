@@ -416,6 +416,15 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(1, C::AmountColumn), QStringLiteral("-2.46"));
         QCOMPARE(f.get<QLineEdit>("edtTotalMoneyBig")->text(), QStringLiteral("负贰元肆角陆分"));
         QVERIFY(f.env.dialogs.shown.isEmpty());
+        // Enormous numbers: digits beyond ten whole and four decimal places are not taken.
+        f.typeCell(2, C::QuantityColumn, "99999999999999999.99999");
+        f.typeCell(2, C::PriceColumn, "-999999999999.999999");
+        QCOMPARE(f.lines()->cell(2, C::QuantityColumn), QStringLiteral("9999999999.9999"));
+        QCOMPARE(f.lines()->cell(2, C::PriceColumn), QStringLiteral("-9999999999.9999"));
+        QCOMPARE(f.lines()->cell(2, C::AmountColumn), QStringLiteral("-99999999999998000000.00"));
+        QVERIFY(f.get<QLineEdit>("edtTotalMoneyBig")->text().startsWith(QStringLiteral("负")));
+        QVERIFY(f.env.dialogs.shown.isEmpty());
+        f.action("mnCleanSGInput")->trigger();
         // The amount cell takes no typing.
         f.goTo(1, C::AmountColumn);
         Fixture::type("9");
