@@ -20,6 +20,7 @@ public:
     /// Asked when Up or Down is pressed in the product editor; true when the picker moved.
     std::function<bool(int delta)> movePicker;
 
+    bool isEditing() const { return m_editor != nullptr; }
     /// Closes the open editor, if any, keeping what was typed.
     void closeOpenEditor();
 

@@ -495,6 +495,20 @@ bool TfrmPrint::eventFilter(QObject* object, QEvent* event)
             guarded([this] { edtReceiptNOClick(); });
         else if (event->type() == QEvent::MouseButtonDblClick)
             guarded([this] { edtReceiptNODblClick(); });
+    } else if (event->type() == QEvent::KeyRelease && object == sgAdd && !m_delegate->isEditing()) {
+        // Moving onto a product cell with the keyboard searches with its text, as typing does,
+        // so Enter there takes a product that matches the cell.
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+        case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+            if (sgAdd->currentIndex().column() == C::ProductColumn)
+                guarded([this] { sgAddClickCell(sgAdd->currentIndex()); });
+            else
+                hidePicker();
+            break;
+        default:
+            break;
+        }
     } else if (event->type() == QEvent::KeyPress && (object == sgAdd || object == sgList)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

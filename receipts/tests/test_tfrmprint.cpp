@@ -314,7 +314,10 @@ private Q_SLOTS:
         Fixture::type("2");
         Fixture::key(Qt::Key_Return);
         Fixture::key(Qt::Key_Down);
+        QVERIFY(f.picker()->isHidden());
         Fixture::key(Qt::Key_Left, 2);
+        QVERIFY(f.picker()->isVisible()); // arriving on an empty product cell lists the whole catalogue
+        QCOMPARE(f.picker()->model()->rowCount(), 3);
         Fixture::type("dyj");
         Fixture::key(Qt::Key_Return);
         Fixture::key(Qt::Key_Right, 2);
