@@ -96,9 +96,8 @@ QToolButton* pictureButton(const QString& objectName, const QString& hint, QStyl
     return b;
 }
 
-/// The inside of a group box. A title measured in a Latin font with Chinese glyphs borrowed from
-/// another loses its last full-width character, so the title gets a Chinese font first and the
-/// inside keeps the window's own font.
+/// The inside of a group box. The style's own title cuts off a closing full-width bracket, so the
+/// title is laid out by a style sheet; the inside keeps the window's own font.
 QWidget* groupInside(QGroupBox* box)
 {
     const QFont plain = box->font();
