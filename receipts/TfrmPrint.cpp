@@ -166,7 +166,12 @@ TfrmPrint::TfrmPrint(QWidget* parent)
     setTabOrder(btnPrintReceipt, sgList);
 }
 
-TfrmPrint::~TfrmPrint() = default;
+TfrmPrint::~TfrmPrint()
+{
+    // An editor still open is closed while the child widgets go; by then this window is gone.
+    disconnect(m_delegate, nullptr, this, nullptr);
+    m_delegate->movePicker = nullptr;
+}
 
 void TfrmPrint::buildEntryArea()
 {
