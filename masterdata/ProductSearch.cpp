@@ -3,7 +3,7 @@
 #include "common/AdoHelper.h"
 #include "common/Decimal.h"
 #include "common/Money.h"
-#include "masterdata/TrimText.h"
+#include "common/TextRules.h"
 
 std::optional<QList<ProductPick>> SearchProducts(const QString& text)
 {

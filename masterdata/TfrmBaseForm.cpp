@@ -1,8 +1,8 @@
 #include "masterdata/TfrmBaseForm.h"
 
-#include "masterdata/AutoHideMessageLine.h"
-#include "masterdata/GridSortProxy.h"
-#include "masterdata/InputNames.h"
+#include "common/AutoHideMessageLine.h"
+#include "common/GridSortProxy.h"
+#include "common/InputNames.h"
 #include "masterdata/TextTableModel.h"
 
 #include <QGridLayout>

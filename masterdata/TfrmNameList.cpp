@@ -1,7 +1,7 @@
 #include "masterdata/TfrmNameList.h"
 
 #include "masterdata/NameLists.h"
-#include "masterdata/TrimText.h"
+#include "common/TextRules.h"
 
 #include <QLineEdit>
 

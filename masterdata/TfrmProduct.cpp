@@ -5,7 +5,7 @@
 #include "masterdata/NameCombo.h"
 #include "masterdata/NameLists.h"
 #include "masterdata/ProductCatalogue.h"
-#include "masterdata/TrimText.h"
+#include "common/TextRules.h"
 #include "masterdata/TypedCharFilter.h"
 
 #include <QComboBox>

@@ -2,29 +2,14 @@
 
 #include "common/Decimal.h"
 #include "common/Money.h"
+#include "common/TextRules.h"
 #include "receipts/ReceiptLinesModel.h"
-
-namespace {
-
-/// Blanks and control characters around a cell's text are ignored.
-QString cleaned(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 std::optional<QString> CalcTotalMoney(ReceiptLinesModel& grid, int currentLine, int currentColumn)
 {
     using C = ReceiptLinesModel;
-    const QString quantity = cleaned(grid.cell(currentLine, C::QuantityColumn));
-    const QString price = cleaned(grid.cell(currentLine, C::PriceColumn));
+    const QString quantity = TrimBlanks(grid.cell(currentLine, C::QuantityColumn));
+    const QString price = TrimBlanks(grid.cell(currentLine, C::PriceColumn));
     if (price == QLatin1String("-"))
         return std::nullopt;
 
@@ -37,7 +22,7 @@ std::optional<QString> CalcTotalMoney(ReceiptLinesModel& grid, int currentLine, 
     Decimal total;
     for (int line = 1; line <= C::kLineCount; ++line) {
         const QString amount =
-            line == currentLine && lineAmount ? *lineAmount : cleaned(grid.cell(line, C::AmountColumn));
+            line == currentLine && lineAmount ? *lineAmount : TrimBlanks(grid.cell(line, C::AmountColumn));
         if (!amount.isEmpty())
             total = total + Decimal::parse(amount);
     }

@@ -1,6 +1,7 @@
 #include "receipts/TfrmPrint.h"
 
 #include "common/AppError.h"
+#include "common/InputNames.h"
 #include "common/Clock.h"
 #include "common/ComboHelpers.h"
 #include "common/Decimal.h"
@@ -66,10 +67,7 @@ QLabel* label(const QString& text, QWidget* buddy)
 {
     auto* l = new QLabel(text);
     l->setBuddy(buddy);
-    QString name = text;
-    if (name.endsWith(u':') || name.endsWith(u'：'))
-        name.chop(1);
-    buddy->setAccessibleName(name);
+    buddy->setAccessibleName(AccessibleNameOf(text));
     return l;
 }
 

@@ -1,6 +1,9 @@
 #include "receipts/TfrmPrintSetting.h"
 
 #include "common/AdoHelper.h"
+#include "common/InputNames.h"
+#include "common/AutoHideMessageLine.h"
+#include "common/TextRules.h"
 #include "common/Dialogs.h"
 
 #include <QFileInfo>
@@ -13,35 +16,21 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kIdleMessage = QStringLiteral("提示:");
 const QString kDesignTitle = QStringLiteral("澄 川 软 件");
 const QString kDesignRightRemark = QStringLiteral("①存根(白)  ②客户(红)  ③财务(黄)");
 const QString kDesignBottomRemark =
     QStringLiteral("澄川软件欢迎您再次光临！ \n(下方备注可通过按钮[打印收据]->[打印设置]窗口进行设置)");
 
-/// Leaves off blanks and control characters at both ends, as the saved texts are trimmed.
-QString trimControls(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QLabel* captionFor(const QString& text, QWidget* buddy)
 {
     auto* label = new QLabel(text);
     label->setBuddy(buddy);
-    buddy->setAccessibleName(QString(text).remove(QLatin1Char(':')));
+    buddy->setAccessibleName(AccessibleNameOf(text));
     return label;
 }
 
@@ -50,8 +39,8 @@ QLabel* captionFor(const QString& text, QWidget* buddy)
 TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
     : QWidget(parent), m_imgLogo(new QLabel), m_imgSelectLogo(new QToolButton), m_edtLogo(new QLineEdit),
       m_edtRecepitTitle(new QLineEdit(kDesignTitle)), m_edtRightRemark(new QLineEdit(kDesignRightRemark)),
-      m_mmBottomRemark(new QPlainTextEdit(kDesignBottomRemark)), m_lblMsg(new QLabel(kIdleMessage)),
-      m_btnSave(new QPushButton(QStringLiteral("保存"))), m_tmrAutoHideMsg(new QTimer(this))
+      m_mmBottomRemark(new QPlainTextEdit(kDesignBottomRemark)), m_lblMsg(new QLabel),
+      m_btnSave(new QPushButton(QStringLiteral("保存"))), m_messageLine(new AutoHideMessageLine(m_lblMsg, this))
 {
     setObjectName(QStringLiteral("TfrmPrintSetting"));
     setWindowTitle(QStringLiteral("打印设置"));
@@ -78,7 +67,6 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
     m_lblMsg->setObjectName(QStringLiteral("lblMsg"));
     m_btnSave->setObjectName(QStringLiteral("btnSave"));
     m_btnSave->setDefault(true);
-    m_tmrAutoHideMsg->setObjectName(QStringLiteral("tmrAutoHideMsg"));
 
     auto* group = new QGroupBox(QStringLiteral("模板设置"));
     auto* grid = new QGridLayout(group);
@@ -113,8 +101,6 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
 
     connect(m_imgSelectLogo, &QToolButton::clicked, this, &TfrmPrintSetting::imgSelectLogoClick);
     connect(m_btnSave, &QPushButton::clicked, this, &TfrmPrintSetting::btnSaveClick);
-    connect(m_tmrAutoHideMsg, &QTimer::timeout, this, &TfrmPrintSetting::tmrAutoHideMsgTimer);
-    m_tmrAutoHideMsg->start(1000);
 }
 
 void TfrmPrintSetting::showEvent(QShowEvent* event)
@@ -181,10 +167,10 @@ void TfrmPrintSetting::imgSelectLogoClick()
 
 void TfrmPrintSetting::btnSaveClick()
 {
-    const QString logo = trimControls(m_edtLogo->text());
-    const QString title = trimControls(m_edtRecepitTitle->text());
-    const QString rightRemark = trimControls(m_edtRightRemark->text());
-    const QString bottomRemark = trimControls(m_mmBottomRemark->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    const QString logo = TrimBlanks(m_edtLogo->text());
+    const QString title = TrimBlanks(m_edtRecepitTitle->text());
+    const QString rightRemark = TrimBlanks(m_edtRightRemark->text());
+    const QString bottomRemark = TrimBlanks(m_mmBottomRemark->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
     const bool saved = ExecInsert(Statement{" update tb_PrintSetting set "}
                                       .line(" Logo = ? ")
                                       .bind(logo)
@@ -197,13 +183,11 @@ void TfrmPrintSetting::btnSaveClick()
                                       .line(" where id = 1 "));
     m_logoPath = logo;
     // The message stays until the running count next expires: a save does not restart it.
-    m_lblMsg->setText(saved ? QStringLiteral("提示: 保存成功！") : QStringLiteral("提示: 保存失败！"));
+    // A save does not restart the countdown: the message stays until the next expiry.
+    m_messageLine->show(saved ? QStringLiteral("提示: 保存成功！") : QStringLiteral("提示: 保存失败！"));
 }
 
 void TfrmPrintSetting::tmrAutoHideMsgTimer()
 {
-    if (--m_msgCount <= 0) {
-        m_lblMsg->setText(kIdleMessage);
-        m_msgCount = 5;
-    }
+    m_messageLine->tick();
 }

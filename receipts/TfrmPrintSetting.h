@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
+class AutoHideMessageLine;
 class QToolButton;
 
 /// "打印设置": edits the print settings row (id 1) that every receipt prints: the logo file,
@@ -44,8 +44,7 @@ private:
     QPlainTextEdit* m_mmBottomRemark;
     QLabel* m_lblMsg;
     QPushButton* m_btnSave;
-    QTimer* m_tmrAutoHideMsg;
+    AutoHideMessageLine* m_messageLine;
     QString m_logoPath;
-    int m_msgCount = 5;
     bool m_shown = false;
 };

@@ -1,5 +1,7 @@
 #include "users/SignIn.h"
 
+#include "common/TextRules.h"
+
 #include "common/AdoHelper.h"
 #include "common/Session.h"
 #include "users/DirectLogin.h"
@@ -19,20 +21,9 @@ QString SignedInUserText()
            QStringLiteral(")  权限: ") + CurrentUserPower();
 }
 
-QString TrimBlanksAndControls(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool SignIn(const QString& userName, const QString& password, bool directLogin)
 {
-    const QString typed = TrimBlanksAndControls(password);
+    const QString typed = TrimBlanks(password);
     ResultSet rs;
     GetQuery(rs, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_User ")}
                      .line(QStringLiteral(" where UserName=?"))

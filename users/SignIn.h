@@ -15,6 +15,3 @@ QString SignedInUserText();
 /// becomes the signed-in user, and a legacy plain password it held is replaced by its hash.
 /// On success the direct-login setting is written from `directLogin`. Nothing is shown here.
 bool SignIn(const QString& userName, const QString& password, bool directLogin);
-
-/// Removes leading and trailing blanks and control characters (every character up to U+0020).
-QString TrimBlanksAndControls(const QString& text);

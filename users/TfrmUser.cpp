@@ -1,9 +1,11 @@
 #include "users/TfrmUser.h"
 
 #include "common/ComboHelpers.h"
+#include "common/InputNames.h"
+#include "common/TextRules.h"
 #include "common/Session.h"
-#include "masterdata/AutoHideMessageLine.h"
-#include "masterdata/GridSortProxy.h"
+#include "common/AutoHideMessageLine.h"
+#include "common/GridSortProxy.h"
 #include "users/DirectLogin.h"
 #include "users/SignIn.h"
 #include "users/UserAccounts.h"
@@ -31,9 +33,7 @@ QLabel* inputLabel(const char* objectName, const QString& text, QWidget* buddy, 
     label->setObjectName(QLatin1String(objectName));
     label->setBuddy(buddy);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QString name = text;
-    name.chop(1); // the label text without its colon
-    buddy->setAccessibleName(name);
+    buddy->setAccessibleName(AccessibleNameOf(text));
     return label;
 }
 
@@ -242,11 +242,11 @@ void TfrmUser::message(const QString& text)
 
 void TfrmUser::ReadInput()
 {
-    m_enteredUserName = TrimBlanksAndControls(m_userName->text());
-    m_enteredRealName = TrimBlanksAndControls(m_realName->text());
-    m_enteredPassword = TrimBlanksAndControls(m_password->text());
-    m_enteredPower = TrimBlanksAndControls(m_power->currentText());
-    m_enteredStatus = TrimBlanksAndControls(m_status->currentText());
+    m_enteredUserName = TrimBlanks(m_userName->text());
+    m_enteredRealName = TrimBlanks(m_realName->text());
+    m_enteredPassword = TrimBlanks(m_password->text());
+    m_enteredPower = TrimBlanks(m_power->currentText());
+    m_enteredStatus = TrimBlanks(m_status->currentText());
 }
 
 void TfrmUser::ResetInput()
@@ -303,7 +303,7 @@ void TfrmUser::btnAddClick()
         message(QStringLiteral("提示: 用户名不能为空！"));
         return;
     }
-    if (m_enteredPassword != TrimBlanksAndControls(m_confirm->text())) {
+    if (m_enteredPassword != TrimBlanks(m_confirm->text())) {
         message(QStringLiteral("提示: 两次输入的密码不相同！"));
         return;
     }
@@ -328,7 +328,7 @@ void TfrmUser::btnUpdateClick()
 {
     m_msg->restartCountdown();
     ReadInput();
-    if (m_enteredPassword != TrimBlanksAndControls(m_confirm->text())) {
+    if (m_enteredPassword != TrimBlanks(m_confirm->text())) {
         message(QStringLiteral("提示: 两次输入的密码不相同！"));
         return;
     }

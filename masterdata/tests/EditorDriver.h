@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/AutoHideMessageLine.h"
+#include "common/AutoHideMessageLine.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "masterdata/GridSortProxy.h"
+#include "common/GridSortProxy.h"
 #include "masterdata/KeyRules.h"
 #include "masterdata/NameLists.h"
 #include "masterdata/ProductCatalogue.h"

@@ -2,7 +2,7 @@
 #include "common/Clock.h"
 #include "common/IniHelper.h"
 #include "common/ReceiptsApplication.h"
-#include "masterdata/AutoHideMessageLine.h"
+#include "common/AutoHideMessageLine.h"
 #include "masterdata/MasterDataScreens.h"
 #include "masterdata/ReceiptNumberEvents.h"
 #include "masterdata/TfrmReceiptNO.h"

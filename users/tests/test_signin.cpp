@@ -1,5 +1,6 @@
 #include "common/AppError.h"
 #include "common/Session.h"
+#include "common/TextRules.h"
 #include "tests/support/TestEnvironment.h"
 #include "users/DirectLogin.h"
 #include "users/PasswordHash.h"
@@ -154,8 +155,8 @@ private Q_SLOTS:
 
     void trimRemovesBlanksAndControls()
     {
-        QCOMPARE(TrimBlanksAndControls(QStringLiteral("\t\r\n a b \x01")), QStringLiteral("a b"));
-        QCOMPARE(TrimBlanksAndControls(QStringLiteral("   ")), QString());
+        QCOMPARE(TrimBlanks(QStringLiteral("\t\r\n a b \x01")), QStringLiteral("a b"));
+        QCOMPARE(TrimBlanks(QStringLiteral("   ")), QString());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "masterdata/InputNames.h"
+#include "common/InputNames.h"
 
 QString AccessibleNameOf(const QString& labelText)
 {

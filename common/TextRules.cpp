@@ -1,4 +1,4 @@
-#include "masterdata/TrimText.h"
+#include "common/TextRules.h"
 
 QString TrimBlanks(const QString& text)
 {

@@ -1,4 +1,4 @@
-#include "masterdata/AutoHideMessageLine.h"
+#include "common/AutoHideMessageLine.h"
 
 #include <QLabel>
 #include <QTimer>

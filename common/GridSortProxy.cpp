@@ -1,4 +1,4 @@
-#include "masterdata/GridSortProxy.h"
+#include "common/GridSortProxy.h"
 
 #include <optional>
 

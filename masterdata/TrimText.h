@@ -1,7 +1,0 @@
-#pragma once
-
-#include <QString>
-
-/// The text without the blanks and control characters around it, the way the editors read
-/// their inputs (the characters up to U+0020 count as blanks; inner ones stay).
-QString TrimBlanks(const QString& text);
