@@ -120,10 +120,14 @@ void TfrmBaseForm::showEvent(QShowEvent* event)
 
 void TfrmBaseForm::keyPressEvent(QKeyEvent* event)
 {
-    // 增加 is the window's default button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnAdd->isEnabled()) {
-        btnAdd->click();
-        return;
+    // 增加 is the window's default button; a button that has the focus takes Enter itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused && isAncestorOf(focused) ? focused : btnAdd;
+        if (target->isEnabled()) {
+            target->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }
@@ -187,17 +191,20 @@ void TfrmBaseForm::nameAfterLabel(QWidget* input, QLabel* label)
 
 void TfrmBaseForm::headingClicked(int column)
 {
-    if (m_proxy->rowCount() < 2)
-        return;
-    // A second click on the same heading reverses the order.
-    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sortColumn = column;
-    m_refilling = true; // the highlighted entry moves with its row; it is not a new click
-    m_proxy->sort(column, m_sortOrder);
-    m_refilling = false;
-    QHeaderView* header = sgList->horizontalHeader();
-    header->setSortIndicator(column, m_sortOrder);
-    header->setSortIndicatorShown(true);
+    if (m_proxy->rowCount() >= 2) {
+        // A second click on the same heading reverses the order.
+        m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_sortColumn = column;
+        m_refilling = true; // the highlighted entry moves with its row
+        m_proxy->sort(column, m_sortOrder);
+        m_refilling = false;
+        QHeaderView* header = sgList->horizontalHeader();
+        header->setSortIndicator(column, m_sortOrder);
+        header->setSortIndicatorShown(true);
+    }
+    // A click on the heading is a click on the grid: it takes the highlighted row, if any.
+    if (sgList->currentIndex().isValid())
+        rowReached(sgList->currentIndex().row());
 }
 
 void TfrmBaseForm::rowReached(int row)

@@ -25,6 +25,8 @@ bool TypedCharFilter::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Backtab:
     case Qt::Key_Escape:
         return false; // keys of the window, not characters of the box
+    case Qt::Key_Delete:
+        return false; // an editing key, although some platforms give it the text DEL (0x7F)
     default:
         break;
     }

@@ -324,6 +324,64 @@ private Q_SLOTS:
         QCOMPARE(editor.column(2), QStringList{"张三"});
     }
 
+    // With the keyboard alone: Enter on a button that has the focus presses that button, not 增加.
+    void enterOnAFocusedButtonPressesThatButton_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("names");
+        for (const QString& caption : {QStringLiteral("收款方式"), kProductCaption}) {
+            QTest::addRow("%s: 删除", qPrintable(caption)) << caption << "btnDelete" << "提示: 删除成功！" << QStringList{"乙"};
+            QTest::addRow("%s: 修改", qPrintable(caption)) << caption << "btnUpdate" << "提示: 修改成功！"
+                                                          << QStringList{"乙", "丙"};
+            QTest::addRow("%s: 清空", qPrintable(caption)) << caption << "btnClean" << "提示:" << QStringList{"乙", "甲"};
+            QTest::addRow("%s: 增加", qPrintable(caption)) << caption << "btnAdd" << "提示: 增加成功！"
+                                                          << QStringList{"丙", "乙", "甲"};
+        }
+    }
+    void enterOnAFocusedButtonPressesThatButton()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        QFETCH(QStringList, names);
+        TestEnvironment env;
+        seed(env, caption);
+        const std::unique_ptr<QWidget> window = openEditor(caption);
+        const EditorDriver editor(window.get());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        editor.clickRow(editor.rowOf("甲", nameColumn(caption)));
+        fillValidInputs(editor, "丙");
+        QPushButton* target = editor.button(qPrintable(button));
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(editor.message(), message);
+        QCOMPARE(editor.column(nameColumn(caption)), names);
+        QCOMPARE(editor.edit("edtName")->text(), QString()); // every one of the four empties the inputs
+    }
+
+    // A click on a heading is a click on the grid: the highlighted entry is taken.
+    void headingClickTakesTheHighlightedEntry()
+    {
+        TestEnvironment env;
+        seed(env, "交款单位");
+        const std::unique_ptr<QWidget> window = openEditor("交款单位");
+        const EditorDriver editor(window.get());
+        editor.clickHeading(2); // nothing highlighted yet: sorts, takes nothing
+        QVERIFY(!editor.enabled("btnUpdate"));
+        QCOMPARE(editor.edit("edtName")->text(), QString());
+        editor.grid()->setCurrentIndex(editor.grid()->model()->index(editor.rowOf("甲", 2), 0)); // highlight only
+        editor.type("edtName", "typed");
+        editor.clickHeading(0);
+        QVERIFY(editor.enabled("btnUpdate"));
+        QVERIFY(editor.enabled("btnDelete"));
+        QCOMPARE(editor.edit("edtName")->text(), QStringLiteral("甲"));
+        QCOMPARE(qobject_cast<TfrmNameList*>(window.get())->selectedID(),
+                 env.scalar("select ID from tb_PayUnit where Name = '甲'"));
+    }
+
     void clickOnAGridWithoutEntriesTakesNoId()
     {
         TestEnvironment env;

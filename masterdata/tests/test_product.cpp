@@ -3,6 +3,8 @@
 #include "masterdata/tests/EditorDriver.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <memory>
 
@@ -84,6 +86,21 @@ private Q_SLOTS:
         price->selectAll();
         QTest::keyClick(price, '-'); // a selection does not count: the text is not empty
         QCOMPARE(price->text(), QStringLiteral("12."));
+    }
+
+    // Delete is an editing key, not a typed character, even where the platform gives it the text DEL.
+    void deleteKeyRemovesTheNextCharacter()
+    {
+        TestEnvironment env;
+        ProductWindow w;
+        QLineEdit* price = w.editor.edit("edtPrice");
+        price->setText("-12.5");
+        price->setCursorPosition(0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QApplication::sendEvent(price, &press);
+        QCOMPARE(price->text(), QStringLiteral("12.5"));
+        QTest::keyClick(price, Qt::Key_Delete);
+        QCOMPARE(price->text(), QStringLiteral("2.5"));
     }
 
     void checkInputTestsNameFirstThenPrice_data()

@@ -10,9 +10,11 @@
 #include "shell/ScreenRegistry.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +196,19 @@ private Q_SLOTS:
         QTest::keyClick(w.edtBeginNum(), Qt::Key_Backspace);
         QCOMPARE(w.edtBeginNum()->text(), QStringLiteral("012"));
         QCOMPARE(w.preview(), QStringLiteral("012"));
+    }
+
+    void deleteKeyWorksInTheRunningNumber()
+    {
+        TestEnvironment env;
+        fixToday();
+        store("", "0", "90001");
+        NumberingWindow w;
+        w.edtBeginNum()->setCursorPosition(0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QApplication::sendEvent(w.edtBeginNum(), &press);
+        QCOMPARE(w.edtBeginNum()->text(), QStringLiteral("0001"));
+        QCOMPARE(w.preview(), QStringLiteral("0001"));
     }
 
     void saveWritesTheThreeSettings_data()
