@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(first.object(title, QStringLiteral("MemoReceiptNO"))->object.color, QColor(Qt::red));
         const PlacedObject* right = first.object(title, QStringLiteral("MemoRightRemark"));
         QCOMPARE(right->object.rotation, 270);
-        QCOMPARE(right->object.rect, QRectF(5 + 192.25, 5 + 25, 8, 64));
+        QCOMPARE(right->object.rect, QRectF(5 + 192.5, 5 + 25, 8, 64));
 
         for (int i = 0; i < 8; ++i) {
             const int b = bandIndexOf(first, BandKind::MasterData, i);
@@ -98,6 +98,188 @@ private Q_SLOTS:
         QCOMPARE(objectText(second, footer, QStringLiteral("MemoPayee")), QStringLiteral("收款人：李出纳"));
         QCOMPARE(objectText(second, footer, QStringLiteral("MemoBottomRemark")),
                  QStringLiteral("澄川软件欢迎您再次光临！ \r\n(下方备注可通过按钮[打印收据]->[打印设置]窗口进行设置)"));
+    }
+
+    /// The half-sheet receipt with a fixed number of rows follows the receipt window's own layout:
+    /// columns, heading, line and empty-line rows share the same rules (mm from the left margin).
+    void referenceTemplateColumns_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("align");
+
+        QTest::newRow("name") << QStringLiteral("名  称  及  规  格") << 5.0 << 60.0 << QStringLiteral("Product") << int(HAlign::Center);
+        QTest::newRow("unit") << QStringLiteral("单位") << 60.0 << 70.0 << QStringLiteral("ProUnit") << int(HAlign::Center);
+        QTest::newRow("quantity") << QStringLiteral("数量") << 70.0 << 85.0 << QStringLiteral("Num") << int(HAlign::Center);
+        QTest::newRow("price") << QStringLiteral("单  价") << 85.0 << 110.0 << QStringLiteral("Price") << int(HAlign::Right);
+        QTest::newRow("amount") << QStringLiteral("金    额") << 110.0 << 155.0 << QString() << int(HAlign::Center);
+        QTest::newRow("remark") << QStringLiteral("备   注") << 155.0 << 190.0 << QStringLiteral("Remark") << int(HAlign::Center);
+    }
+    void referenceTemplateColumns()
+    {
+        QFETCH(QString, heading);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(QString, field);
+        QFETCH(int, align);
+        TestEnvironment env;
+        const ReportLoadResult file = loadReportFile(TemplateFilePath(kReference));
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        const Report& layout = file.report;
+        QCOMPARE(layout.page.leftMargin, 5.0);
+        QCOMPARE(layout.page.topMargin, 5.0);
+        QCOMPARE(layout.page.rightMargin, 5.0);
+        QCOMPARE(layout.page.bottomMargin, 5.0);
+
+        // Heading: bold, centred, framed, from 25 mm to 35 mm; the amount caption over the upper half.
+        const ReportBand* title = layout.band(BandKind::ReportTitle);
+        QVERIFY(title != nullptr);
+        const ReportObject* head = nullptr;
+        for (const ReportObject& o : title->objects)
+            if (o.text == heading)
+                head = &o;
+        QVERIFY2(head != nullptr, qPrintable(heading));
+        const double headHeight = field.isEmpty() ? 5 : 10;
+        QCOMPARE(head->rect, QRectF(from, 25, to - from, headHeight));
+        QVERIFY(head->bold);
+        QCOMPARE(head->hAlign, HAlign::Center);
+        QCOMPARE(head->frame, int(FrameAll));
+
+        // The line row and the empty row draw the same rules, 7 mm high.
+        const ReportBand* lines = layout.band(BandKind::MasterData);
+        const ReportBand* empty = layout.band(BandKind::Child);
+        QVERIFY(lines != nullptr && empty != nullptr);
+        QCOMPARE(lines->height, 7.0);
+        QCOMPARE(empty->height, 7.0);
+        QCOMPARE(lines->objects.size(), empty->objects.size());
+        if (field.isEmpty())
+            return; // the digit boxes are checked on their own
+        const qsizetype at = std::find_if(lines->objects.cbegin(), lines->objects.cend(),
+                                          [&field](const ReportObject& o) { return o.name == QStringLiteral("Memo") + field; }) -
+                             lines->objects.cbegin();
+        QVERIFY2(at < lines->objects.size(), qPrintable(field));
+        const ReportObject& cell = lines->objects.at(at);
+        QCOMPARE(cell.text, QStringLiteral("[frxDsDetail.\"%1\"]").arg(field));
+        QCOMPARE(cell.rect, QRectF(from, 0, to - from, 7));
+        QCOMPARE(int(cell.hAlign), align);
+        QCOMPARE(cell.frame, int(FrameAll));
+        QCOMPARE(cell.format, field == QLatin1String("Price") ? QStringLiteral("%2.2n") : QString());
+        QCOMPARE(empty->objects.at(at).rect, cell.rect);
+        QVERIFY(empty->objects.at(at).text.isEmpty());
+    }
+
+    void referenceTemplateDigitBoxesAndFooter()
+    {
+        TestEnvironment env;
+        const ReportLoadResult file = loadReportFile(TemplateFilePath(kReference));
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        const Report& layout = file.report;
+        QCOMPARE(layout.page.width, 218.0);
+        QCOMPARE(layout.page.height, 130.0);
+        QCOMPARE(layout.band(BandKind::ReportTitle)->height, 35.0);
+        QCOMPARE(layout.band(BandKind::MasterData)->rowsPerPage, 8);
+        QVERIFY(layout.band(BandKind::MasterData)->fillEmptyRows);
+
+        // Nine boxes of 5 mm from 110 mm: the place headings below the caption, Money9 … Money1 in the rows.
+        const QStringList places = {QStringLiteral("百"), QStringLiteral("十"), QStringLiteral("万"),
+                                    QStringLiteral("千"), QStringLiteral("百"), QStringLiteral("十"),
+                                    QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")};
+        QStringList headings;
+        for (const ReportObject& o : layout.band(BandKind::ReportTitle)->objects)
+            if (o.rect.top() == 30 && o.rect.height() == 5 && o.rect.width() == 5) {
+                QCOMPARE(o.rect.left(), 110.0 + 5 * headings.size());
+                QCOMPARE(o.hAlign, HAlign::Center);
+                headings.append(o.text);
+            }
+        QCOMPARE(headings, places);
+        for (int i = 0; i < 9; ++i) {
+            const QString field = QStringLiteral("Money%1").arg(9 - i);
+            const ReportObject* box = const_cast<Report&>(layout).findObject(QStringLiteral("Memo") + field);
+            QVERIFY2(box != nullptr, qPrintable(field));
+            QCOMPARE(box->rect, QRectF(110 + 5 * i, 0, 5, 7));
+            QCOMPARE(box->text, QStringLiteral("[frxDsDetail.\"%1\"]").arg(field));
+            QCOMPARE(box->hAlign, HAlign::Center);
+        }
+
+        // The right remark: from 192.5 mm, turned to read downwards, 64 mm long from the heading.
+        const ReportObject* right = const_cast<Report&>(layout).findObject(QStringLiteral("MemoRightRemark"));
+        QCOMPARE(right->rect.left(), 192.5);
+        QCOMPARE(right->rect.top(), 25.0);
+        QCOMPARE(right->rect.height(), 64.0);
+        QCOMPARE(right->rotation, 270);
+        const ReportObject* logo = const_cast<Report&>(layout).findObject(kLogoPicture);
+        QCOMPARE(logo->kind, ObjectKind::Picture);
+        QCOMPARE(logo->rect, QRectF(0, 0, 40, 10));
+
+        // Footer, 25 mm: the totals above the rule at 7 mm, then the payment row, the bottom remark from 15 mm.
+        const ReportBand* footer = layout.band(BandKind::Footer);
+        QCOMPARE(footer->height, 25.0);
+        const auto object = [footer](const QString& name) {
+            for (const ReportObject& o : footer->objects)
+                if (o.name == name)
+                    return o;
+            return ReportObject();
+        };
+        QCOMPARE(object(QStringLiteral("MemoTotalBig")).text, QStringLiteral("合计人民币（大写）[frxDsMain.\"TotalMoneyBig\"]"));
+        QCOMPARE(object(QStringLiteral("MemoTotalBig")).rect.bottom(), 7.0);
+        QVERIFY(object(QStringLiteral("MemoTotalBig")).frame & FrameBottom);
+        const ReportObject total = object(QStringLiteral("MemoTotal"));
+        QCOMPARE(total.text, QStringLiteral("￥[frxDsMain.\"TotalMoney\"]"));
+        QCOMPARE(total.format, QStringLiteral("%2.2n"));
+        QVERIFY(total.underline);
+        QVERIFY(total.frame & FrameBottom);
+        for (const QString& name : {QStringLiteral("MemoPayType"), QStringLiteral("MemoAccountant"), QStringLiteral("MemoPayee")})
+            QVERIFY2(object(name).rect.top() >= 7 && object(name).rect.bottom() <= 15, qPrintable(name));
+        QCOMPARE(object(QStringLiteral("MemoBottomRemark")).rect, QRectF(5, 15, 185, 9));
+    }
+
+    /// A long receipt on every template: each line printed once and in order, every band inside the
+    /// printable area, the fixed templates' pages holding their full table, the total after the last line.
+    void fortyLinesOnEveryTemplate_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rowsPerPage");
+        QTest::newRow("half, fixed") << kReference << 8;
+        QTest::newRow("half, growing") << QStringLiteral("二等分（自适应行数）") << 0;
+        QTest::newRow("third, fixed") << QStringLiteral("三等分（固定行数）") << 5;
+        QTest::newRow("third, growing") << QStringLiteral("三等分（自适应行数）") << 0;
+        QTest::newRow("A4, fixed") << QStringLiteral("A4纸张（固定行数）") << 20;
+        QTest::newRow("A4, growing") << QStringLiteral("A4纸张（自适应行数）") << 0;
+    }
+    void fortyLinesOnEveryTemplate()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, rowsPerPage);
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("NO-40"), 40);
+        const ReceiptReport r = PrepareReceiptReport(name, QStringLiteral("NO-40"));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        const ReportPage& paper = r.layout.page;
+        QVERIFY(r.prepared.pages.size() > 1);
+
+        QStringList printed;
+        for (int p = 0; p < r.prepared.pages.size(); ++p) {
+            const PreparedPage& page = r.prepared.pages.at(p);
+            for (int b = 0; b < page.bands.size(); ++b) {
+                const QRectF band = page.bands.at(b).rect;
+                QVERIFY2(band.top() >= paper.topMargin - 1e-6 && band.bottom() <= paper.height - paper.bottomMargin + 1e-6,
+                         qPrintable(QStringLiteral("page %1 band %2").arg(p + 1).arg(b)));
+                if (page.bands.at(b).kind == BandKind::MasterData)
+                    printed.append(objectText(page, b, QStringLiteral("MemoProduct")));
+            }
+            if (rowsPerPage > 0)
+                QCOMPARE(page.bandsOf(BandKind::MasterData).size() + page.bandsOf(BandKind::Child).size(), rowsPerPage);
+            QCOMPARE(page.bandsOf(BandKind::ReportTitle).size(), p == 0 ? 1 : 0);
+            QCOMPARE(page.bandsOf(BandKind::Footer).size(), p == r.prepared.pages.size() - 1 ? 1 : 0);
+        }
+        QStringList expected;
+        for (int i = 1; i <= 40; ++i)
+            expected.append(QStringLiteral("产品%1 规格A").arg(i, 2, 10, QLatin1Char('0')));
+        QCOMPARE(printed, expected);
+        if (rowsPerPage > 0)
+            QCOMPARE(r.prepared.pages.size(), (40 + rowsPerPage - 1) / rowsPerPage);
     }
 
     void everyStandardTemplatePrintsAReceipt_data()

@@ -113,7 +113,7 @@ def title_band(L, v):
     for i, caption in enumerate(BOX_HEADINGS):
         L.text(AMOUNT[0] + 5 * i, head_y + half, 5, half, caption, size=v["box_size"], bold=True, align="center",
                frame="all")
-    L.text(192.25, head_y, 8, v["remark_h"], '[frxDsSetting."RightRemark"]', size=v["box_size"] + 1,
+    L.text(192.5, head_y, 8, v["remark_h"], '[frxDsSetting."RightRemark"]', size=v["box_size"] + 1,
            name="MemoRightRemark", align="center", rotation=270, wrap=False)
 
 
@@ -147,7 +147,7 @@ def footer_band(L, v):
     L.text(70, y, 55, v["i_h"], '会计：[frxDsMain."Accountant"]', size=v["size"], name="MemoAccountant")
     L.text(130, y, 60, v["i_h"], '收款人：[frxDsMain."Payee"]', size=v["size"], name="MemoPayee")
     y = v["bottom_y"]
-    L.text(5, y, 185, v["footer_h"] - y, '[frxDsSetting."BottomRemark"]', size=v["box_size"] + 0.5,
+    L.text(5, y, 185, v.get("bottom_h", v["footer_h"] - y), '[frxDsSetting."BottomRemark"]', size=v["box_size"] + 0.5,
            name="MemoBottomRemark", valign="top")
 
 
@@ -167,7 +167,7 @@ def lined_receipt(width, height, margin, v, rows_per_page):
 
 
 HALF = dict(title_h=35, logo=(40, 10), t_h=9, t_size=18, s_h=7, s_size=14, no_size=11, i_h=7, size=10, box_size=8,
-            head_y=25, head_h=10, remark_h=64, row_h=7, footer_h=25, total_h=7, bottom_y=15)
+            head_y=25, head_h=10, remark_h=64, row_h=7, footer_h=25, total_h=7, bottom_y=15, bottom_h=9)
 THIRD = dict(title_h=26, logo=(32, 8), t_h=7, t_size=15, s_h=6, s_size=12, no_size=10, i_h=5.5, size=9, box_size=7,
              head_y=18, head_h=8, remark_h=56, row_h=6, footer_h=22, total_h=6, bottom_y=13)
 A4 = dict(title_h=40, logo=(40, 10), t_h=11, t_size=20, s_h=8, s_size=15, no_size=12, i_h=8, size=10.5, box_size=8,
