@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
@@ -477,9 +478,16 @@ ReceiptEntry TfrmPrint::currentEntry() const
     return e;
 }
 
+void TfrmPrint::discardOpenEditor()
+{
+    // What is typed there is about to be emptied: a half-typed number is not reported.
+    const QScopedValueRollback<bool> discarding(m_discarding, true);
+    m_delegate->closeOpenEditor();
+}
+
 void TfrmPrint::ClearReceipt()
 {
-    m_delegate->closeOpenEditor();
+    discardOpenEditor();
     const QDateTime now = Clock::now();
     deReceiptDate->setDate(now.date());
     tpReceiptTime->setTime(now.time());
@@ -583,6 +591,8 @@ void TfrmPrint::sgAddCellEdited(const QModelIndex& index)
 
 void TfrmPrint::sgAddEditorClosed(const QModelIndex& index)
 {
+    if (m_discarding)
+        return;
     if (index.column() == C::QuantityColumn || index.column() == C::PriceColumn)
         recalculate(index.row() + 1, index.column(), false);
 }
@@ -627,14 +637,14 @@ void TfrmPrint::mnCleanSGInputClick()
     const QModelIndex current = sgAdd->currentIndex();
     if (!current.isValid())
         return;
-    m_delegate->closeOpenEditor();
+    discardOpenEditor();
     m_lines->clearLine(current.row() + 1);
     recalculate(current.row() + 1, current.column(), false);
 }
 
 void TfrmPrint::mnCleanSGAllInputClick()
 {
-    m_delegate->closeOpenEditor();
+    discardOpenEditor();
     m_lines->clearAll();
     const QModelIndex current = sgAdd->currentIndex();
     recalculate(current.isValid() ? current.row() + 1 : 1, current.isValid() ? current.column() : 0, false);
@@ -678,6 +688,12 @@ void TfrmPrint::refillList()
     if (!count)
         return;
     gbList->setTitle(kListCaption + *count);
+    // Every refill lists the receipts newest first, whatever heading was clicked before, so a
+    // receipt just added or stored again is the first row and the selected one.
+    const QHeaderView* header = sgList->horizontalHeader();
+    if (header->sortIndicatorSection() != ReceiptListModel::NumberColumn ||
+        header->sortIndicatorOrder() != Qt::AscendingOrder)
+        sgList->sortByColumn(ReceiptListModel::NumberColumn, Qt::AscendingOrder);
     if (m_listProxy->rowCount() > 0)
         sgList->setCurrentIndex(m_listProxy->index(0, ReceiptListModel::ReceiptNOColumn));
 }

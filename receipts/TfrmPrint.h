@@ -63,6 +63,7 @@ private:
     void sgAddEditorClosed(const QModelIndex& index);
     void takeProduct(bool withRemark);
     void hidePicker();
+    void discardOpenEditor();
     void showPickerFor(const QModelIndex& index);
     void mnCleanSGInputClick();
     void mnCleanSGAllInputClick();
@@ -84,6 +85,7 @@ private:
     QSortFilterProxyModel* m_listProxy;
     ReceiptLineDelegate* m_delegate;
     bool m_shown = false;
+    bool m_discarding = false; // an editor is being closed only for its cell to be emptied
 
     QSplitter* m_splitter;
     QGroupBox* gbAdd;

@@ -644,6 +644,64 @@ private Q_SLOTS:
         QCOMPARE(f.get<QTimeEdit>("tpReceiptTime")->time(), QTime(9, 0));
     }
 
+    /// A heading clicked before does not outlast a refill: the receipt just added is listed first
+    /// and is the selected one, so the print button prints it.
+    void everyRefillListsNewestFirst()
+    {
+        Fixture f;
+        f.env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values "
+                   "('a', '2015-06-12 08:00:00', 100), ('b', '2015-06-12 09:00:00', 9)");
+        Q_EMIT f.get<QComboBox>("cbListFilter")->activated(0);
+        f.list()->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+        QCOMPARE(f.listText(0, 1), QStringLiteral("b"));
+        f.typeCell(1, C::QuantityColumn, "1");
+        f.typeCell(1, C::PriceColumn, "50");
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE((QStringList{f.listText(0, 1), f.listText(1, 1), f.listText(2, 1)}), (QStringList{"000001", "b", "a"}));
+        QCOMPARE(f.list()->horizontalHeader()->sortIndicatorSection(), 0);
+        QCOMPARE(f.list()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(f.list()->currentIndex().row(), 0);
+        // A heading clicked again still sorts.
+        f.list()->horizontalHeader()->setSortIndicator(3, Qt::DescendingOrder);
+        QCOMPARE(f.listText(0, 1), QStringLiteral("a"));
+    }
+
+    void clearingDiscardsAHalfTypedNumber_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("imgClean") << "imgClean";
+        QTest::newRow("mnCleanSGInput") << "mnCleanSGInput";
+        QTest::newRow("mnCleanSGAllInput") << "mnCleanSGAllInput";
+        QTest::newRow("loading a receipt") << "load";
+    }
+    /// The number being typed is about to be emptied: clearing says nothing about it.
+    void clearingDiscardsAHalfTypedNumber()
+    {
+        QFETCH(QString, how);
+        Fixture f;
+        f.env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('r1', '2015-06-12 08:00:00', 7)");
+        f.env.exec("insert into tb_ReceiptDetail (ReceiptNO, Product, Num, Price, SubTotal) values ('r1', '笔', 1, 7, 7)");
+        Q_EMIT f.get<QComboBox>("cbListFilter")->activated(0);
+        f.typeCell(1, C::PriceColumn, "5");
+        f.goTo(1, C::QuantityColumn);
+        Fixture::type("-");
+        QCOMPARE(f.lines()->cell(1, C::QuantityColumn), QStringLiteral("-")); // the editor is open
+        if (how == QLatin1String("imgClean"))
+            f.get<QToolButton>("imgClean")->click();
+        else if (how == QLatin1String("load"))
+            f.action("mnEditReceipt")->trigger();
+        else
+            f.action(how.toLatin1().constData())->trigger();
+        QVERIFY2(f.env.dialogs.shown.isEmpty(), qPrintable(f.env.dialogs.allTexts().join(" // ")));
+        QCOMPARE(f.lines()->cell(1, C::QuantityColumn), how == QLatin1String("load") ? QStringLiteral("1") : QString());
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), how == QLatin1String("load") ? QStringLiteral("7.00")
+                                                                                       : QStringLiteral("0.00"));
+        // Leaving a half-typed number by any other way is still reported.
+        f.typeCell(2, C::PriceColumn, "5");
+        f.typeCell(2, C::QuantityColumn, "-");
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Plain).size(), 1);
+    }
+
     void numberField()
     {
         Fixture f;
