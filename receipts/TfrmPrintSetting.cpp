@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -122,6 +123,17 @@ bool TfrmPrintSetting::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TfrmPrintSetting::keyPressEvent(QKeyEvent* event)
+{
+    // "保存" is the window's default button: Enter in a one-line input saves. The bottom remark
+    // keeps Enter for its new lines; on the picture button Enter opens the picture dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        (focusWidget() == m_imgSelectLogo ? static_cast<QAbstractButton*>(m_imgSelectLogo) : m_btnSave)->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmPrintSetting::FormShow()
 {
     ResultSet rs;
@@ -182,7 +194,6 @@ void TfrmPrintSetting::btnSaveClick()
                                       .bind(bottomRemark)
                                       .line(" where id = 1 "));
     m_logoPath = logo;
-    // The message stays until the running count next expires: a save does not restart it.
     // A save does not restart the countdown: the message stays until the next expiry.
     m_messageLine->show(saved ? QStringLiteral("提示: 保存成功！") : QStringLiteral("提示: 保存失败！"));
 }

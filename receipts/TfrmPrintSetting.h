@@ -31,6 +31,7 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     /// Shows the picture file in the preview; a file that is not a picture keeps the old one.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -61,7 +62,21 @@ TfrmTemplate::TfrmTemplate(QWidget* parent)
     connect(m_btnOpenFolder, &QPushButton::clicked, this, &TfrmTemplate::btnOpenFolderClick);
     connect(m_btnRefresh, &QPushButton::clicked, this, &TfrmTemplate::btnRefreshClick);
     connect(m_sg, &QTableView::doubleClicked, this, &TfrmTemplate::sgDblClick);
+    m_sg->installEventFilter(this);
     FormCreate();
+}
+
+bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter on a row opens it like a double-click, so the list works from the keyboard alone.
+    if (watched == m_sg && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            sgDblClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmTemplate::FormCreate()

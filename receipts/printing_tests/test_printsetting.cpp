@@ -183,6 +183,41 @@ private Q_SLOTS:
         QCOMPARE(w.preview->pixmap().size(), QSize(30, 10));
     }
 
+    /// 保存 is the default button: Enter in a one-line input saves; in the bottom remark it starts a new line.
+    void enterSavesFromTheOneLineInputs()
+    {
+        TestEnvironment env;
+        Window w;
+        w.show();
+        w.form.findChild<QTimer*>(QStringLiteral("tmrAutoHideMsg"))->stop(); // ticks by hand below
+        w.title->setFocus();
+        w.title->setText(QStringLiteral("回车保存"));
+        QTest::keyClick(w.title, Qt::Key_Return);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
+        QCOMPARE(env.scalar(QStringLiteral("select ReceiptTitle from tb_PrintSetting where id = 1")), QStringLiteral("回车保存"));
+
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+        w.bottom->setFocus();
+        w.bottom->setPlainText(QStringLiteral("甲"));
+        w.bottom->moveCursor(QTextCursor::End);
+        QTest::keyClick(w.bottom, Qt::Key_Return);
+        QTest::keyClicks(w.bottom, QStringLiteral("x"));
+        QCOMPARE(w.bottom->toPlainText(), QStringLiteral("甲\nx"));
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+
+        // On the picture button Enter opens the picture dialog instead.
+        auto* pick = w.form.findChild<QWidget*>(QStringLiteral("imgSelectLogo"));
+        pick->setFocus();
+        QTest::keyClick(pick, Qt::Key_Return);
+        QCOMPARE(env.dialogs.fileRequests.size(), 1);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+    }
+
     void messageLineReturnsWithinFiveTicks()
     {
         TestEnvironment env;

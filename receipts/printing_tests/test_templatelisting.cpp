@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
 
         QString opened;
-        const auto openRow = [&](int r) {
+        const auto openRow = [&](int r, bool byKey = false) {
             opened = QStringLiteral("<no designer>");
             // Waits for the modal designer, notes its file and closes it.
             QTimer watch;
@@ -196,6 +196,11 @@ private Q_SLOTS:
             });
             watch.start();
             sg->setCurrentIndex(window.gridModel()->index(r, 1));
+            if (byKey) {
+                sg->setFocus();
+                QTest::keyClick(sg, Qt::Key_Return);
+                return;
+            }
             const QPoint at = sg->visualRect(sg->currentIndex()).center();
             QTest::mousePress(sg->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseRelease(sg->viewport(), Qt::LeftButton, {}, at);
@@ -212,6 +217,10 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringLiteral("<empty>"));
         QCOMPARE(window.gridModel()->item(reference, 1)->text(), QStringLiteral("二等分（固定行数）"));
         QVERIFY(env.dialogs.shown.isEmpty());
+
+        // Enter on a row opens it too.
+        openRow(row, true);
+        QCOMPARE(opened, AppPaths::templateFolder() + QStringLiteral("/a.fr3.fr3"));
     }
 
     void templateScreenIsOneWindow()
