@@ -107,6 +107,7 @@ TfrmBaseForm::TfrmBaseForm(QWidget* parent)
                     rowReached(current.row());
             });
     connect(sgList->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmBaseForm::headingClicked);
+    sgList->installEventFilter(this);
 }
 
 TfrmBaseForm::~TfrmBaseForm() = default;
@@ -130,6 +131,19 @@ void TfrmBaseForm::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TfrmBaseForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Space takes the highlighted row, as a click would: with the keyboard alone, the row the
+    // grid highlights when it gets the focus can be taken without moving away and back.
+    if (watched == sgList && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && sgList->currentIndex().isValid()) {
+        rowReached(sgList->currentIndex().row());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmBaseForm::InitGrid(const QStringList& headings, const QList<int>& widths)

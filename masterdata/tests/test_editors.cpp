@@ -414,6 +414,23 @@ private Q_SLOTS:
                  env.scalar("select ID from tb_PayType where Name = '微信'"));
     }
 
+    void spaceTakesTheRowTheGridHighlightsOnFocus()
+    {
+        TestEnvironment env;
+        const std::unique_ptr<QWidget> window = openEditor("收款方式");
+        const EditorDriver editor(window.get());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        editor.grid()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(editor.grid()->currentIndex().row(), 0);
+        QVERIFY(!editor.enabled("btnUpdate"));
+        QTest::keyClick(editor.grid(), Qt::Key_Space);
+        QVERIFY(editor.enabled("btnUpdate"));
+        QCOMPARE(editor.edit("edtName")->text(), QStringLiteral("支付宝"));
+        QCOMPARE(qobject_cast<TfrmNameList*>(window.get())->selectedID(),
+                 env.scalar("select ID from tb_PayType where Name = '支付宝'"));
+    }
+
     void highlightedRowSurvivesHidingAndShowing()
     {
         TestEnvironment env;
