@@ -17,10 +17,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -170,10 +172,18 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
     layout->addWidget(listBox, 1);
 
     connect(m_grid, &QTableView::clicked, this, &TfrmUser::sgListClick);
+    // Moving between rows with the keyboard counts as a click; the first current row that the
+    // grid takes by itself when it gets the focus, and the rows of a refill, do not.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (!m_refilling && current.isValid() && previous.isValid())
+                    sgListClick(current);
+            });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (m_model->rowCount() < 2)
             return;
         const bool ascending = m_proxy->sortColumn() != column || m_proxy->sortOrder() == Qt::DescendingOrder;
+        const QScopedValueRollback<bool> refilling(m_refilling, true);
         m_proxy->sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     connect(m_add, &QPushButton::clicked, this, &TfrmUser::btnAddClick);
@@ -225,6 +235,7 @@ void TfrmUser::InitGrid()
 
 void TfrmUser::fillGrid()
 {
+    const QScopedValueRollback<bool> refilling(m_refilling, true);
     m_proxy->sort(-1); // rows in the order of the statement (ascending ID)
     FillUserGrid(m_model);
     for (int r = 0; r < m_model->rowCount(); ++r) {

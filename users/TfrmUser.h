@@ -63,6 +63,7 @@ private:
     GridSortProxy* m_proxy;
 
     bool m_shown = false;
+    bool m_refilling = false; ///< the grid is being refilled or sorted: no row is reached
     QString m_viewerName;
     QString m_viewerPower;
     QString m_selectedId;

@@ -140,6 +140,54 @@ private Q_SLOTS:
         QCOMPARE(w.cell(0, 2), QStringLiteral("lee"));
     }
 
+    void rulesTextIsVerbatim()
+    {
+        const QString expected = QStringLiteral(
+            "用户帐号管理提示:\r\n"
+            "\r\n"
+            "1、admin\r\n"
+            "      admin 是最高级管理员，可以管理包括自己在内的所有用户帐号\r\n"
+            "\r\n"
+            "2、普通管理员\r\n"
+            "       除 admin 之外的管理员，可以管理包括自己在内、admin除外的用户帐号\r\n"
+            "\r\n"
+            "3、普通用户\r\n"
+            "      只能修改自己的用户帐号\r\n"
+            "\r\n"
+            "4、未登录状态\r\n"
+            "      不能修改任何用户帐号");
+        QCOMPARE(TfrmUser::rulesText(), expected);
+    }
+
+    void keyboardRowMovesActLikeClicks()
+    {
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        UserWindow w;
+        w.clickRow(QStringLiteral("admin"));
+        QVERIFY(w.update->isEnabled() && !w.remove->isEnabled());
+        QTest::keyClick(w.grid, Qt::Key_Down);
+        QCOMPARE(w.userName->text(), QStringLiteral("boss"));
+        QCOMPARE(w.realName->text(), QStringLiteral("老板"));
+        QVERIFY(w.update->isEnabled() && w.remove->isEnabled() && w.power->isEnabled());
+        QTest::keyClick(w.grid, Qt::Key_Up);
+        QCOMPARE(w.userName->text(), QStringLiteral("admin"));
+        QVERIFY(!w.remove->isEnabled() && !w.power->isEnabled());
+
+        // Sorting and refilling move no row into the inputs.
+        QTest::mouseClick(w.clean, Qt::LeftButton);
+        w.grid->horizontalHeader()->sectionClicked(2);
+        w.grid->horizontalHeader()->sectionClicked(2);
+        QVERIFY(w.userName->text().isEmpty());
+        QVERIFY(w.add->isEnabled() && !w.update->isEnabled());
+        w.clickRow(QStringLiteral("kim"));
+        QTest::mouseClick(w.remove, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 删除成功！"));
+        QVERIFY(w.userName->text().isEmpty());
+        QVERIFY(w.add->isEnabled() && !w.update->isEnabled() && !w.remove->isEnabled());
+    }
+
     void addChecksInOrder_data()
     {
         QTest::addColumn<QString>("user");
