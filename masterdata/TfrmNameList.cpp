@@ -1,5 +1,6 @@
 #include "masterdata/TfrmNameList.h"
 
+#include "masterdata/EditorMessages.h"
 #include "masterdata/NameLists.h"
 #include "common/TextRules.h"
 
@@ -26,7 +27,7 @@ bool TfrmNameList::CheckInput()
 {
     m_enteredName = TrimBlanks(edtName->text());
     if (m_enteredName.isEmpty()) {
-        showMessage(QStringLiteral("提示: 请填写名称！"));
+        showMessage(EditorMessages::nameMissing());
         edtName->setFocus();
         return false;
     }
@@ -44,14 +45,14 @@ void TfrmNameList::btnAddClick()
     if (!CheckInput())
         return;
     if (NameExists(m_family.table, m_enteredName)) {
-        showMessage(QStringLiteral("提示: 名称已存在: ") + m_enteredName);
+        showMessage(EditorMessages::nameExists(m_enteredName));
         return;
     }
     if (!InsertName(m_family.table, m_enteredName)) {
-        showMessage(QStringLiteral("提示: 增加失败！"));
+        showMessage(EditorMessages::addFailed());
         return;
     }
-    showMessage(QStringLiteral("提示: 增加成功！"));
+    showMessage(EditorMessages::added());
     refresh();
     ClearInput();
 }
@@ -62,10 +63,10 @@ void TfrmNameList::btnUpdateClick()
     if (!CheckInput())
         return;
     if (!UpdateName(m_family.table, m_selectedID, m_enteredName)) {
-        showMessage(QStringLiteral("提示: 修改失败！"));
+        showMessage(EditorMessages::updateFailed());
         return;
     }
-    showMessage(QStringLiteral("提示: 修改成功！"));
+    showMessage(EditorMessages::updated());
     afterChange();
 }
 
@@ -73,10 +74,10 @@ void TfrmNameList::btnDeleteClick()
 {
     restartMessageCountdown();
     if (!DeleteName(m_family.table, m_selectedID)) {
-        showMessage(QStringLiteral("提示: 删除失败！"));
+        showMessage(EditorMessages::deleteFailed());
         return;
     }
-    showMessage(QStringLiteral("提示: 删除成功！"));
+    showMessage(EditorMessages::deleted());
     afterChange();
 }
 

@@ -3,6 +3,7 @@
 #include "common/ComboHelpers.h"
 #include "masterdata/KeyRules.h"
 #include "masterdata/NameCombo.h"
+#include "masterdata/EditorMessages.h"
 #include "masterdata/NameLists.h"
 #include "masterdata/ProductCatalogue.h"
 #include "common/TextRules.h"
@@ -144,7 +145,7 @@ bool TfrmProduct::CheckInput()
     m_enteredPrice = TrimBlanks(edtPrice->text());
     m_enteredRemark = TrimBlanks(cbRemark->currentText());
     if (m_enteredName.isEmpty()) {
-        showMessage(QStringLiteral("提示: 请填写名称！"));
+        showMessage(EditorMessages::nameMissing());
         edtName->setFocus();
         return false;
     }
@@ -169,14 +170,14 @@ void TfrmProduct::btnAddClick()
     if (!CheckInput())
         return;
     if (NameExists(kProductTable, m_enteredName)) {
-        showMessage(QStringLiteral("提示: 名称已存在: ") + m_enteredName);
+        showMessage(EditorMessages::nameExists(m_enteredName));
         return;
     }
     if (!InsertProduct(m_enteredCode, m_enteredName, m_enteredUnit, m_enteredPrice, m_enteredRemark)) {
-        showMessage(QStringLiteral("提示: 增加失败！"));
+        showMessage(EditorMessages::addFailed());
         return;
     }
-    showMessage(QStringLiteral("提示: 增加成功！"));
+    showMessage(EditorMessages::added());
     refresh();
     ClearInput();
 }
@@ -187,10 +188,10 @@ void TfrmProduct::btnUpdateClick()
     if (!CheckInput())
         return;
     if (!UpdateProduct(m_selectedID, m_enteredCode, m_enteredName, m_enteredUnit, m_enteredPrice, m_enteredRemark)) {
-        showMessage(QStringLiteral("提示: 修改失败！"));
+        showMessage(EditorMessages::updateFailed());
         return;
     }
-    showMessage(QStringLiteral("提示: 修改成功！"));
+    showMessage(EditorMessages::updated());
     refresh();
     setChangeButtonsEnabled(false);
     ClearInput();
@@ -200,10 +201,10 @@ void TfrmProduct::btnDeleteClick()
 {
     restartMessageCountdown();
     if (!DeleteProduct(m_selectedID)) {
-        showMessage(QStringLiteral("提示: 删除失败！"));
+        showMessage(EditorMessages::deleteFailed());
         return;
     }
-    showMessage(QStringLiteral("提示: 删除成功！"));
+    showMessage(EditorMessages::deleted());
     refresh();
     setChangeButtonsEnabled(false);
     ClearInput();
