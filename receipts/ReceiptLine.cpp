@@ -1,8 +1,26 @@
 #include "receipts/ReceiptLine.h"
 
+#include "common/AppError.h"
 #include "common/Decimal.h"
 #include "common/Money.h"
 #include "receipts/ReceiptLinesModel.h"
+
+namespace {
+
+/// The number in a cell of a line to be stored; a text that is none names the line and column,
+/// so the operator knows where to correct it.
+Decimal numberIn(const ReceiptLinesModel& grid, int line, int column)
+{
+    const QString text = grid.cell(line, column).trimmed();
+    if (const std::optional<Decimal> number = Decimal::tryParse(text))
+        return *number;
+    const QString where = QStringLiteral("第%1行的%2").arg(line).arg(ReceiptLinesModel::heading(column));
+    if (text.isEmpty())
+        throw ConvertError(where + QStringLiteral("为空，无法保存收据。"));
+    throw ConvertError(where + QStringLiteral("“%1”不是有效的数字。").arg(text));
+}
+
+} // namespace
 
 QList<ReceiptLine> ReceiptLine::fromGrid(const ReceiptLinesModel& grid, const QString& receiptNO)
 {
@@ -12,7 +30,7 @@ QList<ReceiptLine> ReceiptLine::fromGrid(const ReceiptLinesModel& grid, const QS
         const QString amount = grid.cell(row, C::AmountColumn).trimmed();
         if (amount.isEmpty())
             continue;
-        const Decimal subTotal = Decimal::parse(amount);
+        const Decimal subTotal = numberIn(grid, row, C::AmountColumn);
         if (subTotal.isZero())
             continue;
         ReceiptLine line;
@@ -20,8 +38,8 @@ QList<ReceiptLine> ReceiptLine::fromGrid(const ReceiptLinesModel& grid, const QS
         line.receiptNO = receiptNO;
         line.product = grid.cell(row, C::ProductColumn).trimmed();
         line.proUnit = grid.cell(row, C::UnitColumn).trimmed();
-        line.price = AmountText(grid.cell(row, C::PriceColumn));
-        line.num = AmountText(grid.cell(row, C::QuantityColumn));
+        line.price = AmountText(numberIn(grid, row, C::PriceColumn));
+        line.num = AmountText(numberIn(grid, row, C::QuantityColumn));
         line.subTotal = AmountText(subTotal);
         line.remark = grid.cell(row, C::RemarkColumn).trimmed();
         for (int box = 0; box < 9; ++box)

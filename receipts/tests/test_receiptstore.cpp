@@ -424,24 +424,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("letters in quantity") << "abc" << "2" << "2.00";
-        QTest::newRow("two points in price") << "1" << "1.2.3" << "2.00";
-        QTest::newRow("lone minus price") << "1" << "-" << "2.00";
-        QTest::newRow("empty quantity") << "" << "2" << "2.00";
-        QTest::newRow("letters in amount") << "1" << "2" << "x";
-        QTest::newRow("enormous quantity") << "1e400" << "2" << "2.00";
+        QTest::addColumn<QString>("message"); // names the line and the column to correct
+        QTest::newRow("letters in quantity") << "abc" << "2" << "2.00" << "第2行的数量“abc”不是有效的数字。";
+        QTest::newRow("two points in price") << "1" << "1.2.3" << "2.00" << "第2行的单价“1.2.3”不是有效的数字。";
+        QTest::newRow("lone minus price") << "1" << "-" << "2.00" << "第2行的单价“-”不是有效的数字。";
+        QTest::newRow("empty quantity") << "" << "2" << "2.00" << "第2行的数量为空，无法保存收据。";
+        QTest::newRow("empty price") << "1" << " " << "2.00" << "第2行的单价为空，无法保存收据。";
+        QTest::newRow("letters in amount") << "1" << "2" << "x" << "第2行的金额“x”不是有效的数字。";
+        QTest::newRow("enormous quantity") << "1e400" << "2" << "2.00" << "第2行的数量“1e400”不是有效的数字。";
     }
     void badLineTextsStoreNothing()
     {
         QFETCH(QString, quantity);
         QFETCH(QString, price);
         QFETCH(QString, amount);
+        QFETCH(QString, message);
         TestEnvironment env;
         ReceiptLinesModel grid;
         fillLine(grid, 1, "纸", "个", "1", "3", "3.00");
         fillLine(grid, 2, "笔", "支", quantity, price, amount);
         const auto header = ReceiptEditorFlow::CheckReceipt(entry("000001", "5"));
         QVERIFY_THROWS_EXCEPTION(ConvertError, ReceiptEditorFlow::AddReceipt(*header, grid));
+        try {
+            ReceiptEditorFlow::AddReceipt(*header, grid);
+            QFAIL("the bad line was not refused");
+        } catch (const ConvertError& e) {
+            QCOMPARE(e.message(), message);
+        }
         QCOMPARE(count(env, "tb_ReceiptMain") + count(env, "tb_ReceiptDetail"), QStringLiteral("00"));
     }
 
