@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <cmath>
 
 namespace report {
@@ -218,8 +219,32 @@ void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event)
     }
 }
 
+bool DesignerCanvas::focusNextPrevChild(bool next)
+{
+    // Tab walks the objects, band by band, instead of leaving the canvas.
+    QList<QPair<int, int>> order;
+    for (int b = 0; b < m_report->bands.size(); ++b)
+        for (int o = 0; o < m_report->bands.at(b).objects.size(); ++o)
+            order.append({b, o});
+    if (order.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype at = order.indexOf(QPair<int, int>(m_band, m_object));
+    const qsizetype count = order.size();
+    const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    select(order.at(target).first, order.at(target).second);
+    if (QWidget* viewport = parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(viewport->parentWidget()))
+            scroll->ensureVisible(objectCenter(m_band, m_object).x(), objectCenter(m_band, m_object).y());
+    return true;
+}
+
 void DesignerCanvas::keyPressEvent(QKeyEvent* event)
 {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_band >= 0 && m_object >= 0 &&
+        m_report->bands.at(m_band).objects.at(m_object).kind == ObjectKind::Text) {
+        Q_EMIT editRequested(m_band, m_object);
+        return;
+    }
     if (m_band < 0 || m_object < 0) {
         QWidget::keyPressEvent(event);
         return;

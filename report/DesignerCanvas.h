@@ -9,7 +9,8 @@ namespace report {
 
 /// The designer's drawing of a layout: the page to scale with its bands stacked one under the other,
 /// each under a caption strip. Click selects an object (or a band), the mouse drags it,
-/// Ctrl + arrows move it and Shift + arrows resize it by one millimetre; Delete removes it.
+/// Ctrl + arrows move it and Shift + arrows resize it by one millimetre. From the keyboard alone,
+/// Tab and Shift + Tab select the next and previous object and Enter edits a selected text.
 class DesignerCanvas : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     /// Where each band starts (mm from the page top) in the designer's stacked view.

@@ -43,7 +43,7 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
     action(QStringLiteral("添加文本"), QStringLiteral("actAddText"), &ReportDesigner::addText);
     action(QStringLiteral("添加线条"), QStringLiteral("actAddLine"), &ReportDesigner::addLine);
     action(QStringLiteral("添加图片"), QStringLiteral("actAddPicture"), &ReportDesigner::addPicture);
-    action(QStringLiteral("删除"), QStringLiteral("actDelete"), &ReportDesigner::deleteSelected);
+    action(QStringLiteral("删除"), QStringLiteral("actDelete"), &ReportDesigner::deleteSelected)->setShortcut(QKeySequence::Delete);
 
     m_canvas = new DesignerCanvas(&m_report);
     auto* scroll = new QScrollArea;
@@ -79,7 +79,7 @@ void ReportDesigner::showSelection()
     const int b = m_canvas->selectedBand();
     const int o = m_canvas->selectedObject();
     if (b < 0) {
-        m_status->setText(QStringLiteral("单击选择对象；Ctrl + 方向键移动，Shift + 方向键改变大小，双击文本对象编辑。"));
+        m_status->setText(QStringLiteral("单击或按 Tab 选择对象；Ctrl + 方向键移动，Shift + 方向键改变大小，双击或回车编辑文本，Delete 删除。"));
         return;
     }
     const ReportBand& band = m_report.bands.at(b);

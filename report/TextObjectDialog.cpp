@@ -23,6 +23,7 @@ TextObjectDialog::TextObjectDialog(const ReportObject& object, QWidget* parent)
     m_font->setObjectName(QStringLiteral("cbFont"));
     m_font->setAccessibleName(QStringLiteral("字体"));
     m_font->setCurrentFont(QFont(object.fontFamily));
+    connect(m_font, &QFontComboBox::currentFontChanged, this, [this] { m_fontChosen = true; });
     m_size->setObjectName(QStringLiteral("edtFontSize"));
     m_size->setAccessibleName(QStringLiteral("字号"));
     m_size->setRange(4, 72);
@@ -60,7 +61,9 @@ ReportObject TextObjectDialog::result() const
 {
     ReportObject o = m_object;
     o.text = m_text->toPlainText();
-    o.fontFamily = m_font->currentFont().family();
+    // A family this system lacks shows as another one in the box: it stays unless the user picks one.
+    if (m_fontChosen)
+        o.fontFamily = m_font->currentFont().family();
     o.fontSize = m_size->value();
     o.bold = m_bold->isChecked();
     o.hAlign = HAlign(m_hAlign->currentIndex());

@@ -32,6 +32,7 @@ private:
     QCheckBox* m_bold;
     QComboBox* m_hAlign;
     QComboBox* m_vAlign;
+    bool m_fontChosen = false;
 };
 
 } // namespace report

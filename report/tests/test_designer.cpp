@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -218,6 +219,69 @@ private Q_SLOTS:
         QCOMPARE(saved.findObject(textName)->text, QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
         QVERIFY(saved.findObject(pictureName) == nullptr);
         QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    /// Without a mouse: Tab selects object after object, Enter edits a text, Delete removes the selection.
+    void keyboardAloneSelectsEditsAndDeletes()
+    {
+        TestEnvironment env;
+        ReportDesigner designer(TemplateFilePath(kReference));
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignerCanvas* canvas = designer.canvas();
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Tab);
+        QCOMPARE(canvas->selectedBand(), 0);
+        QCOMPARE(canvas->selectedObject(), 0);
+        QTest::keyClick(canvas, Qt::Key_Tab);
+        QCOMPARE(canvas->selectedObject(), 1);
+        QTest::keyClick(canvas, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(canvas->selectedObject(), 0);
+        QTest::keyClick(canvas, Qt::Key_Backtab, Qt::ShiftModifier); // wraps to the last object
+        QCOMPARE(canvas->selectedBand(), int(designer.report().bands.size() - 1));
+        QCOMPARE(canvas->selectedObject(), int(designer.report().bands.last().objects.size() - 1));
+        QVERIFY(canvas->hasFocus());
+
+        int band = -1;
+        int object = -1;
+        QVERIFY(locate(designer.report(), QStringLiteral("MemoCaption"), &band, &object));
+        canvas->select(band, object);
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&watch] {
+            if (auto* box = qobject_cast<TextObjectDialog*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))->setPlainText(QStringLiteral("收 据"));
+                box->accept();
+            }
+        });
+        watch.start();
+        QTest::keyClick(canvas, Qt::Key_Return);
+        QCOMPARE(designer.report().bands.at(band).objects.at(object).text, QStringLiteral("收 据"));
+
+        const qsizetype before = designer.report().bands.at(band).objects.size();
+        designer.activateWindow(); // Delete is the shortcut of 删除 in the designer's window
+        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        QCOMPARE(designer.report().bands.at(band).objects.size(), before - 1);
+        QVERIFY(!locate(designer.report(), QStringLiteral("MemoCaption"), &band, &object));
+        QVERIFY(designer.isModified());
+    }
+
+    /// The edit box keeps a font this system lacks unless another one is picked.
+    void editBoxKeepsTheFontUnlessChanged()
+    {
+        ReportObject o;
+        o.name = QStringLiteral("Memo1");
+        o.fontFamily = QStringLiteral("不存在的字体 XYZ");
+        TextObjectDialog kept(o);
+        QCOMPARE(kept.result().fontFamily, o.fontFamily);
+
+        TextObjectDialog changed(o);
+        auto* font = changed.findChild<QFontComboBox*>(QStringLiteral("cbFont"));
+        font->setCurrentFont(QFont(kDefaultFontFamily));
+        QCOMPARE(changed.result().fontFamily, font->currentFont().family());
+        QVERIFY(changed.result().fontFamily != o.fontFamily);
     }
 
     void missingFileOpensEmptyAndSaveAsksForAName()
