@@ -42,6 +42,7 @@ QString todayPrefix()
 
 TfrmReceiptNO::TfrmReceiptNO(QWidget* parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("TfrmReceiptNO"));
     setWindowTitle(QStringLiteral("设置收据编号"));
 
     lbl1 = new QLabel(QStringLiteral("注意: 收据编号不允许出现重复！"), this);
@@ -182,7 +183,8 @@ void TfrmReceiptNO::btnSaveClick()
     written = WriteIniString(kNumberingSection, kKeyPreDate, usesDate) && written;
     written = WriteIniString(kNumberingSection, kKeyBeginNum, TrimBlanks(edtBeginNum->text())) && written;
     Q_EMIT ReceiptNumberEvents::instance()->saved();
-    // The message line is not restarted here: the message stays until the next expiry.
+    // The message line is not restarted here: the message stays until the next expiry. A
+    // settings file that cannot be written is reported as such, never announced as saved.
     if (written) {
         m_message->show(QStringLiteral("提示: 保存成功！"));
     } else {
