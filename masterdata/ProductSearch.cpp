@@ -11,7 +11,7 @@ std::optional<QList<ProductPick>> SearchProducts(const QString& text)
     Statement sql{QStringLiteral(" select Code, Name, Unit, Price, Remark "), QStringLiteral(" from tb_Product ")};
     if (!search.isEmpty()) {
         const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
-        sql.line(QStringLiteral(" where Code like ? or    Name like ? ")).bind(pattern).bind(pattern);
+        sql.line(QStringLiteral(" where Code like ? or    Name like ?")).bind(pattern).bind(pattern);
     }
     sql.line(QStringLiteral(" order by id desc "));
     ResultSet rs;
