@@ -257,6 +257,18 @@ private Q_SLOTS:
                  (QStringList{"DY", "打印纸", "箱", "12.50", "A4"}));
     }
 
+    // The unit and remark cells of a receipt line list every name; an empty list gives none.
+    void unitAndRemarkNamesForTheLineCells()
+    {
+        TestEnvironment env;
+        QCOMPARE(GetProductUnitNames(), (QStringList{"个", "件", "台", "套"}));
+        QCOMPARE(GetRemarkNames(), QStringList{});
+        QVERIFY(InsertName("tb_Remark", "It's 50%"));
+        QVERIFY(InsertName("tb_Remark", "加急"));
+        QCOMPARE(GetRemarkNames(), (QStringList{"It's 50%", "加急"}));
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
     void priceKeys_data()
     {
         QTest::addColumn<QString>("boxText");
