@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
@@ -684,16 +685,20 @@ void TfrmPrint::btnEditClick()
 
 void TfrmPrint::refillList()
 {
+    // Every refill lists the receipts newest first, whatever heading was clicked before, so a
+    // receipt just added or stored again is the first row and the selected one. The query's own
+    // order is the order of 序号: nothing needs sorting, whether the refill succeeds or not.
+    QHeaderView* header = sgList->horizontalHeader();
+    if (m_listProxy->sortColumn() >= 0 || header->sortIndicatorSection() != ReceiptListModel::NumberColumn ||
+        header->sortIndicatorOrder() != Qt::AscendingOrder) {
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(ReceiptListModel::NumberColumn, Qt::AscendingOrder);
+        m_listProxy->sort(-1);
+    }
     const std::optional<QString> count = FillReceiptList(cbListFilter->currentText(), *m_list);
     if (!count)
         return;
     gbList->setTitle(kListCaption + *count);
-    // Every refill lists the receipts newest first, whatever heading was clicked before, so a
-    // receipt just added or stored again is the first row and the selected one.
-    const QHeaderView* header = sgList->horizontalHeader();
-    if (header->sortIndicatorSection() != ReceiptListModel::NumberColumn ||
-        header->sortIndicatorOrder() != Qt::AscendingOrder)
-        sgList->sortByColumn(ReceiptListModel::NumberColumn, Qt::AscendingOrder);
     if (m_listProxy->rowCount() > 0)
         sgList->setCurrentIndex(m_listProxy->index(0, ReceiptListModel::ReceiptNOColumn));
 }
