@@ -85,6 +85,9 @@ void NavigationBar::setOpenIndex(int index)
         if (open && !item->frame) {
             item->frame = item->create();
             item->holder->layout()->addWidget(item->frame);
+            // The keyboard reaches the entries right after their title, not after every other control.
+            QWidget* entries = item->frame->focusProxy();
+            QWidget::setTabOrder(item->title, entries ? entries : item->frame);
         }
         item->title->setChecked(open);
         item->holder->setVisible(open);

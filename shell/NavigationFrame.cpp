@@ -26,6 +26,7 @@ NavigationFrame::NavigationFrame(const QString& objectName, const QStringList& e
     }
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
+    setFocusProxy(m_tree);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);

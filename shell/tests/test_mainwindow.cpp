@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "users/TfrmLogin.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QTemporaryDir>
@@ -178,6 +179,12 @@ private Q_SLOTS:
         QCOMPARE(frame->objectName(), QStringLiteral("framBase"));
         QCOMPARE(frame->tree()->topLevelItemCount(), 9);
         QTreeWidget* tree = frame->tree();
+        // Tab goes from the title to its entries.
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        bar->titleButton(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bar->titleButton(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tree);
         QTreeWidgetItem* item = tree->findItems(QStringLiteral("产品管理"), Qt::MatchExactly).constFirst();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
         QCOMPARE(tabTexts(main.tabStrip()), QStringList{QStringLiteral("产品管理")});
