@@ -108,7 +108,14 @@ private Q_SLOTS:
             shown.append(editor.grid()->model()->headerData(c, Qt::Horizontal).toString());
         QCOMPARE(shown, headings);
         QVERIFY(editor.grid()->isColumnHidden(1));
-        QCOMPARE(editor.grid()->columnWidth(0), 60);
+        QList<int> widths;
+        for (int c = 0; c < headings.size(); ++c)
+            if (c != 1)
+                widths.append(editor.grid()->columnWidth(c));
+        const QList<int> expected = caption == kProductCaption ? QList<int>{60, 120, 400, 135, 135, 190}
+                                                               : QList<int>{60, 1020};
+        QCOMPARE(widths, expected);
+        QCOMPARE(editor.grid()->horizontalHeader()->height(), 22);
         QCOMPARE(editor.grid()->model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
                  Qt::AlignHCenter | Qt::AlignVCenter);
         QCOMPARE(editor.column(nameColumn(caption)), (QStringList{"乙", "甲"}));
