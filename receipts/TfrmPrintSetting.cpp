@@ -65,6 +65,7 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
     m_mmBottomRemark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_mmBottomRemark->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_mmBottomRemark->setFixedHeight(110);
+    m_mmBottomRemark->setTabChangesFocus(true); // Tab leaves the remark; it never holds tab characters
     m_lblMsg->setObjectName(QStringLiteral("lblMsg"));
     m_btnSave->setObjectName(QStringLiteral("btnSave"));
     m_btnSave->setDefault(true);
@@ -94,11 +95,19 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
     buttons->addWidget(m_btnSave);
     grid->addLayout(buttons, 5, 1);
     grid->setColumnStretch(1, 1);
+    group->setMinimumWidth(560); // room for a path and the two lines of the bottom remark
     group->setMaximumWidth(620);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 0, Qt::AlignLeft);
     layout->addStretch(1);
+
+    // Tab follows the reading order: the path, then its picture button.
+    setTabOrder(m_edtLogo, m_imgSelectLogo);
+    setTabOrder(m_imgSelectLogo, m_edtRecepitTitle);
+    setTabOrder(m_edtRecepitTitle, m_edtRightRemark);
+    setTabOrder(m_edtRightRemark, m_mmBottomRemark);
+    setTabOrder(m_mmBottomRemark, m_btnSave);
 
     connect(m_imgSelectLogo, &QToolButton::clicked, this, &TfrmPrintSetting::imgSelectLogoClick);
     connect(m_btnSave, &QPushButton::clicked, this, &TfrmPrintSetting::btnSaveClick);

@@ -2,6 +2,7 @@
 #include "receipts/TfrmPrintSetting.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,23 @@ private Q_SLOTS:
         QTest::keyClick(pick, Qt::Key_Return);
         QCOMPARE(env.dialogs.fileRequests.size(), 1);
         QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+    }
+
+    void tabFollowsTheReadingOrder()
+    {
+        TestEnvironment env;
+        Window w;
+        w.show();
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.logo->setFocus();
+        QWidget* pick = w.form.findChild<QWidget*>(QStringLiteral("imgSelectLogo"));
+        const QList<QWidget*> order = {pick, w.title, w.right, w.bottom, w.save};
+        for (QWidget* expected : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        QVERIFY(!w.bottom->toPlainText().contains(QLatin1Char('\t')));
     }
 
     void messageLineReturnsWithinFiveTicks()
