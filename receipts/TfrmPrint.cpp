@@ -594,6 +594,12 @@ void TfrmPrint::sgAddEditorClosed(const QModelIndex& index)
 {
     if (m_discarding)
         return;
+    if (index.column() == C::ProductColumn) {
+        // Leaving the product cell with Tab or a click elsewhere: the name stays as typed and the
+        // picker no longer covers the cells the operator moves on to.
+        hidePicker();
+        return;
+    }
     if (index.column() == C::QuantityColumn || index.column() == C::PriceColumn)
         recalculate(index.row() + 1, index.column(), false);
 }

@@ -388,6 +388,28 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(2, C::QuantityColumn), QString());
     }
 
+    /// Tab out of a product cell keeps the typed name and takes the picker away with it.
+    void tabLeavesTheProductCellAndThePicker()
+    {
+        Fixture f;
+        f.goTo(1, C::ProductColumn);
+        Fixture::type("dy");
+        QVERIFY(f.picker()->isVisible());
+        Fixture::key(Qt::Key_Tab);
+        QVERIFY(f.picker()->isHidden());
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::UnitColumn));
+        QCOMPARE(f.lines()->cell(1, C::ProductColumn), QStringLiteral("dy"));
+        Fixture::type("x");
+        Fixture::key(Qt::Key_Tab);
+        QCOMPARE(f.lines()->cell(1, C::UnitColumn), QStringLiteral("x"));
+        QVERIFY(f.picker()->isHidden());
+        // Back on the product cell, typing shows it again.
+        f.goTo(2, C::ProductColumn);
+        Fixture::type("m");
+        QVERIFY(f.picker()->isVisible());
+        QVERIFY(f.env.dialogs.shown.isEmpty());
+    }
+
     void dropDownsAreReadAgainEachTimeTheEditorOpens()
     {
         Fixture f;
