@@ -78,6 +78,57 @@ private Q_SLOTS:
         QVERIFY(!second.contains(QStringLiteral("SJ20260305009")));
     }
 
+    /// Every standard template writes its receipt as real text on paper of its own size.
+    void everyTemplateAsText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pageSize"); // pdfinfo's points, whole
+        QTest::addColumn<bool>("lines");
+        QTest::newRow("half, fixed") << QStringLiteral("二等分（固定行数）") << QStringLiteral("61[78](\\.\\d+)? x 36[89]") << true;
+        QTest::newRow("half, growing") << QStringLiteral("二等分（自适应行数）") << QStringLiteral("68[23](\\.\\d+)? x 39[678]") << true;
+        QTest::newRow("third, fixed") << QStringLiteral("三等分（固定行数）") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << true;
+        QTest::newRow("third, growing") << QStringLiteral("三等分（自适应行数）") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << true;
+        QTest::newRow("A4, fixed") << QStringLiteral("A4纸张（固定行数）") << QStringLiteral("59[45](\\.\\d+)? x 84[12]") << true;
+        QTest::newRow("A4, growing") << QStringLiteral("A4纸张（自适应行数）") << QStringLiteral("59[45](\\.\\d+)? x 84[12]") << true;
+        QTest::newRow("third without lines") << QStringLiteral("三等分无明细") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << false;
+    }
+    void everyTemplateAsText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pageSize);
+        QFETCH(bool, lines);
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ20260305003"), 3, QStringLiteral("办公用品 角钢"));
+        const ReceiptReport r = PrepareReceiptReport(name, QStringLiteral("SJ20260305003"));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        const QString pdf = env.dataFolder() + QStringLiteral("/收据.pdf");
+        QString error;
+        QVERIFY2(ReportPainter::writePdf(r.prepared, pdf, &error), qPrintable(error));
+
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + pageSize)), qPrintable(info));
+
+        const QString text = pageText(pdf, 1);
+        const QString squeezed = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const QString& expected :
+             {QStringLiteral("澄川软件"), QStringLiteral("收款收据"), QStringLiteral("NO.SJ20260305003"),
+              QStringLiteral("交款单位：澄川贸易公司"), QStringLiteral("2026年03月05日"), QStringLiteral("壹拾捌元零角零分"),
+              QStringLiteral("￥18.00"), QStringLiteral("付款方式：转账"), QStringLiteral("会计：王会计"),
+              QStringLiteral("收款人：李出纳"), QStringLiteral("①存根(白)②客户(红)③财务(黄)"),
+              QStringLiteral("欢迎您再次光临")})
+            QVERIFY2(squeezed.contains(expected), qPrintable(expected + QLatin1Char('\n') + text));
+        if (lines) {
+            QVERIFY2(squeezed.contains(QStringLiteral("金额")), qPrintable(text));
+            QVERIFY2(squeezed.contains(QStringLiteral("百十万千百十元角分")), qPrintable(text));
+            for (int i = 1; i <= 3; ++i)
+                QVERIFY2(text.contains(QStringLiteral("产品%1 规格A").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("4.50")), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(QStringLiteral("办公用品 角钢")), qPrintable(text));
+        }
+    }
+
     void writingToAnImpossiblePlaceFails()
     {
         PreparedReport empty;
