@@ -10,14 +10,28 @@
 
 namespace {
 
-/// The price as the statement takes it; the report names the operation when it is no number.
+/// A receipt line takes prices of at most ten whole digits; a larger catalogue price could
+/// never be picked into a line.
+constexpr int kMaxPriceWholeDigits = 10;
+
+/// The price as the statement takes it; the report names the operation when it is no number
+/// or too large for a receipt line.
 std::optional<double> priceValue(const QString& price, const QString& operation)
 {
-    static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (number.match(price).hasMatch())
-        return price.toDouble();
-    ErrorReport(operation, QStringLiteral("ConvertError"), QStringLiteral("单价“%1”不是有效的数字。").arg(price));
-    return std::nullopt;
+    static const QRegularExpression number(QStringLiteral("^-?0*(\\d*)(\\.\\d*)?$"));
+    const QRegularExpressionMatch match = number.match(price);
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    const bool hasDigit = price.contains(digit);
+    if (!match.hasMatch() || !hasDigit) {
+        ErrorReport(operation, QStringLiteral("ConvertError"), QStringLiteral("单价“%1”不是有效的数字。").arg(price));
+        return std::nullopt;
+    }
+    if (match.captured(1).size() > kMaxPriceWholeDigits) {
+        ErrorReport(operation, QStringLiteral("ConvertError"),
+                    QStringLiteral("单价“%1”超出范围：整数部分最多十位。").arg(price));
+        return std::nullopt;
+    }
+    return price.toDouble();
 }
 
 } // namespace

@@ -6,7 +6,8 @@ class TextTableModel;
 
 /// The product catalogue tb_Product as the product window edits it. Every value goes in as a
 /// bound parameter; the price must be a number the database takes (digits with an optional
-/// leading "-" and one "."), anything else is reported as an error and stores nothing.
+/// leading "-" and one ".") of at most ten whole digits, as a receipt line takes it; anything
+/// else is reported as an error and stores nothing.
 
 /// Fills the product grid in one pass, newest first: "序号", ID, Code, Name, Unit, Price (the
 /// stored value's own text form) and Remark; sets `caption` to "产品列表 （产品总数: N ）".

@@ -197,6 +197,33 @@ private Q_SLOTS:
         QVERIFY2(reports.at(0).contains(QStringLiteral("单价“%1”不是有效的数字").arg(price)), qPrintable(reports.at(0)));
     }
 
+    // A price must fit a receipt line: at most ten whole digits (leading zeros do not count).
+    void priceWholeDigits_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("ten digits") << QStringLiteral("9999999999.99") << true;
+        QTest::newRow("ten digits, negative") << QStringLiteral("-9999999999") << true;
+        QTest::newRow("leading zeros") << QStringLiteral("000000000012.5") << true;
+        QTest::newRow("trailing point") << QStringLiteral("7.") << true;
+        QTest::newRow("eleven digits") << QStringLiteral("10000000000") << false;
+        QTest::newRow("three hundred digits") << QStringLiteral("1") + QString(300, QLatin1Char('0')) << false;
+    }
+    void priceWholeDigits()
+    {
+        QFETCH(QString, price);
+        QFETCH(bool, stored);
+        TestEnvironment env;
+        QCOMPARE(InsertProduct("", "纸", "", price, ""), stored);
+        QCOMPARE(env.scalar("select count(*) from tb_Product"), stored ? QStringLiteral("1") : QStringLiteral("0"));
+        const QStringList reports = env.dialogs.texts(Dialogs::Kind::Plain);
+        QCOMPARE(reports.size(), stored ? 0 : 1);
+        if (!stored)
+            QVERIFY2(reports.at(0).contains(QStringLiteral("整数部分最多十位")), qPrintable(reports.at(0)));
+        else
+            QCOMPARE(SearchProducts(QStringLiteral("纸"))->size(), 1);
+    }
+
     void productUpdateAndDelete()
     {
         TestEnvironment env;
