@@ -34,7 +34,9 @@ int main(int argc, char** argv)
     }
     ReceiptsApplication app(argc, argv);
     ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ReceiptsApplication::setApplicationDisplayName(QStringLiteral("澄川收据通"));
+    // The application's name, not a display name: Qt would append a display name to every
+    // window caption ("澄川收据通 V2.7 — 澄川收据通", "错误 — 澄川收据通").
+    ReceiptsApplication::setApplicationName(QStringLiteral("澄川收据通"));
     AppPaths::setProgramFolder(ReceiptsApplication::applicationDirPath());
 
     QtDialogs dialogs;

@@ -239,6 +239,17 @@ private Q_SLOTS:
         main.show();
         auto* tips = main.findChild<QLabel*>(QStringLiteral("lblTips"));
         QCOMPARE(tips->text(), RightsText());
+        QCOMPARE(tips->text(), QStringLiteral("1、普通用户、未登录\r\n"
+                                              "     只能添加收据，不能修改和删除\r\n"
+                                              "\r\n"
+                                              "2、管理员用户\r\n"
+                                              "   （1）拥有管理用户帐号的权限\r\n"
+                                              "   （2）可以进行还原数据库操作  \r\n"
+                                              "   （3）可以添加、修改、删除收据 \r\n"
+                                              "\r\n"
+                                              "3、设置【基础数据】->【登录用户】\r\n"
+                                              "   （1）去掉√:  需要登录才能进入系统\r\n"
+                                              "   （2） 打  √:  下次直接进入系统，无须登录\r\n"));
         auto* box = main.findChild<QGroupBox*>(QStringLiteral("gbOftenUsed"));
         QCOMPARE(box->size(), QSize(337, 129));
         for (int width : {1200, 900}) {
