@@ -405,8 +405,14 @@ private Q_SLOTS:
         QVERIFY(f.picker()->isHidden());
         // Back on the product cell, typing shows it again.
         f.goTo(2, C::ProductColumn);
-        Fixture::type("m");
+        Fixture::type("mh");
         QVERIFY(f.picker()->isVisible());
+        // A click on the picker while the cell is being typed takes the product, remark included.
+        const QRect row = f.picker()->visualRect(f.picker()->model()->index(0, 2));
+        QTest::mouseClick(f.picker()->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(f.picker()->isHidden());
+        QCOMPARE(f.lines()->cell(2, C::ProductColumn), QStringLiteral("墨盒"));
+        QCOMPARE(f.lines()->cell(2, C::RemarkColumn), QStringLiteral("原装"));
         QVERIFY(f.env.dialogs.shown.isEmpty());
     }
 
