@@ -217,8 +217,9 @@ void TfrmBaseForm::headingClicked(int column)
         header->setSortIndicatorShown(true);
     }
     // A click on the heading is a click on the grid: it takes the highlighted row, if any.
-    if (sgList->currentIndex().isValid())
-        rowReached(sgList->currentIndex().row());
+    const QModelIndex current = sgList->currentIndex();
+    if (current.isValid() && sgList->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        rowReached(current.row());
 }
 
 void TfrmBaseForm::rowReached(int row)

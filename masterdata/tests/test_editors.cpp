@@ -379,6 +379,10 @@ private Q_SLOTS:
         editor.clickHeading(2); // nothing highlighted yet: sorts, takes nothing
         QVERIFY(!editor.enabled("btnUpdate"));
         QCOMPARE(editor.edit("edtName")->text(), QString());
+        editor.grid()->selectionModel()->setCurrentIndex(editor.grid()->model()->index(0, 0),
+                                                         QItemSelectionModel::NoUpdate); // as focus sets it
+        editor.clickHeading(2);
+        QVERIFY(!editor.enabled("btnUpdate"));
         editor.grid()->setCurrentIndex(editor.grid()->model()->index(editor.rowOf("甲", 2), 0)); // highlight only
         editor.type("edtName", "typed");
         editor.clickHeading(0);
