@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -502,9 +503,12 @@ void TfrmPrint::ClearReceipt()
 bool TfrmPrint::eventFilter(QObject* object, QEvent* event)
 {
     if (object == edtReceiptNO) {
-        if (event->type() == QEvent::MouseButtonPress)
+        // A click is the left button's: the right one opens the field's menu and fetches nothing.
+        const bool left = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+                          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (left && event->type() == QEvent::MouseButtonPress)
             guarded([this] { edtReceiptNOClick(); });
-        else if (event->type() == QEvent::MouseButtonDblClick)
+        else if (left)
             guarded([this] { edtReceiptNODblClick(); });
     } else if (event->type() == QEvent::KeyRelease && object == sgAdd && !m_delegate->isEditing()) {
         // Moving onto a product cell with the keyboard searches with its text, as typing does,

@@ -735,6 +735,8 @@ private Q_SLOTS:
         Fixture f;
         auto* number = f.get<QLineEdit>("edtReceiptNO");
         WriteIniString("Main", "ReceiptNOBeginNum", "000042");
+        QTest::mouseClick(number, Qt::RightButton);
+        QCOMPARE(number->text(), QStringLiteral("000001")); // only the left button fetches
         QTest::mouseClick(number, Qt::LeftButton);
         QCOMPARE(number->text(), QStringLiteral("000042"));
         WriteIniString("Main", "ReceiptNOPreCustom", "B");
