@@ -130,6 +130,22 @@ private Q_SLOTS:
         QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_PrintSetting")), QStringLiteral("0"));
     }
 
+    void failingStatementsAreReportedAndDesignTextsStay()
+    {
+        TestEnvironment env;
+        env.exec(QStringLiteral("drop table tb_PrintSetting"));
+        Window w;
+        w.show();
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 1); // the load's error report
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Plain).first().contains(QStringLiteral("GetQuery")));
+        QCOMPARE(w.title->text(), QStringLiteral("澄 川 软 件"));
+        QCOMPARE(w.right->text(), QStringLiteral("①存根(白)  ②客户(红)  ③财务(黄)"));
+        QVERIFY(w.logo->text().isEmpty());
+        QTest::mouseClick(w.save, Qt::LeftButton);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 2); // the save's error report
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存失败！"));
+    }
+
     void choosingALogo()
     {
         TestEnvironment env;
