@@ -128,21 +128,4 @@ PreparedReport prepareReport(const Report& report, ReportData data)
     return out;
 }
 
-PreparedPage designLayout(const Report& report, double gap)
-{
-    PreparedPage page;
-    double y = report.page.topMargin;
-    for (const ReportBand& band : report.bands) {
-        y += gap;
-        page.bands.append({band.kind, band.name, QRectF(report.page.leftMargin, y, report.page.printableWidth(), band.height), -1});
-        for (const ReportObject& o : band.objects) {
-            PlacedObject item{o, int(page.bands.size() - 1)};
-            item.object.rect.translate(report.page.leftMargin, y);
-            page.objects.append(item);
-        }
-        y += band.height;
-    }
-    return page;
-}
-
 } // namespace report

@@ -17,8 +17,4 @@ namespace report {
 /// An empty report gives no page.
 PreparedReport prepareReport(const Report& report, ReportData data);
 
-/// One page of the layout as the designer shows it: every band once, stacked from the top margin,
-/// texts as written. `gap` mm are left between the bands for their captions.
-PreparedPage designLayout(const Report& report, double gap);
-
 } // namespace report
