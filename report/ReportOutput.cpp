@@ -21,8 +21,9 @@ const QString kSavePdfCaption = QStringLiteral("保存为PDF");
 void routePrintThroughDialogs(QPrintPreviewDialog& dialog, QToolBar* toolbar, const PreparedReport& report)
 {
     for (QAction* action : toolbar->actions()) {
-        // The receipt keeps its template's paper: no page setup from the preview.
-        if (action->text() == QPrintPreviewDialog::tr("Page setup"))
+        // The receipt keeps its template's paper: no page setup or turning of the page from the preview.
+        if (action->text() == QPrintPreviewDialog::tr("Page setup") || action->text() == QPrintPreviewDialog::tr("Portrait") ||
+            action->text() == QPrintPreviewDialog::tr("Landscape"))
             action->setVisible(false);
         if (action->text() == QPrintPreviewDialog::tr("Print")) {
             action->disconnect();

@@ -99,6 +99,14 @@ private Q_SLOTS:
                                                if (a->text() == QPrintPreviewDialog::tr("Print"))
                                                    print = a;
                                            QVERIFY(print != nullptr);
+                                           // The template's paper stands: no page setup, no turning the page.
+                                           QStringList offered;
+                                           for (QAction* a : preview->findChildren<QAction*>())
+                                               if (a->isVisible())
+                                                   offered.append(a->text());
+                                           for (const char* hidden : {"Page setup", "Portrait", "Landscape"})
+                                               QVERIFY2(!offered.contains(QPrintPreviewDialog::tr(hidden)), hidden);
+                                           QVERIFY(offered.contains(QPrintPreviewDialog::tr("Next page")));
                                            print->trigger();
                                            auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
                                            QVERIFY(save != nullptr);
