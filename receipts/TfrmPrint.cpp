@@ -683,6 +683,14 @@ void TfrmPrint::btnEditClick()
     const std::optional<ReceiptHeader> header = ReceiptEditorFlow::CheckReceipt(currentEntry());
     if (!header)
         return;
+    // Storing again replaces the receipt under the number field's number. When that number was
+    // fetched anew after loading and belongs to another stored receipt, that receipt stays.
+    if (header->receiptNO.compare(m_loadedReceiptNO, Qt::CaseInsensitive) != 0 && ReceiptExists(header->receiptNO)) {
+        const QChar cr(13);
+        ShowError(QStringLiteral("收据编号“%1”已被另一张收据使用，不能以此编号保存修改！").arg(header->receiptNO) + cr + cr +
+                  QStringLiteral("请重新从列表中载入要修改的收据，或选【添加收据】另存为新收据。"));
+        return;
+    }
     if (!ReceiptEditorFlow::EditReceipt(*header, *m_lines))
         return;
     refillList();
@@ -757,6 +765,7 @@ void TfrmPrint::sgListDblClick()
     SetComboBoxItemIndex(cbPayee, m_list->text(row, L::PayeeColumn));
     SetComboBoxItemIndex(cbRemarkMain, m_list->text(row, L::RemarkColumn));
     LoadReceiptLines(receiptNO, *m_lines);
+    m_loadedReceiptNO = receiptNO;
 }
 
 void TfrmPrint::mnDeleteReceiptClick()

@@ -85,6 +85,7 @@ private:
     QSortFilterProxyModel* m_listProxy;
     ReceiptLineDelegate* m_delegate;
     bool m_shown = false;
+    QString m_loadedReceiptNO; // the number of the receipt last loaded from the list
     bool m_discarding = false; // an editor is being closed only for its cell to be emptied
 
     QSplitter* m_splitter;

@@ -564,6 +564,44 @@ private Q_SLOTS:
         QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled()); // adding leaves the edit button as it was
     }
 
+    /// A number fetched after loading that belongs to another stored receipt: storing the loaded
+    /// receipt again under it is refused and both receipts stay as they were.
+    void editNeverReplacesAnotherReceipt()
+    {
+        Fixture f;
+        f.env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values "
+                   "('000001', '2015-06-12 08:00:00', 1), ('000002', '2015-06-12 09:00:00', 2)");
+        f.env.exec("insert into tb_ReceiptDetail (ReceiptNO, Product, Num, Price, SubTotal) values "
+                   "('000001', 'one', 1, 1, 1), ('000002', 'two', 1, 2, 2)");
+        Q_EMIT f.get<QComboBox>("cbListFilter")->activated(0);
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.action("mnEditReceipt")->trigger();
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000002"));
+        QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton); // fetches 000001
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000001"));
+        f.get<QPushButton>("btnEdit")->click();
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error),
+                 QStringList{QStringLiteral("收据编号“000001”已被另一张收据使用，不能以此编号保存修改！\r\r"
+                                            "请重新从列表中载入要修改的收据，或选【添加收据】另存为新收据。")});
+        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || TotalMoney) from tb_ReceiptMain"),
+                 QStringLiteral("000001:1.0,000002:2.0"));
+        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || Product) from tb_ReceiptDetail"),
+                 QStringLiteral("000001:one,000002:two"));
+        QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled()); // the receipt stays in hand
+        // A number no receipt carries takes the loaded receipt, as the number field says.
+        WriteIniString("Main", "ReceiptNOBeginNum", "000007");
+        QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton);
+        f.get<QPushButton>("btnEdit")->click();
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
+        QCOMPARE(f.env.scalar("select count(*) from tb_ReceiptMain where ReceiptNO = '000007'"), QStringLiteral("1"));
+        // A receipt loaded and stored under its own number is stored again as usual.
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.action("mnEditReceipt")->trigger();
+        f.get<QPushButton>("btnEdit")->click();
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
+        QCOMPARE(f.env.scalar("select count(*) from tb_ReceiptMain"), QStringLiteral("3"));
+    }
+
     void rightsAreRefused_data()
     {
         QTest::addColumn<QString>("power");
