@@ -307,6 +307,10 @@ private Q_SLOTS:
         QFETCH(bool, lines);
         TestEnvironment env;
         InsertReceipt(env, QStringLiteral("NO-1"), 3);
+        QImage logo(30, 8, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        QVERIFY(logo.save(env.dataFolder() + QStringLiteral("/logo.png")));
+        env.exec(QStringLiteral("update tb_PrintSetting set Logo = '%1' where id = 1").arg(env.dataFolder() + QStringLiteral("/logo.png")));
 
         const ReportLoadResult file = loadReportFile(TemplateFilePath(name));
         QVERIFY2(file.ok() && !file.report.isEmpty(), qPrintable(file.error));
@@ -340,6 +344,13 @@ private Q_SLOTS:
                                         QStringLiteral("欢迎您再次光临")})
             QVERIFY2(all.contains(expected), qPrintable(expected));
         QCOMPARE(all.contains(QStringLiteral("产品02 规格A")), lines);
+        // The logo in its picture, the number in red.
+        const PlacedObject* picture = page.object(0, kLogoPicture);
+        QVERIFY(picture != nullptr);
+        QCOMPARE(picture->object.image.size(), QSize(30, 8));
+        const PlacedObject* number = page.object(0, QStringLiteral("MemoReceiptNO"));
+        QVERIFY(number != nullptr);
+        QCOMPARE(number->object.color, QColor(Qt::red));
         if (!lines)
             QVERIFY(all.contains(QStringLiteral("办公用品"))); // the receipt's remark instead of lines
     }
