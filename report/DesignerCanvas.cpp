@@ -26,6 +26,7 @@ double snapped(double mm)
 DesignerCanvas::DesignerCanvas(Report* report, QWidget* parent) : QWidget(parent), m_report(report)
 {
     setObjectName(QStringLiteral("designerCanvas"));
+    setAccessibleName(QStringLiteral("模板页面"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     layoutChanged();
