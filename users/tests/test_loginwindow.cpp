@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,6 +60,36 @@ private Q_SLOTS:
         QCOMPARE(w.password->placeholderText(), QStringLiteral("初始密码为空"));
         QCOMPARE(w.login.findChild<QWidget*>(QStringLiteral("spnlLoginUI"))->size(), QSize(450, 330));
         QTRY_VERIFY(w.password->hasFocus());
+    }
+
+    void coversTheScreenWithThePanelInTheMiddle()
+    {
+        TestEnvironment env;
+        Window w;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        QCOMPARE(w.login.geometry(), screen->geometry());
+        const QWidget* panel = w.login.findChild<QWidget*>(QStringLiteral("spnlLoginUI"));
+        QCOMPARE(panel->pos(), QPoint((w.login.width() - 450) / 2, (w.login.height() - 330) / 2));
+        QCOMPARE(w.login.findChild<QWidget*>(QStringLiteral("imgBackground"))->geometry(), w.login.rect());
+
+        // Picture buttons with their hints and the hand cursor.
+        for (const auto& [name, hint] : {std::pair{"imgLogin", "登录"}, std::pair{"imgExit", "关闭"}}) {
+            const auto* button = w.login.findChild<QToolButton*>(QLatin1String(name));
+            QVERIFY2(button, name);
+            QCOMPARE(button->toolTip(), QString::fromUtf8(hint));
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        }
+        QVERIFY(!w.direct->isChecked());
+        QVERIFY(w.direct->text().isEmpty());
+
+        // Tab order: user name, password, tick box.
+        w.user->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.user->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.password);
+        QTest::keyClick(w.password, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.direct);
     }
 
     void failedSignIn_data()
