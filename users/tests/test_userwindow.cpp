@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,42 @@ private Q_SLOTS:
         QCOMPARE(w.cell(0, 2), QStringLiteral("admin"));
         w.grid->horizontalHeader()->sectionClicked(2);
         QCOMPARE(w.cell(0, 2), QStringLiteral("lee"));
+    }
+
+    void controlsAsDescribed()
+    {
+        TestEnvironment env;
+        UserWindow w;
+        QCOMPARE(w.window.findChild<QGroupBox*>(QStringLiteral("gbCtrl"))->title(), QStringLiteral("编辑"));
+        QCOMPARE(w.window.findChild<QGroupBox*>(QStringLiteral("gbList"))->title(), QStringLiteral("已有用户"));
+        QCOMPARE(w.directLogin->text(), QStringLiteral("下次直接进入系统（打√表示下次不再显示登录界面）"));
+        const QList<std::pair<const char*, const char*>> labels{{"lblName", "用户名:"}, {"lbl1", "真实姓名:"},
+                                                                {"lbl2", "新密码:"},   {"lbl3", "确认密码:"},
+                                                                {"lbl5", "状态:"},     {"lbl4", "用户权限:"}};
+        for (const auto& [name, text] : labels)
+            QCOMPARE(w.window.findChild<QLabel*>(QLatin1String(name))->text(), QString::fromUtf8(text));
+        QCOMPARE(w.password->echoMode(), QLineEdit::Password);
+        QCOMPARE(w.confirm->echoMode(), QLineEdit::Password);
+        QVERIFY(!w.power->isEditable() && !w.status->isEditable());
+        QCOMPARE(w.power->count(), 2);
+        QCOMPARE(w.power->itemText(1), QStringLiteral("普通用户"));
+        QCOMPARE(w.status->itemText(1), QStringLiteral("失效"));
+
+        // Buttons from left to right: 重置, 删除, 修改, 增加.
+        const QList<QPushButton*> buttons{w.clean, w.remove, w.update, w.add};
+        const QStringList captions{QStringLiteral("重置"), QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("增加")};
+        for (int i = 0; i < buttons.size(); ++i) {
+            QCOMPARE(buttons.at(i)->text(), captions.at(i));
+            if (i > 0)
+                QVERIFY(buttons.at(i - 1)->x() < buttons.at(i)->x());
+        }
+
+        QCOMPARE(w.grid->columnWidth(0), 60);
+        for (int c = 2; c < 6; ++c)
+            QCOMPARE(w.grid->columnWidth(c), 150);
+        QCOMPARE(w.grid->horizontalHeader()->height(), 22);
+        QCOMPARE(w.grid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(w.grid->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     }
 
     void rulesTextIsVerbatim()
