@@ -261,6 +261,54 @@ private Q_SLOTS:
         }
     }
 
+    void layoutAsDescribed()
+    {
+        TestEnvironment env;
+        TfrmMain main;
+        main.show();
+        NavigationBar* bar = main.navigationBar();
+        QCOMPARE(bar->width(), 185);
+        const QList<std::pair<QString, QStringList>> items{
+            {QStringLiteral("打印收据"), {QStringLiteral("打印收据"), QStringLiteral("打印设置"), QStringLiteral("打印模板")}},
+            {QStringLiteral("基础数据"),
+             {QStringLiteral("设置单号"), QStringLiteral("产品管理"), QStringLiteral("产品单位"), QStringLiteral("交款单位"),
+              QStringLiteral("收款方式"), QStringLiteral("会计"), QStringLiteral("收款人"), QStringLiteral("备注"),
+              QStringLiteral("登录用户")}},
+            {QStringLiteral("数据统计"), {QStringLiteral("收据统计"), QStringLiteral("销量统计")}},
+            {QStringLiteral("数  据  库"), {QStringLiteral("备份数据库"), QStringLiteral("还原数据库"), QStringLiteral("打开备份目录")}},
+        };
+        QCOMPARE(bar->count(), int(items.size()));
+        for (int i = 0; i < bar->count(); ++i) {
+            QCOMPARE(bar->titleButton(i)->text(), items.at(i).first);
+            QCOMPARE(bar->titleButton(i)->height(), 40);
+            bar->setOpenIndex(i);
+            const auto* frame = qobject_cast<NavigationFrame*>(bar->frame(i));
+            QVERIFY(frame);
+            QStringList entries;
+            for (int e = 0; e < frame->tree()->topLevelItemCount(); ++e)
+                entries.append(frame->tree()->topLevelItem(e)->text(0));
+            QCOMPARE(entries, items.at(i).second);
+        }
+
+        QTabBar* tabs = main.tabStrip();
+        QVERIFY(tabs->tabsClosable());
+        QVERIFY(tabs->isMovable());
+        QCOMPARE(tabs->height(), 30);
+        QCOMPARE(tabs->count(), 0);
+        QCOMPARE(main.pages()->currentWidget(), main.defaultPage());
+        for (int p = 1; p <= 3; ++p)
+            QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel%1").arg(p))->width(), 250);
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel3"))->text(), QString());
+        const QStringList quick{QStringLiteral("btnQuickPrint"), QStringLiteral("btnQuickStatReceipt"),
+                                QStringLiteral("btnQuickStatSale")};
+        const QStringList captions{QStringLiteral("打印收据"), QStringLiteral("收据统计"), QStringLiteral("销量统计")};
+        for (int q = 0; q < quick.size(); ++q) {
+            const auto* button = main.findChild<QToolButton*>(quick.at(q));
+            QCOMPARE(button->text(), captions.at(q));
+            QCOMPARE(button->size(), QSize(100, 97));
+        }
+    }
+
     void statusBarShowsClockAndUser()
     {
         TestEnvironment env;
