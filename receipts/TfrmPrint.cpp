@@ -222,8 +222,10 @@ void TfrmPrint::buildEntryArea()
     sgAdd->setItemDelegate(m_delegate);
     sgAdd->setSelectionMode(QAbstractItemView::SingleSelection);
     sgAdd->setSelectionBehavior(QAbstractItemView::SelectItems);
-    sgAdd->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Typing starts editing at once. No editing on a click of the selected cell: the view holds
+    // that back for a double-click's time and drops whatever is typed meanwhile.
+    sgAdd->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
     sgAdd->setTabKeyNavigation(false); // Tab leaves the grid; the arrow keys move between cells
     sgAdd->verticalHeader()->hide();
     sgAdd->verticalHeader()->setDefaultSectionSize(24);

@@ -416,6 +416,34 @@ private Q_SLOTS:
         QVERIFY(f.env.dialogs.shown.isEmpty());
     }
 
+    /// Clicking a cell, even the selected one, and typing at once: every key reaches the cell.
+    void typingRightAfterAClickIsKept()
+    {
+        Fixture f;
+        f.clickCell(3, C::ProductColumn);
+        QTest::qWait(50);
+        f.clickCell(3, C::ProductColumn);
+        for (char c : {'d', 'y', 'j'}) {
+            QTest::qWait(20);
+            QTest::keyClick(QApplication::focusWidget(), c);
+        }
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QCOMPARE(f.lines()->cell(3, C::ProductColumn), QStringLiteral("dyj"));
+        QCOMPARE(f.picker()->model()->rowCount(), 1);
+        Fixture::key(Qt::Key_Return);
+        QCOMPARE(f.lines()->cell(3, C::ProductColumn), QStringLiteral("打印机"));
+        // A double-click still opens the cell with its text.
+        const QRect r = f.grid()->visualRect(f.lines()->index(2, C::QuantityColumn));
+        QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(f.grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : f.grid()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("1"));
+    }
+
     void dropDownsAreReadAgainEachTimeTheEditorOpens()
     {
         Fixture f;
