@@ -10,7 +10,9 @@
 #include "users/TfrmLogin.h"
 #include "users/UserScreens.h"
 
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,11 @@ int main(int argc, char** argv)
     }
     ReceiptsApplication app(argc, argv);
     ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The toolkit's own dialogs (print, preview, file choice) speak Chinese like the rest.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        ReceiptsApplication::installTranslator(&qtTexts);
     // The application's name, not a display name: Qt would append a display name to every
     // window caption ("澄川收据通 V2.7 — 澄川收据通", "错误 — 澄川收据通").
     ReceiptsApplication::setApplicationName(QStringLiteral("澄川收据通"));

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev qt6-charts-dev
   libqt6sql6-sqlite libsqlite3-dev sqlite3
   libxlsxwriter-dev libminizip-dev libsodium-dev libsimpleini-dev
-  fonts-noto-cjk fonts-wqy-microhei
+  fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth poppler-utils
 )
 
