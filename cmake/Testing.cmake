@@ -1,17 +1,22 @@
-# receipts_add_test(<name> SOURCES <files...> [GUI] [LIBS <libs...>])
-# One line registers a test. Core tests run without widgets; GUI tests link the screens.
+# receipts_add_test(<name> SOURCES <files...> [LIBS <libs...>])
+# One line registers a test. A test links the library of the folder it sits in
+# (core/<subsystem>/tests or ui/<subsystem>/tests), so core tests run without widgets.
 # Every test runs headless, on a temporary program folder of its own (see tests/support).
 function(receipts_add_test name)
     if(NOT RECEIPTS_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    get_filename_component(subsystem_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+    get_filename_component(subsystem ${subsystem_dir} NAME)
+    get_filename_component(layer_dir ${subsystem_dir} DIRECTORY)
+    get_filename_component(layer ${layer_dir} NAME)
+    set(files ${T_SOURCES})
+    list(TRANSFORM files PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    receipts_check_includes(${layer} ${subsystem} ${files})
     add_executable(${name} ${T_SOURCES})
     target_compile_options(${name} PRIVATE ${RECEIPTS_WARNINGS})
-    target_link_libraries(${name} PRIVATE receipts_testsupport Qt6::Test ${T_LIBS})
-    if(T_GUI)
-        target_link_libraries(${name} PRIVATE receipts_widgets)
-    endif()
+    target_link_libraries(${name} PRIVATE receipts_${layer}_${subsystem} receipts_testsupport Qt6::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;RECEIPTS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

@@ -1,10 +1,10 @@
 #include "tests/support/TestEnvironment.h"
 
-#include "common/AppPaths.h"
-#include "common/Clock.h"
-#include "common/DataFolder.h"
-#include "common/Database.h"
-#include "common/Session.h"
+#include "core/common/AppPaths.h"
+#include "core/common/Clock.h"
+#include "core/common/DataFolder.h"
+#include "core/common/Database.h"
+#include "core/common/Session.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,0 +1,63 @@
+# The code is split by layer (core: rules without widgets; ui: the screens) and, inside each
+# layer, by subsystem. Every layer/subsystem pair is a library of its own:
+#     receipts_core_<subsystem>   receipts_ui_<subsystem>
+# Subsystems depend one way only, in this order; a subsystem may use the ones before it.
+set(RECEIPTS_SUBSYSTEMS common report masterdata users receipts statistics shell)
+set(RECEIPTS_USES_common)
+set(RECEIPTS_USES_report common)
+set(RECEIPTS_USES_masterdata common report)
+set(RECEIPTS_USES_users common report)
+set(RECEIPTS_USES_receipts common report masterdata users)
+set(RECEIPTS_USES_statistics common report masterdata users receipts)
+set(RECEIPTS_USES_shell common report masterdata users receipts statistics)
+
+# Fails the configuration when a file includes a header its layer and subsystem may not use:
+# a rule including a screen, or a subsystem including one that comes after it.
+function(receipts_check_includes layer subsystem)
+    set(allowed ${subsystem} ${RECEIPTS_USES_${subsystem}})
+    foreach(file IN LISTS ARGN)
+        if(NOT file MATCHES "\\.(cpp|h)$")
+            continue()
+        endif()
+        file(STRINGS ${file} includes REGEX "^#include \"(core|ui)/")
+        foreach(line IN LISTS includes)
+            string(REGEX MATCH "\"(core|ui)/([a-z]+)/" _ "${line}")
+            set(inc_layer ${CMAKE_MATCH_1})
+            set(inc_subsystem ${CMAKE_MATCH_2})
+            if(layer STREQUAL "core" AND inc_layer STREQUAL "ui")
+                message(FATAL_ERROR "${file}: a rule includes a screen: ${line}")
+            endif()
+            if(NOT inc_subsystem IN_LIST allowed)
+                message(FATAL_ERROR "${file}: ${subsystem} may not use ${inc_subsystem}: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# receipts_add_library(<core|ui> <subsystem> <files...>)
+# Called from core/<subsystem> or ui/<subsystem>; links the libraries the subsystem may use.
+function(receipts_add_library layer subsystem)
+    set(name receipts_${layer}_${subsystem})
+    set(files ${ARGN})
+    list(TRANSFORM files PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    receipts_check_includes(${layer} ${subsystem} ${files})
+    if(files)
+        add_library(${name} STATIC ${files})
+        set(scope PUBLIC)
+        target_compile_options(${name} PRIVATE ${RECEIPTS_WARNINGS})
+    else()
+        add_library(${name} INTERFACE)  # a subsystem without code yet
+        set(scope INTERFACE)
+    endif()
+    target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${name} ${scope} ${RECEIPTS_QT_DEFINITIONS})
+    if(layer STREQUAL "core")
+        target_link_libraries(${name} ${scope} Qt6::Core Qt6::Gui Qt6::Sql Qt6::Xml PkgConfig::SODIUM)
+        list(TRANSFORM RECEIPTS_USES_${subsystem} PREPEND receipts_core_ OUTPUT_VARIABLE used)
+    else()
+        target_link_libraries(${name} ${scope} receipts_core_${subsystem}
+            Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
+        list(TRANSFORM RECEIPTS_USES_${subsystem} PREPEND receipts_ui_ OUTPUT_VARIABLE used)
+    endif()
+    target_link_libraries(${name} ${scope} ${used})
+endfunction()

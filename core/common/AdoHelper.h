@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/common/ResultSet.h"
+#include "core/common/Statement.h"
+
+#include <QString>
+#include <QStringList>
+
+/// The only road between the screens and the database. Every statement arrives complete,
+/// with its values bound. Helpers catch the errors of their own steps, show the error report
+/// naming themselves and return their failure value; GetQueryList lets failures pass.
+
+inline const QString kAccess = QStringLiteral("access");
+
+/// The connection text of a database kind ("access", "mssql", "sybase_oledb", "sybase_odbc").
+/// Server kinds read their section of Data/Config.ini; any other kind gives an empty text.
+QString GetConnString(const QString& kind);
+
+/// Opens `rs` on the statement's rows; on failure shows the report and leaves `rs` closed.
+void GetQuery(ResultSet& rs, const Statement& sql, const QString& kind = kAccess);
+/// The first field of every row, as text. Throws when the query fails (after its report).
+QStringList GetQueryList(const Statement& sql, const QString& kind = kAccess);
+/// True when a row of `table` has `field` equal to `value` (letter case ignored when asked).
+bool Exists(const QString& table, const QString& field, const QString& value, bool ignoreCase);
+
+/// Runs a statement; true when it changed at least one row. Failures are reported and give false.
+bool ExecSql(const Statement& sql, const QString& kind = kAccess);
+inline bool ExecInsert(const Statement& sql, const QString& kind = kAccess) { return ExecSql(sql, kind); }
+inline bool ExecUpdate(const Statement& sql, const QString& kind = kAccess) { return ExecSql(sql, kind); }
+inline bool ExecDelete(const Statement& sql, const QString& kind = kAccess) { return ExecSql(sql, kind); }
+
+/// Deciphers a stored server password (hexadecimal pairs; the first pair is the start offset).
+/// On bad input shows the report and returns an empty text.
+QString DecryptString(const QString& source, const QString& key);
+
+/// Lower-cases ASCII letters only, as the database's lower() does.
+QString AsciiLower(const QString& text);

@@ -1,0 +1,352 @@
+#include "core/common/GridSortProxy.h"
+#include "core/masterdata/KeyRules.h"
+#include "core/masterdata/NameLists.h"
+#include "core/masterdata/ProductCatalogue.h"
+#include "core/masterdata/ProductSearch.h"
+#include "core/masterdata/TextTableModel.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList names(const TextTableModel& grid, int column = 2)
+{
+    QStringList out;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        out.append(grid.text(r, column));
+    return out;
+}
+
+QStringList pickedNames(const QList<ProductPick>& picks)
+{
+    QStringList out;
+    for (const ProductPick& p : picks)
+        out.append(p.name);
+    return out;
+}
+
+const QString kLongName = QString(600, QChar(0x6C49)) + QStringLiteral("long");
+
+} // namespace
+
+class TestNameLists : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void insertStoresAwkwardNamesExactly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quote") << QStringLiteral("It's O'Brien");
+        QTest::newRow("percent") << QStringLiteral("100% 纯棉");
+        QTest::newRow("sql") << QStringLiteral("x'); delete from tb_PayUnit; --");
+        QTest::newRow("chinese") << QStringLiteral("北京澄川商贸有限公司");
+        QTest::newRow("mixed") << QStringLiteral("A座-3楼 (Room_5)");
+        QTest::newRow("very long") << kLongName;
+    }
+    void insertStoresAwkwardNamesExactly()
+    {
+        QFETCH(QString, name);
+        TestEnvironment env;
+        env.exec("insert into tb_PayUnit (Name) values ('其他单位')");
+        QVERIFY(!NameExists("tb_PayUnit", name));
+        QVERIFY(InsertName("tb_PayUnit", name));
+        QVERIFY(NameExists("tb_PayUnit", name));
+        QCOMPARE(env.scalar("select count(*) from tb_PayUnit"), QStringLiteral("2"));
+        QCOMPARE(env.scalar("select Name from tb_PayUnit order by ID desc limit 1"), name);
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    void nameExistsIgnoresLetterCaseOnly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("other case") << "kg" << "KG" << true;
+        QTest::newRow("same") << "箱" << "箱" << true;
+        QTest::newRow("prefix only") << "kg" << "k" << false;
+        QTest::newRow("percent is no wildcard") << "kg" << "%" << false;
+        QTest::newRow("quote") << "It's" << "IT'S" << true;
+        QTest::newRow("injection") << "kg" << "x' or '1'='1" << false;
+    }
+    void nameExistsIgnoresLetterCaseOnly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        QFETCH(bool, exists);
+        TestEnvironment env;
+        QVERIFY(InsertName("tb_Remark", stored));
+        QCOMPARE(NameExists("tb_Remark", asked), exists);
+    }
+
+    void gridIsNewestFirstWithRowNumbersAndCaption()
+    {
+        TestEnvironment env;
+        TextTableModel grid;
+        grid.setHeadings({"序号", "ID", "收款方式"});
+        QString caption;
+        QVERIFY(FillNameGrid("tb_PayType", grid, caption));
+        QCOMPARE(names(grid), (QStringList{"支付宝", "微信", "转账", "现金"}));
+        QCOMPARE(names(grid, 0), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(caption, QStringLiteral("记录总数: 4"));
+        QVERIFY(InsertName("tb_PayType", "刷卡"));
+        QVERIFY(FillNameGrid("tb_PayType", grid, caption));
+        QCOMPARE(grid.text(0, 0), QStringLiteral("1"));
+        QCOMPARE(grid.text(0, 2), QStringLiteral("刷卡"));
+        QCOMPARE(grid.text(0, 1), env.scalar("select max(ID) from tb_PayType"));
+        QCOMPARE(grid.text(4, 0), QStringLiteral("5"));
+        QCOMPARE(caption, QStringLiteral("记录总数: 5"));
+    }
+
+    void emptyTableGivesNoRowsAndZeroCaption()
+    {
+        TestEnvironment env;
+        TextTableModel grid;
+        QString caption = QStringLiteral("old");
+        QVERIFY(FillNameGrid("tb_Accountant", grid, caption));
+        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(caption, QStringLiteral("记录总数: 0"));
+    }
+
+    void failingListQueryKeepsGridAndCaption()
+    {
+        TestEnvironment env;
+        TextTableModel grid;
+        QString caption;
+        QVERIFY(FillNameGrid("tb_ProductUnit", grid, caption));
+        env.exec("drop table tb_ProductUnit");
+        QVERIFY(!FillNameGrid("tb_ProductUnit", grid, caption));
+        QCOMPARE(grid.rowCount(), 4);
+        QCOMPARE(caption, QStringLiteral("记录总数: 4"));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 1);
+    }
+
+    void renameAndDeleteByIdOnly()
+    {
+        TestEnvironment env;
+        const QString id = env.scalar("select ID from tb_ProductUnit where Name = '件'");
+        QVERIFY(UpdateName("tb_ProductUnit", id, "个")); // another entry's name is accepted
+        QCOMPARE(env.scalar("select count(*) from tb_ProductUnit where Name = '个'"), QStringLiteral("2"));
+        QVERIFY(DeleteName("tb_ProductUnit", id));
+        QVERIFY(!DeleteName("tb_ProductUnit", id)); // gone: no row changes
+        QVERIFY(!UpdateName("tb_ProductUnit", id, "件"));
+        QCOMPARE(env.scalar("select count(*) from tb_ProductUnit"), QStringLiteral("3"));
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    void idThatIsNoNumberTouchesNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("heading") << QStringLiteral("ID");
+        QTest::newRow("injection") << QStringLiteral("1 or 1=1");
+        QTest::newRow("blank") << QStringLiteral(" ");
+    }
+    void idThatIsNoNumberTouchesNothing()
+    {
+        QFETCH(QString, id);
+        TestEnvironment env;
+        QVERIFY(!UpdateName("tb_PayType", id, "x"));
+        QVERIFY(!DeleteName("tb_PayType", id));
+        QVERIFY(!UpdateProduct(id, "", "x", "", "1", ""));
+        QVERIFY(!DeleteProduct(id));
+        QCOMPARE(env.scalar("select count(*) from tb_PayType where Name <> 'x'"), QStringLiteral("4"));
+    }
+
+    void productGridShowsStoredTextFormsAndCaption()
+    {
+        TestEnvironment env;
+        TextTableModel grid;
+        QString caption;
+        QVERIFY(FillProductGrid(grid, caption));
+        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(caption, QStringLiteral("产品列表 （产品总数: 0 ）"));
+        QVERIFY(InsertProduct("A1", "打印纸", "箱 ", "12.5", "A4"));
+        QVERIFY(InsertProduct("", "服务费", "", "-3", ""));
+        QVERIFY(InsertProduct("", "赠品", "", "2.00", ""));
+        QVERIFY(FillProductGrid(grid, caption));
+        QCOMPARE(caption, QStringLiteral("产品列表 （产品总数: 3 ）"));
+        QCOMPARE(grid.rows().at(2).mid(0, 1) + grid.rows().at(2).mid(2),
+                 (QStringList{"3", "A1", "打印纸", "箱 ", "12.5", "A4"}));
+        QCOMPARE(grid.text(1, 5), QStringLiteral("-3"));
+        QCOMPARE(grid.text(0, 5), QStringLiteral("2"));
+    }
+
+    void priceThatIsNoNumberIsReportedAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("lone minus") << QStringLiteral("-");
+        QTest::newRow("lone point") << QStringLiteral(".");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("comma") << QStringLiteral("1,5");
+        QTest::newRow("sql") << QStringLiteral("1); delete from tb_Product; --");
+        QTest::newRow("letters") << QStringLiteral("abc");
+    }
+    void priceThatIsNoNumberIsReportedAndStoresNothing()
+    {
+        QFETCH(QString, price);
+        TestEnvironment env;
+        QVERIFY(InsertProduct("", "纸", "", "1", ""));
+        const QString id = env.scalar("select ID from tb_Product");
+        QVERIFY(!InsertProduct("", "笔", "", price, ""));
+        QVERIFY(!UpdateProduct(id, "", "纸", "", price, ""));
+        QCOMPARE(env.scalar("select count(*) || '/' || Price from tb_Product"), QStringLiteral("1/1.0"));
+        const QStringList reports = env.dialogs.texts(Dialogs::Kind::Plain);
+        QCOMPARE(reports.size(), 2);
+        QVERIFY2(reports.at(0).contains(QStringLiteral("单价“%1”不是有效的数字").arg(price)), qPrintable(reports.at(0)));
+    }
+
+    // A price must fit a receipt line: at most ten whole digits (leading zeros do not count).
+    void priceWholeDigits_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("ten digits") << QStringLiteral("9999999999.99") << true;
+        QTest::newRow("ten digits, negative") << QStringLiteral("-9999999999") << true;
+        QTest::newRow("leading zeros") << QStringLiteral("000000000012.5") << true;
+        QTest::newRow("trailing point") << QStringLiteral("7.") << true;
+        QTest::newRow("eleven digits") << QStringLiteral("10000000000") << false;
+        QTest::newRow("three hundred digits") << QStringLiteral("1") + QString(300, QLatin1Char('0')) << false;
+    }
+    void priceWholeDigits()
+    {
+        QFETCH(QString, price);
+        QFETCH(bool, stored);
+        TestEnvironment env;
+        QCOMPARE(InsertProduct("", "纸", "", price, ""), stored);
+        QCOMPARE(env.scalar("select count(*) from tb_Product"), stored ? QStringLiteral("1") : QStringLiteral("0"));
+        const QStringList reports = env.dialogs.texts(Dialogs::Kind::Plain);
+        QCOMPARE(reports.size(), stored ? 0 : 1);
+        if (!stored)
+            QVERIFY2(reports.at(0).contains(QStringLiteral("整数部分最多十位")), qPrintable(reports.at(0)));
+        else
+            QCOMPARE(SearchProducts(QStringLiteral("纸"))->size(), 1);
+    }
+
+    void productUpdateAndDelete()
+    {
+        TestEnvironment env;
+        QVERIFY(InsertProduct("A1", "打印纸", "箱", "12.5", ""));
+        QVERIFY(InsertProduct("B2", "墨盒", "个", "80", ""));
+        const QString id = env.scalar("select ID from tb_Product where Name = '打印纸'");
+        QVERIFY(UpdateProduct(id, "C'3", "墨盒", "包", ".5", "50%"));
+        QCOMPARE(env.scalar("select Code || '|' || Name || '|' || Unit || '|' || Price || '|' || Remark "
+                            "from tb_Product where ID = " + id),
+                 QStringLiteral("C'3|墨盒|包|0.5|50%"));
+        QVERIFY(DeleteProduct(id));
+        QVERIFY(!DeleteProduct(id));
+        QVERIFY(!UpdateProduct(id, "", "x", "", "1", ""));
+        QCOMPARE(env.scalar("select count(*) from tb_Product"), QStringLiteral("1"));
+    }
+
+    void searchByCodeOrName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("empty lists all, newest first") << QString() << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
+        QTest::newRow("blanks list all") << QStringLiteral("  \t ") << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
+        QTest::newRow("code inside") << QStringLiteral("AB") << QStringList{"白板笔", "AB 夹"};
+        QTest::newRow("name, blanks around") << QStringLiteral("  打印 ") << QStringList{"打印纸"};
+        QTest::newRow("quote") << QStringLiteral("O'N") << QStringList{"O'Neil 咖啡"};
+        QTest::newRow("lone quote") << QStringLiteral("'") << QStringList{"O'Neil 咖啡"};
+        QTest::newRow("percent wildcard") << QStringLiteral("%") << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
+        QTest::newRow("underscore wildcard") << QStringLiteral("A_0") << QStringList{"AB 夹"};
+        QTest::newRow("injection") << QStringLiteral("' or 1=1 --") << QStringList{};
+        QTest::newRow("no match") << QStringLiteral("墨盒") << QStringList{};
+    }
+    void searchByCodeOrName()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        TestEnvironment env;
+        QVERIFY(InsertProduct("AB01", "AB 夹", "个", "3", ""));
+        QVERIFY(InsertProduct("DY", "打印纸", "箱", "12.5", "A4"));
+        QVERIFY(InsertProduct("XAB", "白板笔", "支", "2", ""));
+        QVERIFY(InsertProduct("KF", "O'Neil 咖啡", "杯", "-1", ""));
+        const std::optional<QList<ProductPick>> picks = SearchProducts(text);
+        QVERIFY(picks.has_value());
+        QCOMPARE(pickedNames(*picks), found);
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    void searchShowsPricesAsAmounts()
+    {
+        TestEnvironment env;
+        QVERIFY(InsertProduct("DY", "打印纸", "箱", "12.5", "A4"));
+        env.exec("insert into tb_Product (Name) values ('无价')");
+        const std::optional<QList<ProductPick>> picks = SearchProducts(QString());
+        QVERIFY(picks.has_value());
+        QCOMPARE(picks->size(), 2);
+        QCOMPARE(picks->at(0).price, QStringLiteral("0.00"));
+        const ProductPick& paper = picks->at(1);
+        QCOMPARE(QStringList({paper.code, paper.name, paper.unit, paper.price, paper.remark}),
+                 (QStringList{"DY", "打印纸", "箱", "12.50", "A4"}));
+    }
+
+    // The unit and remark cells of a receipt line list every name; an empty list gives none.
+    void unitAndRemarkNamesForTheLineCells()
+    {
+        TestEnvironment env;
+        QCOMPARE(GetProductUnitNames(), (QStringList{"个", "件", "台", "套"}));
+        QCOMPARE(GetRemarkNames(), QStringList{});
+        QVERIFY(InsertName("tb_Remark", "It's 50%"));
+        QVERIFY(InsertName("tb_Remark", "加急"));
+        QCOMPARE(GetRemarkNames(), (QStringList{"It's 50%", "加急"}));
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    void priceKeys_data()
+    {
+        QTest::addColumn<QString>("boxText");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("digit") << "12" << "7" << true;
+        QTest::newRow("backspace") << "12" << "\b" << true;
+        QTest::newRow("first point") << "12" << "." << true;
+        QTest::newRow("second point") << "1.2" << "." << false;
+        QTest::newRow("minus into empty box") << "" << "-" << true;
+        QTest::newRow("minus into non-empty box") << "12" << "-" << false;
+        QTest::newRow("second minus") << "-" << "-" << false;
+        QTest::newRow("letter") << "" << "a" << false;
+        QTest::newRow("comma") << "1" << "," << false;
+        QTest::newRow("plus") << "" << "+" << false;
+        QTest::newRow("blank") << "1" << " " << false;
+        QTest::newRow("control character") << "1" << "\x16" << false;
+        QTest::newRow("full-width digit") << "1" << "１" << false;
+    }
+    void priceKeys()
+    {
+        QFETCH(QString, boxText);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QCOMPARE(AcceptPriceKey(boxText, typed.at(0)), accepted);
+    }
+
+    void runningNumberKeys()
+    {
+        for (const char c : QByteArray("0123456789\b"))
+            QVERIFY(AcceptRunningNumberKey(QLatin1Char(c)));
+        for (const char c : QByteArray("a-. +,\x16"))
+            QVERIFY2(!AcceptRunningNumberKey(QLatin1Char(c)), &c);
+    }
+
+    void headingSortTakesNumbersAsNumbers()
+    {
+        TextTableModel grid;
+        grid.setHeadings({"序号", "ID", "名称"});
+        grid.setRows({{"1", "10", "b"}, {"2", "9", "a"}, {"3", "100", "C"}});
+        GridSortProxy proxy;
+        proxy.setSourceModel(&grid);
+        proxy.sort(1, Qt::AscendingOrder);
+        QStringList ids;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            ids.append(proxy.index(r, 1).data().toString());
+        QCOMPARE(ids, (QStringList{"9", "10", "100"}));
+        proxy.sort(2, Qt::DescendingOrder);
+        QCOMPARE(proxy.index(0, 2).data().toString(), QStringLiteral("C"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameLists)
+#include "test_namelists.moc"

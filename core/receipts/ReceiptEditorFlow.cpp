@@ -1,0 +1,92 @@
+#include "core/receipts/ReceiptEditorFlow.h"
+
+#include "core/common/AppError.h"
+#include "core/common/Database.h"
+#include "core/common/Decimal.h"
+#include "core/common/Dialogs.h"
+#include "core/common/Money.h"
+#include "core/receipts/ReceiptLine.h"
+#include "core/receipts/ReceiptNumbering.h"
+#include "core/receipts/ReceiptStore.h"
+
+QString ReceiptEditorFlow::zeroTotalMessage(const QString& amountText)
+{
+    const QChar cr(13);
+    return QStringLiteral("总金额不能为: ") + amountText + cr + cr + QStringLiteral("无收据内容可保存！");
+}
+
+std::optional<ReceiptHeader> ReceiptEditorFlow::CheckReceipt(const ReceiptEntry& entry)
+{
+    const QString total = AmountText(entry.totalMoney);
+    if (Decimal::parse(total).isZero()) {
+        ShowError(zeroTotalMessage(total));
+        return std::nullopt;
+    }
+    ReceiptHeader header;
+    header.receiptNO = entry.receiptNO;
+    header.receiptDate = ReceiptHeader::dateText(entry.date, entry.time);
+    header.payUnit = entry.payUnit;
+    header.payType = entry.payType;
+    header.accountant = entry.accountant;
+    header.payee = entry.payee;
+    header.totalMoney = total;
+    header.totalMoneyBig = entry.totalMoneyBig;
+    header.remark = entry.remark;
+    return header;
+}
+
+QString ReceiptEditorFlow::TakeFreeReceiptNO()
+{
+    QString candidate = GetNewReceiptNO();
+    while (ReceiptExists(candidate)) {
+        IncReceiptNOBeginNum();
+        const QString next = GetNewReceiptNO();
+        if (next == candidate)
+            throw AppError(QStringLiteral("收据编号“%1”已被使用，且无法取得新的收据编号，请检查收据编号设置。").arg(candidate));
+        candidate = next;
+    }
+    return candidate;
+}
+
+std::optional<QString> ReceiptEditorFlow::AddReceipt(ReceiptHeader header, const ReceiptLinesModel& grid)
+{
+    // Every line is parsed before the first statement: a bad text stores nothing.
+    QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
+    if (ReceiptExists(header.receiptNO))
+        header.receiptNO = TakeFreeReceiptNO();
+
+    Transaction transaction;
+    for (;;) {
+        const InsertOutcome outcome = InsertReceiptMain(header);
+        if (outcome == InsertOutcome::Inserted)
+            break;
+        if (outcome == InsertOutcome::Failed)
+            return std::nullopt;
+        // Stored meanwhile by another copy of the program: the unique index refused it.
+        header.receiptNO = TakeFreeReceiptNO();
+    }
+    for (ReceiptLine& line : lines)
+        line.receiptNO = header.receiptNO;
+    if (!InsertReceiptDetail(lines))
+        return std::nullopt;
+    transaction.commit();
+    return header.receiptNO;
+}
+
+bool ReceiptEditorFlow::EditReceipt(const ReceiptHeader& header, const ReceiptLinesModel& grid)
+{
+    const QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
+    Transaction transaction;
+    if (!DeleteReceiptRows(header.receiptNO))
+        return false;
+    const InsertOutcome outcome = InsertReceiptMain(header);
+    if (outcome == InsertOutcome::NumberTaken)
+        ErrorReport(QStringLiteral("InsertReceiptMain"), QStringLiteral("DatabaseError"),
+                    QStringLiteral("收据编号“%1”已存在。").arg(header.receiptNO));
+    if (outcome != InsertOutcome::Inserted)
+        return false;
+    if (!InsertReceiptDetail(lines))
+        return false;
+    transaction.commit();
+    return true;
+}

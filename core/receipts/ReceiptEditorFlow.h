@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/receipts/ReceiptHeader.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+class ReceiptLinesModel;
+
+/// The receipt in hand as the entry area shows it, before it is checked.
+struct ReceiptEntry
+{
+    QString receiptNO;
+    QDate date;
+    QTime time;
+    QString payUnit;
+    QString payType;
+    QString accountant;
+    QString payee;
+    QString remark;
+    QString totalMoney;    ///< the total box's text
+    QString totalMoneyBig; ///< the capitals box's text
+};
+
+/// The add and edit flows of the receipt editor, without the window.
+class ReceiptEditorFlow
+{
+public:
+    /// The header to store, or nothing after "总金额不能为: ..." when the total is zero
+    /// (a negative total is accepted). A total that is not a number throws ConvertError.
+    static std::optional<ReceiptHeader> CheckReceipt(const ReceiptEntry& entry);
+
+    /// Stores the receipt as a new one, header and lines in one transaction. When its number is
+    /// stored already the next free running number is taken (advancing the running number past
+    /// numbers in use). Answers the number it was stored under, or nothing after a reported
+    /// failure, in which case nothing at all was stored. The running number is not advanced
+    /// for the stored receipt itself: that is the caller's next step.
+    static std::optional<QString> AddReceipt(ReceiptHeader header, const ReceiptLinesModel& grid);
+
+    /// Stores the receipt again under its number: deletes it and inserts it in one transaction,
+    /// so a failure leaves the stored receipt as it was. True when stored.
+    static bool EditReceipt(const ReceiptHeader& header, const ReceiptLinesModel& grid);
+
+    /// A number that no stored receipt carries: GetNewReceiptNO, advancing the running number
+    /// while the number it gives is in use. Throws AppError when the numbering cannot advance.
+    static QString TakeFreeReceiptNO();
+
+    /// The message refusing a receipt whose total is `amountText`.
+    static QString zeroTotalMessage(const QString& amountText);
+};

@@ -1,0 +1,7 @@
+#include "core/receipts/ReceiptNumberEvents.h"
+
+ReceiptNumberEvents* ReceiptNumberEvents::instance()
+{
+    static ReceiptNumberEvents events;
+    return &events;
+}

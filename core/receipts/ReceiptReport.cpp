@@ -1,0 +1,81 @@
+#include "core/receipts/ReceiptReport.h"
+
+#include "core/common/AdoHelper.h"
+#include "core/common/AppPaths.h"
+#include "core/report/ReportFile.h"
+#include "core/report/ReportPreparer.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+using namespace report;
+
+namespace {
+
+ReportDataSource sourceOf(const QString& name, const Statement& sql)
+{
+    ResultSet rs;
+    GetQuery(rs, sql);
+    if (!rs.isOpen())
+        return ReportDataSource(name, {}, {});
+    return ReportDataSource::fromResultSet(name, rs);
+}
+
+} // namespace
+
+QString TemplateFilePath(const QString& templateName)
+{
+    return AppPaths::templateFile(templateName);
+}
+
+ReportData ReceiptReportData(const QString& receiptNO)
+{
+    ReportData data;
+    data.add(sourceOf(kDsSetting, Statement{" select * ", " from tb_PrintSetting ", " where id = 1 "}));
+    data.add(sourceOf(kDsMain, Statement{" select * ", " from tb_ReceiptMain "}.line(" where ReceiptNO = ? ").bind(receiptNO)));
+    // The lines reach the template in the order they were stored.
+    data.add(sourceOf(kDsDetail, Statement{" select * ", " from tb_ReceiptDetail "}
+                                     .line(" where ReceiptNO = ? ")
+                                     .bind(receiptNO)
+                                     .line(" order by [index], ID ")));
+    return data;
+}
+
+void LoadLogoPicture(Report& layout, const QString& logoPath)
+{
+    ReportObject* picture = layout.findObject(kLogoPicture);
+    if (picture == nullptr || picture->kind != ObjectKind::Picture || logoPath.trimmed().isEmpty() ||
+        !QFileInfo(logoPath).isFile())
+        return;
+    QImageReader reader(logoPath);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        picture->image = image;
+}
+
+ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO)
+{
+    ReceiptReport result;
+    const QString path = TemplateFilePath(templateName);
+    ReportLoadResult loaded = loadReportFile(path);
+    if (!loaded.ok()) {
+        result.error = loaded.error;
+        return result;
+    }
+    result.layout = loaded.report;
+    const ReportData data = ReceiptReportData(receiptNO);
+
+    QStringList unknown;
+    for (const QString& name : result.layout.referencedSources())
+        if (data.find(name) == nullptr)
+            unknown.append(name);
+    if (!unknown.isEmpty()) {
+        result.error = QStringLiteral("模板文件“%1”引用了不存在的数据源：%2").arg(path, unknown.join(QStringLiteral("、")));
+        return result;
+    }
+
+    if (const ReportDataSource* setting = data.find(kDsSetting); setting != nullptr && setting->rowCount() > 0)
+        LoadLogoPicture(result.layout, setting->text(0, QStringLiteral("Logo")));
+    result.prepared = prepareReport(result.layout, data);
+    return result;
+}

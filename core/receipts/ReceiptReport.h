@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/report/PreparedReport.h"
+#include "core/report/ReportData.h"
+#include "core/report/ReportModel.h"
+
+#include <QString>
+
+/// The names under which a receipt's data reach its template, in the order they are registered.
+inline const QString kDsSetting = QStringLiteral("frxDsSetting");
+inline const QString kDsMain = QStringLiteral("frxDsMain");
+inline const QString kDsDetail = QStringLiteral("frxDsDetail");
+/// The picture object that receives the logo file of the print settings.
+inline const QString kLogoPicture = QStringLiteral("PicLogo");
+
+/// The file of a template name: <program>/Data/Template/<name>.fr3.
+QString TemplateFilePath(const QString& templateName);
+
+/// A receipt laid out on a template, or why it could not be.
+struct ReceiptReport
+{
+    report::Report layout;          ///< the template with the logo put in
+    report::PreparedReport prepared; ///< no pages when the template file is missing
+    QString error;                   ///< a message naming the template file; empty when all went well
+    bool ok() const { return error.isEmpty(); }
+};
+
+/// The three data sources of a receipt: the print settings row, the receipt header and its lines
+/// (in the order they were stored). A failing statement is reported and gives a source without rows.
+report::ReportData ReceiptReportData(const QString& receiptNO);
+
+/// Puts the logo file into the layout's picture "PicLogo" when the file exists and reads as a picture;
+/// otherwise the picture stays as the template has it.
+void LoadLogoPicture(report::Report& layout, const QString& logoPath);
+
+/// Starts again from the template file: loads it, hands it the receipt's data and the logo,
+/// and prepares the pages. A missing template gives an empty report without an error; a template
+/// that cannot be read, or that names data sources the receipt does not have, gives an error.
+ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO);

@@ -1,0 +1,224 @@
+#include "core/receipts/ReceiptStore.h"
+
+#include "core/common/AdoHelper.h"
+#include "core/common/AppError.h"
+#include "core/common/Clock.h"
+#include "core/common/Database.h"
+#include "core/common/Decimal.h"
+#include "core/common/Dialogs.h"
+#include "core/common/Money.h"
+#include "core/receipts/ReceiptLinesModel.h"
+#include "core/receipts/ReceiptListModel.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+ReceiptDateRange wholeDays(const QDate& first, const QDate& last)
+{
+    return {first.toString(kDateFormat) + QStringLiteral(" 00:00:00"),
+            last.toString(kDateFormat) + QStringLiteral(" 23:59:59")};
+}
+
+/// Texts are stored as texts, an empty one as '' rather than NULL, as the quoted statements did.
+QVariant textValue(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QVariant amountValue(const QString& amountText)
+{
+    return Decimal::parse(amountText).toDouble();
+}
+
+Statement mainInsert(const ReceiptHeader& h)
+{
+    Statement sql{
+        QStringLiteral(" insert into tb_ReceiptMain "),
+        QStringLiteral("(ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, "),
+        QStringLiteral(" Payee, TotalMoney, TotalMoneyBig, Remark ) "),
+        QStringLiteral(" values(?,?,?,"),
+        QStringLiteral("?,?,?,"),
+        QStringLiteral("?,?,?)"),
+    };
+    sql.bind(textValue(h.receiptNO)).bind(textValue(h.receiptDate)).bind(textValue(h.payUnit));
+    sql.bind(textValue(h.payType)).bind(textValue(h.accountant)).bind(textValue(h.payee));
+    sql.bind(amountValue(h.totalMoney)).bind(textValue(h.totalMoneyBig)).bind(textValue(h.remark));
+    return sql;
+}
+
+Statement detailInsert(const ReceiptLine& l)
+{
+    Statement sql{
+        QStringLiteral(" insert into tb_ReceiptDetail "),
+        QStringLiteral("([index],  ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark, "),
+        QStringLiteral(" Money9, Money8, Money7, "),
+        QStringLiteral(" Money6, Money5, Money4, "),
+        QStringLiteral(" Money3, Money2, Money1 ) "),
+        QStringLiteral(" values(?,?,"),
+        QStringLiteral("?,?,"),
+        QStringLiteral("?,?,?,?,"),
+        QStringLiteral("?,?,?,"),
+        QStringLiteral("?,?,?,"),
+        QStringLiteral("?,?,?)"),
+    };
+    sql.bind(l.index).bind(textValue(l.receiptNO));
+    sql.bind(textValue(l.product)).bind(textValue(l.proUnit));
+    sql.bind(amountValue(l.price)).bind(amountValue(l.num)).bind(amountValue(l.subTotal)).bind(textValue(l.remark));
+    for (int box = 8; box >= 0; --box)
+        sql.bind(textValue(l.money[box]));
+    return sql;
+}
+
+bool detailRowsExist(const QString& receiptNO)
+{
+    ResultSet rs;
+    GetQuery(rs, Statement{QStringLiteral(" select count(*) as N "), QStringLiteral(" from tb_ReceiptDetail "),
+                           QStringLiteral(" where ReceiptNO=?")}
+                     .bind(receiptNO));
+    return !rs.isOpen() || rs.asInteger(QStringLiteral("N")) > 0;
+}
+
+} // namespace
+
+QStringList ReceiptListFilters()
+{
+    return {kFilterAll, kFilterToday, kFilterMonth, kFilterAroundMonth};
+}
+
+std::optional<ReceiptDateRange> ReceiptListRange(const QString& filter, const QDateTime& now)
+{
+    const QDate today = now.date();
+    if (filter == kFilterAll)
+        return std::nullopt;
+    if (filter == kFilterToday)
+        return wholeDays(today, today);
+    if (filter == kFilterMonth)
+        return wholeDays(QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth()));
+    if (filter == kFilterAroundMonth) {
+        const qint64 fifteenDays = 360 * 3600;
+        return wholeDays(now.addSecs(-fifteenDays).date(), now.addSecs(fifteenDays).date());
+    }
+    throw AppError(QStringLiteral("显示范围“%1”无效，请在列表中选择。").arg(filter));
+}
+
+bool ReceiptExists(const QString& receiptNO)
+{
+    return Exists(QStringLiteral("tb_ReceiptMain"), QStringLiteral("ReceiptNO"), receiptNO, true);
+}
+
+InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
+{
+    // Run here rather than through ExecInsert so that a number stored meanwhile (by another copy
+    // of the program) is told apart from a real failure and answered with a fresh number.
+    const Statement sql = mainInsert(header);
+    try {
+        QSqlQuery query(Database::connection());
+        if (!query.prepare(sql.text()))
+            throw DatabaseError(query.lastError().text());
+        for (const QVariant& v : sql.values())
+            query.addBindValue(v);
+        if (query.exec())
+            return InsertOutcome::Inserted;
+        const QSqlError error = query.lastError();
+        if (error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) && ReceiptExists(header.receiptNO))
+            return InsertOutcome::NumberTaken;
+        throw DatabaseError(error.text());
+    } catch (const AppError& e) {
+        ErrorReport(QStringLiteral("InsertReceiptMain"), e.className(), e.message());
+        return InsertOutcome::Failed;
+    }
+}
+
+bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
+{
+    for (const ReceiptLine& line : lines) {
+        if (!ExecInsert(detailInsert(line)))
+            return false;
+    }
+    return true;
+}
+
+bool InsertReceiptDetail(const QString& receiptNO, const ReceiptLinesModel& grid)
+{
+    return InsertReceiptDetail(ReceiptLine::fromGrid(grid, receiptNO));
+}
+
+bool DeleteReceiptRows(const QString& receiptNO)
+{
+    // ExecDelete answers false both for a failure and for nothing to delete: rows still there
+    // after a false answer mean the statement failed.
+    if (!ExecDelete(Statement{QStringLiteral(" delete from tb_ReceiptMain   where ReceiptNO=?")}.bind(receiptNO)) &&
+        ReceiptExists(receiptNO))
+        return false;
+    if (!ExecDelete(Statement{QStringLiteral(" delete from tb_ReceiptDetail where ReceiptNO=?")}.bind(receiptNO)) &&
+        detailRowsExist(receiptNO))
+        return false;
+    return true;
+}
+
+bool DeleteReceipt(const QString& receiptNO)
+{
+    return DeleteReceipts({receiptNO});
+}
+
+bool DeleteReceipts(const QStringList& receiptNOs)
+{
+    Transaction transaction;
+    for (const QString& receiptNO : receiptNOs) {
+        if (!DeleteReceiptRows(receiptNO))
+            return false;
+    }
+    transaction.commit();
+    return true;
+}
+
+std::optional<QString> FillReceiptList(const QString& filter, ReceiptListModel& list)
+{
+    Statement sql{QStringLiteral(" select ReceiptNO, ReceiptDate, TotalMoney, PayUnit, "),
+                  QStringLiteral(" PayType, Accountant, Payee, Remark "), QStringLiteral(" from tb_ReceiptMain ")};
+    try {
+        if (const auto range = ReceiptListRange(filter, Clock::now()))
+            sql.line(QStringLiteral(" where ReceiptDate between ? and ?")).bind(range->from).bind(range->to);
+    } catch (const AppError& e) {
+        ErrorReport(QStringLiteral("FillReceiptList"), e.className(), e.message());
+        return std::nullopt;
+    }
+    sql.line(QStringLiteral(" order by ID desc "));
+    ResultSet rs;
+    GetQuery(rs, sql);
+    if (!rs.isOpen())
+        return std::nullopt;
+    list.setRows(rs);
+    return QString::number(rs.recordCount());
+}
+
+bool LoadReceiptLines(const QString& receiptNO, ReceiptLinesModel& grid)
+{
+    using C = ReceiptLinesModel;
+    ResultSet rs;
+    GetQuery(rs, Statement{QStringLiteral(" select Product, ProUnit, Num, Price, SubTotal, Remark "),
+                           QStringLiteral(" from tb_ReceiptDetail "), QStringLiteral(" where ReceiptNO=?"),
+                           QStringLiteral(" order by ID asc ")}
+                     .bind(receiptNO));
+    if (!rs.isOpen())
+        return false;
+    auto amount = [&rs](const QString& field) {
+        const QVariant v = rs.value(field);
+        return v.isNull() ? QString() : AmountText(Decimal::fromDouble(v.toDouble()));
+    };
+    int line = 0;
+    for (rs.first(); !rs.eof() && line < C::kLineCount; rs.next()) {
+        ++line;
+        grid.setCell(line, C::ProductColumn, rs.asString(QStringLiteral("Product")));
+        grid.setCell(line, C::UnitColumn, rs.asString(QStringLiteral("ProUnit")));
+        grid.setCell(line, C::QuantityColumn, rs.asString(QStringLiteral("Num")));
+        grid.setCell(line, C::PriceColumn, amount(QStringLiteral("Price")));
+        grid.setCell(line, C::AmountColumn, amount(QStringLiteral("SubTotal")));
+        grid.setCell(line, C::RemarkColumn, rs.asString(QStringLiteral("Remark")));
+    }
+    return true;
+}

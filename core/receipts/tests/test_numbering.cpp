@@ -1,0 +1,120 @@
+#include "core/common/AppError.h"
+#include "core/common/Clock.h"
+#include "core/common/IniHelper.h"
+#include "core/receipts/ReceiptNumbering.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QTest>
+
+class TestNumbering : public QObject
+{
+    Q_OBJECT
+
+    static void store(const QString& prefix, const QString& withDate, const QString& running)
+    {
+        WriteIniString("Main", "ReceiptNOPreCustom", prefix);
+        WriteIniString("Main", "ReceiptNOPreDate", withDate);
+        WriteIniString("Main", "ReceiptNOBeginNum", running);
+    }
+
+private Q_SLOTS:
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("withDate");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("prefix and date") << "A" << "-1" << "000012" << "A150612000012";
+        QTest::newRow("nothing but the running number") << "" << "0" << "000001" << "000001";
+        QTest::newRow("words") << "B" << "TRUE" << "7" << "B1506127";
+        QTest::newRow("false word") << "收" << "false" << "0001" << "收0001";
+        QTest::newRow("any non-zero number") << "" << "2" << "01" << "15061201";
+    }
+    void numbers()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, withDate);
+        QFETCH(QString, running);
+        QFETCH(QString, expected);
+        TestEnvironment env;
+        Clock::setFixed(QDateTime(QDate(2015, 6, 12), QTime(14, 5, 9)));
+        store(prefix, withDate, running);
+        QCOMPARE(GetNewReceiptNO(), expected);
+    }
+
+    void dateFollowsTheClock()
+    {
+        TestEnvironment env;
+        store("", "-1", "01");
+        Clock::setFixed(QDateTime(QDate(2015, 6, 12), QTime(23, 59, 59)));
+        QCOMPARE(GetNewReceiptNO(), QStringLiteral("15061201"));
+        Clock::setFixed(QDateTime(QDate(2015, 6, 13), QTime(0, 0, 1)));
+        QCOMPARE(GetNewReceiptNO(), QStringLiteral("15061301"));
+    }
+
+    void badDateSetting_data()
+    {
+        QTest::addColumn<QString>("withDate");
+        QTest::newRow("empty") << "";
+        QTest::newRow("word") << "yes";
+    }
+    void badDateSetting()
+    {
+        QFETCH(QString, withDate);
+        TestEnvironment env;
+        store("A", withDate, "0001");
+        try {
+            GetNewReceiptNO();
+            QFAIL("expected a conversion error");
+        } catch (const ConvertError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("加日期前缀")));
+        }
+    }
+
+    void advance_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("simple") << "000001" << "000002";
+        QTest::newRow("carry") << "000009" << "000010";
+        QTest::newRow("leading zeros") << "0000001" << "0000002";
+        QTest::newRow("width grows") << "999" << "1000";
+        QTest::newRow("width grows long") << "9999999" << "10000000";
+        QTest::newRow("single digit") << "7" << "8";
+    }
+    void advance()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        TestEnvironment env;
+        store("A", "0", before);
+        IncReceiptNOBeginNum();
+        QCOMPARE(GetReceiptNOBeginNum(), after);
+    }
+
+    void advanceRefusesNonIntegers_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "12a";
+        QTest::newRow("beyond 32 bits") << "2147483648";
+        QTest::newRow("at the limit") << "2147483647";
+    }
+    void advanceRefusesNonIntegers()
+    {
+        QFETCH(QString, stored);
+        TestEnvironment env;
+        store("A", "0", stored);
+        QVERIFY_THROWS_EXCEPTION(ConvertError, IncReceiptNOBeginNum());
+        QCOMPARE(GetReceiptNOBeginNum(), stored);
+    }
+
+    void shippedSettingsGiveAFirstNumber()
+    {
+        TestEnvironment env;
+        QCOMPARE(GetNewReceiptNO(), QStringLiteral("000001"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNumbering)
+#include "test_numbering.moc"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/report/ReportModel.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+namespace report {
+
+/// A band as it was placed on a page.
+struct PlacedBand
+{
+    BandKind kind = BandKind::MasterData;
+    QString name;
+    QRectF rect;  ///< mm from the page's top left corner
+    int row = -1; ///< the data row a master band printed (from 0); -1 for other bands and empty rows
+};
+
+/// An object as it prints: its final text and its place on the page.
+struct PlacedObject
+{
+    ReportObject object; ///< text evaluated; rect in mm from the page's top left corner
+    int bandIndex = -1;  ///< index into PreparedPage::bands
+};
+
+struct PreparedPage
+{
+    QList<PlacedBand> bands;
+    QList<PlacedObject> objects;
+
+    /// The bands of one kind on this page, in order.
+    QList<PlacedBand> bandsOf(BandKind kind) const;
+    /// The placed object of that name on the given band, or nullptr.
+    const PlacedObject* object(int bandIndex, const QString& name) const;
+};
+
+/// Pages of positioned items, ready to be painted on any device. Testable without pixels.
+struct PreparedReport
+{
+    double pageWidth = 210;  ///< mm
+    double pageHeight = 297; ///< mm
+    QList<PreparedPage> pages;
+};
+
+} // namespace report

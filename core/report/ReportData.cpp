@@ -1,0 +1,80 @@
+#include "core/report/ReportData.h"
+
+#include "core/common/ResultSet.h"
+
+namespace report {
+
+ReportDataSource::ReportDataSource(QString name, QStringList fields, QList<QVariantList> rows)
+    : m_name(std::move(name)), m_fields(std::move(fields)), m_rows(std::move(rows))
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_index.insert(m_fields.at(i).toLower(), i);
+}
+
+ReportDataSource ReportDataSource::fromResultSet(const QString& name, const ResultSet& rs)
+{
+    return ReportDataSource(name, rs.fieldNames(), rs.rows());
+}
+
+bool ReportDataSource::hasField(const QString& field) const
+{
+    return m_index.contains(field.toLower());
+}
+
+QVariant ReportDataSource::value(int row, const QString& field) const
+{
+    const int column = m_index.value(field.toLower(), -1);
+    if (column < 0 || row < 0 || row >= m_rows.size() || column >= m_rows.at(row).size())
+        return {};
+    return m_rows.at(row).at(column);
+}
+
+QString ReportDataSource::text(int row, const QString& field) const
+{
+    const QVariant v = value(row, field);
+    return v.isNull() ? QString() : ResultSet::textOf(v, field);
+}
+
+void ReportData::add(const ReportDataSource& source)
+{
+    for (ReportDataSource& existing : m_sources)
+        if (existing.name() == source.name()) {
+            existing = source;
+            return;
+        }
+    m_sources.append(source);
+}
+
+void ReportData::clear()
+{
+    m_sources.clear();
+    m_current.clear();
+}
+
+const ReportDataSource* ReportData::find(const QString& name) const
+{
+    for (const ReportDataSource& s : m_sources)
+        if (s.name() == name)
+            return &s;
+    return nullptr;
+}
+
+QStringList ReportData::names() const
+{
+    QStringList list;
+    for (const ReportDataSource& s : m_sources)
+        list.append(s.name());
+    return list;
+}
+
+int ReportData::currentRow(const QString& name) const
+{
+    return m_current.value(name, 0);
+}
+
+void ReportData::setCurrentRow(const QString& name, int row)
+{
+    m_current.insert(name, row);
+}
+
+} // namespace report

@@ -1,0 +1,97 @@
+#include "core/report/ReportExpression.h"
+
+#include "core/common/Decimal.h"
+#include "core/report/ReportData.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace report {
+
+namespace {
+
+const QRegularExpression& referencePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\.\"([^\"\\]]*)\"\\]"));
+    return pattern;
+}
+
+QString groupThousands(const QString& fixed)
+{
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    QString digits = negative ? fixed.mid(1) : fixed;
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    const QString rest = point < 0 ? QString() : digits.mid(point);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + rest;
+}
+
+QString formatNumber(const QString& valueText, const QRegularExpressionMatch& m)
+{
+    const std::optional<Decimal> number = Decimal::tryParse(valueText);
+    if (!number)
+        return valueText;
+    const int decimals = m.captured(2).isEmpty() ? 2 : qBound(0, m.captured(2).toInt(), 9);
+    const QString fixed = number->toFixed(decimals);
+    return m.captured(3).compare(QLatin1String("n"), Qt::CaseInsensitive) == 0 ? groupThousands(fixed) : fixed;
+}
+
+QString formatDate(const QString& valueText, const QString& format)
+{
+    QDateTime when = QDateTime::fromString(valueText, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!when.isValid())
+        when = QDateTime(QDate::fromString(valueText, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    if (!when.isValid())
+        when = QDateTime::fromString(valueText, Qt::ISODate);
+    return when.isValid() ? when.toString(format) : valueText;
+}
+
+} // namespace
+
+QList<ExpressionPart> parseExpressionText(const QString& text)
+{
+    QList<ExpressionPart> parts;
+    qsizetype pos = 0;
+    auto it = referencePattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() > pos)
+            parts.append({false, text.mid(pos, m.capturedStart() - pos), {}, {}});
+        parts.append({true, m.captured(0), m.captured(1), m.captured(2)});
+        pos = m.capturedEnd();
+    }
+    if (pos < text.size())
+        parts.append({false, text.mid(pos), {}, {}});
+    return parts;
+}
+
+QString formatValue(const QString& valueText, const QString& format)
+{
+    if (format.isEmpty() || valueText.isEmpty())
+        return valueText;
+    static const QRegularExpression numeric(QStringLiteral("^%(\\d*)(?:\\.(\\d+))?([nNfF])$"));
+    const QRegularExpressionMatch m = numeric.match(format);
+    return m.hasMatch() ? formatNumber(valueText, m) : formatDate(valueText, format);
+}
+
+QString evaluateText(const QString& text, const QString& format, const ReportData& data)
+{
+    if (!text.contains(QLatin1Char('[')))
+        return text;
+    QString result;
+    for (const ExpressionPart& part : parseExpressionText(text)) {
+        if (!part.isField) {
+            result += part.text;
+            continue;
+        }
+        const ReportDataSource* source = data.find(part.source);
+        if (source == nullptr || !source->hasField(part.field))
+            continue;
+        result += formatValue(source->text(data.currentRow(part.source), part.field), format);
+    }
+    return result;
+}
+
+} // namespace report

@@ -1,0 +1,217 @@
+#include "core/shell/DatabaseBackup.h"
+
+#include "core/common/AppPaths.h"
+#include "core/common/Clock.h"
+#include "core/common/DataFolder.h"
+#include "core/common/Database.h"
+#include "core/common/Dialogs.h"
+#include "core/common/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString& folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+/// Flushes a file's contents to the disk before it is renamed into place.
+bool syncFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    return file.flush();
+#endif
+}
+
+/// Removes the journal files a database may leave beside it, so that none of them can be
+/// applied to the file that takes its place.
+void removeJournals(const QString& dbPath)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(dbPath + QLatin1String(suffix));
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            error);
+    return !error;
+}
+
+} // namespace
+
+QString DatabaseBackup::defaultFolder()
+{
+    return QDir::homePath() + QStringLiteral("/澄川收据通数据库备份");
+}
+
+QString DatabaseBackup::folder()
+{
+    return folderOverride().isEmpty() ? defaultFolder() : folderOverride();
+}
+
+void DatabaseBackup::setFolder(const QString& folder)
+{
+    folderOverride() = folder;
+}
+
+QString DatabaseBackup::backupFileName(const QDateTime& moment)
+{
+    return folder() + QStringLiteral("/Data_") + moment.toString(QStringLiteral("yyyy-MM-dd-hhmmss")) +
+           QStringLiteral(".bak");
+}
+
+QString DatabaseBackup::backup()
+{
+    const QString dir = folder();
+    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
+        return {};
+    const QString target = backupFileName(Clock::now());
+    if (QFileInfo::exists(target))
+        return {};
+    // Written under a passing name first, so a failed copy never leaves a half backup behind.
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    bool copied = false;
+    try {
+        QSqlQuery query(Database::connection());
+        copied = query.prepare(QStringLiteral("VACUUM INTO ?"));
+        query.addBindValue(partial);
+        copied = copied && query.exec();
+    } catch (const std::exception&) {
+        copied = false;
+    }
+    if (!copied || !syncFile(partial) || !QFile::rename(partial, target)) { // rename never overwrites
+        QFile::remove(partial);
+        return {};
+    }
+    return target;
+}
+
+bool DatabaseBackup::isReceiptsDatabase(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QString name = QStringLiteral("receipts-restore-check");
+    bool good = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery check(db);
+            const bool intact = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next() &&
+                                check.value(0).toString() == QLatin1String("ok");
+            QStringList tables;
+            QSqlQuery list(db);
+            if (intact && list.exec(QStringLiteral("select lower(name) from sqlite_master where type = 'table'"))) {
+                while (list.next())
+                    tables.append(list.value(0).toString());
+            }
+            good = intact;
+            for (const QString& table : DataFolder::tableNames())
+                good = good && tables.contains(table.toLower());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return good;
+}
+
+bool DatabaseBackup::replaceDatabase(const QString& source, QString* safetyCopy)
+{
+    if (!isReceiptsDatabase(source))
+        return false;
+    const QString dbPath = AppPaths::databasePath();
+    const QString incoming = dbPath + QStringLiteral(".restoring");
+    QFile::remove(incoming);
+    if (!QFile::copy(source, incoming) || !syncFile(incoming) || !isReceiptsDatabase(incoming)) {
+        QFile::remove(incoming);
+        return false;
+    }
+
+    Database::closeAll();
+    QString safety;
+    if (QFileInfo::exists(dbPath)) {
+        safety = dbPath + QStringLiteral(".before-restore-") +
+                 Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".bak");
+        for (int n = 2; QFileInfo::exists(safety); ++n)
+            safety = dbPath + QStringLiteral(".before-restore-") +
+                     Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral("-%1.bak").arg(n);
+        if (!QFile::copy(dbPath, safety)) {
+            QFile::remove(incoming);
+            return false;
+        }
+    }
+    removeJournals(dbPath);
+    if (!renameOver(incoming, dbPath)) { // one step: the old file until here, the new one after
+        QFile::remove(incoming);
+        return false;
+    }
+    if (safetyCopy)
+        *safetyCopy = safety;
+    return true;
+}
+
+void DatabaseBackup::runBackup()
+{
+    if (backup().isEmpty())
+        ShowError(QStringLiteral("备份数据库失败！"));
+    else
+        ShowDone(QStringLiteral("备份数据库成功！"));
+}
+
+QString DatabaseBackup::restoreConfirmText()
+{
+    return QStringLiteral("此操作将删除当前使用的数据库，且不能恢复！\r\r先【是】执行操作，选【否】取消操作");
+}
+
+bool DatabaseBackup::runRestore()
+{
+    if (!CurrentUserIsAdministrator()) {
+        ShowRightsTip();
+        return false;
+    }
+    if (!AskConfirm(restoreConfirmText()))
+        return false;
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("还原数据库");
+    request.filter = QStringLiteral("备份文件 (*.bak)");
+    request.defaultSuffix = QStringLiteral("bak");
+    const QString chosen = Dialogs::current().openFile(request);
+    if (chosen.isEmpty())
+        return false;
+    if (!replaceDatabase(chosen)) {
+        ShowError(QStringLiteral("恢复数据库失败！"));
+        return false;
+    }
+    ShowDone(QStringLiteral("恢复数据库成功，请重新运行程序！"));
+    return true;
+}
+
+void DatabaseBackup::openFolder()
+{
+    const QString dir = folder();
+    if (QFileInfo(dir).isDir())
+        Dialogs::current().openFolder(dir);
+}

@@ -1,0 +1,159 @@
+#include "core/users/UserAccounts.h"
+
+#include "core/common/AdoHelper.h"
+#include "core/common/Session.h"
+#include "core/users/PasswordHash.h"
+#include "core/users/UserRights.h"
+
+#include <QStandardItemModel>
+#include <optional>
+
+namespace {
+
+struct StoredAccount
+{
+    QString userName;
+    QString power;
+    QString status;
+};
+
+/// An ID text is a whole number; headings, empty cells and anything else are not.
+std::optional<qlonglong> parseId(const QString& id)
+{
+    bool ok = false;
+    const qlonglong value = id.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<StoredAccount> storedAccount(qlonglong id)
+{
+    ResultSet rs;
+    GetQuery(rs, Statement{QStringLiteral(" select UserName, Power, Status "), QStringLiteral(" from tb_User ")}
+                     .line(QStringLiteral(" where ID =?"))
+                     .bind(id));
+    if (!rs.isOpen() || rs.recordCount() == 0)
+        return std::nullopt;
+    return StoredAccount{rs.asString(QStringLiteral("UserName")), rs.asString(QStringLiteral("Power")),
+                         rs.asString(QStringLiteral("Status"))};
+}
+
+bool validPowerAndStatus(const QString& power, const QString& status)
+{
+    return (power == kPowerAdministrator || power == kPowerOrdinary) &&
+           (status == kStatusActive || status == kStatusInactive);
+}
+
+QStandardItem* cell(const QString& text, const QVariant& sortKey)
+{
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    item->setData(sortKey, kUserGridSortRole);
+    return item;
+}
+
+} // namespace
+
+void FillUserGrid(QStandardItemModel* model)
+{
+    ResultSet rs;
+    GetQuery(rs, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_User "),
+                           QStringLiteral(" order by id asc ")});
+    const int count = rs.recordCount(); // throws when the query failed
+    const int id = rs.fieldIndex(QStringLiteral("ID"));
+    const int userName = rs.fieldIndex(QStringLiteral("UserName"));
+    const int realName = rs.fieldIndex(QStringLiteral("RealName"));
+    const int power = rs.fieldIndex(QStringLiteral("Power"));
+    const int status = rs.fieldIndex(QStringLiteral("Status"));
+    model->removeRows(0, model->rowCount());
+    if (model->columnCount() < UserColCount)
+        model->setColumnCount(UserColCount);
+    model->setRowCount(count);
+    int k = 0;
+    for (const QVariantList& row : rs.rows()) {
+        auto text = [&row](int field) { return ResultSet::textOf(row.value(field)); };
+        model->setItem(k, UserColNo, cell(QString::number(k + 1), k + 1));
+        model->setItem(k, UserColID, cell(text(id), row.value(id).toLongLong()));
+        model->setItem(k, UserColUserName, cell(text(userName), text(userName)));
+        model->setItem(k, UserColRealName, cell(text(realName), text(realName)));
+        model->setItem(k, UserColPower, cell(text(power), text(power)));
+        model->setItem(k, UserColStatus, cell(text(status), text(status)));
+        ++k;
+    }
+}
+
+QStringList ActiveUserNames()
+{
+    return GetQueryList(Statement{QStringLiteral(" select UserName "), QStringLiteral(" from tb_User ")}
+                            .line(QStringLiteral(" where Status =?"))
+                            .bind(kStatusActive));
+}
+
+bool InsertUser(const QString& userName, const QString& realName, const QString& password, const QString& power,
+                const QString& status)
+{
+    if (!MayAddAccounts(CurrentUserPower()) || userName.isEmpty() || !validPowerAndStatus(power, status) ||
+        UserNameExists(userName))
+        return false;
+    return ExecInsert(Statement{QStringLiteral(" insert into tb_User(UserName,RealName,PWD,Power,Status) ")}
+                          .line(QStringLiteral(" values(?,?,"))
+                          .bind(userName)
+                          .bind(realName)
+                          .line(QStringLiteral("?,?,?)"))
+                          .bind(PasswordHash::make(password))
+                          .bind(power)
+                          .bind(status));
+}
+
+bool UpdateUser(const QString& id, const QString& userName, const QString& realName, const QString& password,
+                const QString& power, const QString& status)
+{
+    const std::optional<qlonglong> key = parseId(id);
+    if (!key)
+        return false;
+    const std::optional<StoredAccount> stored = storedAccount(*key);
+    if (!stored || userName.trimmed() != stored->userName.trimmed())
+        return false;
+    const AccountRights rights = RightsOnAccount(CurrentUserName(), CurrentUserPower(), stored->userName);
+    if (!rights.update)
+        return false;
+    if (rights.editPowerAndStatus ? !validPowerAndStatus(power, status)
+                                  : (power != stored->power || status != stored->status))
+        return false;
+    return ExecUpdate(Statement{QStringLiteral(" update tb_User set ")}
+                          .line(QStringLiteral(" UserName =?"))
+                          .bind(stored->userName)
+                          .line(QStringLiteral(" ,RealName =?"))
+                          .bind(realName)
+                          .line(QStringLiteral(" ,PWD =?"))
+                          .bind(PasswordHash::make(password))
+                          .line(QStringLiteral(" ,Power =?"))
+                          .bind(power)
+                          .line(QStringLiteral(" ,Status =?"))
+                          .bind(status)
+                          .line(QStringLiteral(" where ID =?"))
+                          .bind(*key));
+}
+
+bool DeleteUser(const QString& id)
+{
+    const std::optional<qlonglong> key = parseId(id);
+    if (!key)
+        return false;
+    const std::optional<StoredAccount> stored = storedAccount(*key);
+    if (!stored || !RightsOnAccount(CurrentUserName(), CurrentUserPower(), stored->userName).remove)
+        return false;
+    return ExecDelete(
+        Statement{QStringLiteral(" delete from tb_User ")}.line(QStringLiteral(" where ID =?")).bind(*key));
+}
+
+bool UserNameExists(const QString& userName)
+{
+    return Exists(QStringLiteral("tb_User"), QStringLiteral("UserName"), userName, true);
+}
+
+bool RealNameExists(const QString& realName)
+{
+    return Exists(QStringLiteral("tb_User"), QStringLiteral("RealName"), realName, true);
+}

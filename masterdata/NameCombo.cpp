@@ -1,9 +1,0 @@
-#include "masterdata/NameCombo.h"
-
-#include "common/ComboHelpers.h"
-
-void FillNameCombo(const QString& table, QComboBox* box)
-{
-    BindComboBox1(box, Statement{QStringLiteral(" select * "), QStringLiteral(" from ") + table},
-                  QStringLiteral("Name"));
-}

@@ -1,7 +1,0 @@
-#include "masterdata/ReceiptNumberEvents.h"
-
-ReceiptNumberEvents* ReceiptNumberEvents::instance()
-{
-    static ReceiptNumberEvents events;
-    return &events;
-}

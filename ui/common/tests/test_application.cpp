@@ -1,0 +1,37 @@
+#include "core/common/AppError.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QPushButton>
+#include <QTest>
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void uncaughtErrorIsShownAndProgramGoesOn()
+    {
+        TestEnvironment env;
+        QPushButton button;
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, [&clicks] {
+            ++clicks;
+            throw ConvertError(QStringLiteral("“abc”不是有效的数字。"));
+        });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain),
+                 (QStringList{QStringLiteral("“abc”不是有效的数字。"), QStringLiteral("“abc”不是有效的数字。")}));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    ReceiptsApplication app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_application.moc"

@@ -1,0 +1,13 @@
+#include "ui/masterdata/MasterDataScreens.h"
+
+#include "core/masterdata/NameListFamily.h"
+#include "ui/masterdata/TfrmNameList.h"
+#include "ui/masterdata/TfrmProduct.h"
+#include "ui/common/ScreenRegistry.h"
+
+void RegisterMasterDataScreens()
+{
+    ScreenRegistry::add(QStringLiteral("产品管理"), [] { return new TfrmProduct; });
+    for (const NameListFamily& family : NameListFamilies())
+        ScreenRegistry::add(family.caption, [family] { return new TfrmNameList(family); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/masterdata/ProductSearch.h"
+
+#include <QTableView>
+#include <optional>
+
+class ProductPickModel;
+
+/// The floating product picker of the entry grid (sgSelectProduct): a grid of products with
+/// whole-row selection, ten rows high, that never takes the keyboard focus from the cell being
+/// typed in. A click on a row asks for that product to be taken (with its remark).
+class ProductPicker : public QTableView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(ProductPicker)
+
+public:
+    explicit ProductPicker(QWidget* parent);
+
+    /// Shows the products of SearchProducts(text); keeps what it showed when the search fails.
+    void search(const QString& text);
+    /// The product of the selected row, if any.
+    std::optional<ProductPick> selectedProduct() const;
+    /// Moves the selection up (negative) or down.
+    void moveSelection(int delta);
+    /// Shows the picker just below the cell (`cell` in the parent's coordinates), or above it
+    /// when there is no room below, kept inside the parent.
+    void showBeside(const QRect& cell);
+
+Q_SIGNALS:
+    void productClicked();
+
+private:
+    ProductPickModel* m_model;
+};

@@ -1,0 +1,194 @@
+#include "ui/receipts/TfrmReceiptNO.h"
+
+#include "core/common/AppError.h"
+#include "core/common/BoolText.h"
+#include "core/common/Clock.h"
+#include "core/common/Dialogs.h"
+#include "core/common/IniHelper.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/common/AutoHideMessageLine.h"
+#include "core/common/InputNames.h"
+#include "core/masterdata/KeyRules.h"
+#include "core/receipts/ReceiptNumberEvents.h"
+#include "core/common/TextRules.h"
+#include "ui/masterdata/TypedCharFilter.h"
+#include "core/receipts/ReceiptNumbering.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TfrmReceiptNO>& standalone()
+{
+    static QPointer<TfrmReceiptNO> window;
+    return window;
+}
+
+QString todayPrefix()
+{
+    return Clock::today().toString(QStringLiteral("yyMMdd"));
+}
+
+} // namespace
+
+TfrmReceiptNO::TfrmReceiptNO(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TfrmReceiptNO"));
+    setWindowTitle(QStringLiteral("设置收据编号"));
+
+    lbl1 = new QLabel(QStringLiteral("注意: 收据编号不允许出现重复！"), this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    chkNOPreCustom = new QCheckBox(QStringLiteral("自定义前缀:"), this);
+    chkNOPreCustom->setObjectName(QStringLiteral("chkNOPreCustom"));
+    chkNOPreCustom->setChecked(true);
+    edtNOPreCustom = new QLineEdit(QStringLiteral("A"), this);
+    edtNOPreCustom->setObjectName(QStringLiteral("edtNOPreCustom"));
+    chkNOPreDate = new QCheckBox(QStringLiteral("加日期前缀:"), this);
+    chkNOPreDate->setObjectName(QStringLiteral("chkNOPreDate"));
+    edtNOPreDate = new QLineEdit(todayPrefix(), this);
+    edtNOPreDate->setObjectName(QStringLiteral("edtNOPreDate"));
+    edtNOPreDate->setReadOnly(true);
+    lbl2 = new QLabel(QStringLiteral("自定义起始数:"), this);
+    lbl2->setObjectName(QStringLiteral("lbl2"));
+    edtBeginNum = new QLineEdit(QStringLiteral("0000001"), this);
+    edtBeginNum->setObjectName(QStringLiteral("edtBeginNum"));
+    lbl2->setBuddy(edtBeginNum);
+    lbl3 = new QLabel(QStringLiteral("最终编号预览:"), this);
+    lbl3->setObjectName(QStringLiteral("lbl3"));
+    lblPreview = new QLabel(QStringLiteral("A0000001"), this);
+    lblPreview->setObjectName(QStringLiteral("lblPreview"));
+    QFont bold = lblPreview->font();
+    bold.setBold(true);
+    lblPreview->setFont(bold);
+    lblPreview->setAccessibleName(AccessibleNameOf(lbl3->text()));
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    btnSave = new QPushButton(QStringLiteral("保存"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+
+    for (QCheckBox* box : {chkNOPreCustom, chkNOPreDate})
+        box->setAccessibleName(AccessibleNameOf(box->text()));
+    edtNOPreCustom->setAccessibleName(AccessibleNameOf(chkNOPreCustom->text()));
+    edtNOPreDate->setAccessibleName(AccessibleNameOf(chkNOPreDate->text()));
+    edtBeginNum->setAccessibleName(AccessibleNameOf(lbl2->text()));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(chkNOPreCustom, 0, 0);
+    grid->addWidget(edtNOPreCustom, 0, 1);
+    grid->addWidget(chkNOPreDate, 1, 0);
+    grid->addWidget(edtNOPreDate, 1, 1);
+    grid->addWidget(lbl2, 2, 0);
+    grid->addWidget(edtBeginNum, 2, 1);
+    grid->addWidget(lbl3, 3, 0);
+    grid->addWidget(lblPreview, 3, 1);
+    grid->setColumnMinimumWidth(1, 220);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblMsg, 1);
+    bottom->addWidget(btnSave);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbl1);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(bottom);
+    setFixedSize(sizeHint().expandedTo(QSize(380, 230)));
+
+    m_message = new AutoHideMessageLine(lblMsg, this);
+    TypedCharFilter::install(edtBeginNum, [](const QString&, QChar typed) { return AcceptRunningNumberKey(typed); });
+
+    // Clicks and the ticks set by loading alike refresh the preview.
+    connect(chkNOPreCustom, &QCheckBox::toggled, this, &TfrmReceiptNO::RefreshPreview);
+    connect(chkNOPreDate, &QCheckBox::toggled, this, &TfrmReceiptNO::RefreshPreview);
+    for (QLineEdit* box : {edtNOPreCustom, edtNOPreDate, edtBeginNum})
+        connect(box, &QLineEdit::textChanged, this, &TfrmReceiptNO::RefreshPreview);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmReceiptNO::btnSaveClick);
+    RefreshPreview();
+}
+
+void TfrmReceiptNO::showAsWindow()
+{
+    QPointer<TfrmReceiptNO>& window = standalone();
+    if (!window) {
+        window = new TfrmReceiptNO;
+        window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+        // The window lives until the program ends.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+TfrmReceiptNO* TfrmReceiptNO::standaloneWindow()
+{
+    return standalone();
+}
+
+void TfrmReceiptNO::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return; // back from minimised: keep the edits in progress
+    try {
+        FormShow();
+    } catch (const AppError& e) {
+        ReceiptsApplication::reportUncaught(e);
+    }
+}
+
+void TfrmReceiptNO::FormShow()
+{
+    edtNOPreDate->setText(todayPrefix());
+    const QString prefix = ReadIniString(kNumberingSection, kKeyPreCustom, QString());
+    edtNOPreCustom->setText(prefix);
+    chkNOPreCustom->setChecked(!prefix.isEmpty());
+    chkNOPreDate->setChecked(ReceiptNumberUsesDate()); // a value that is not a boolean stops the load here
+    edtBeginNum->setText(GetReceiptNOBeginNum());
+}
+
+void TfrmReceiptNO::RefreshPreview()
+{
+    edtNOPreCustom->setEnabled(chkNOPreCustom->isChecked());
+    edtNOPreDate->setEnabled(chkNOPreDate->isChecked());
+    QString preview;
+    if (chkNOPreCustom->isChecked())
+        preview += TrimBlanks(edtNOPreCustom->text());
+    if (chkNOPreDate->isChecked())
+        preview += TrimBlanks(edtNOPreDate->text());
+    preview += TrimBlanks(edtBeginNum->text());
+    lblPreview->setText(preview);
+}
+
+void TfrmReceiptNO::btnSaveClick()
+{
+    const QString prefix = chkNOPreCustom->isChecked() ? TrimBlanks(edtNOPreCustom->text()) : QString();
+    const QString usesDate = chkNOPreDate->isChecked() ? QStringLiteral("-1") : QStringLiteral("0");
+    bool written = WriteIniString(kNumberingSection, kKeyPreCustom, prefix);
+    written = WriteIniString(kNumberingSection, kKeyPreDate, usesDate) && written;
+    written = WriteIniString(kNumberingSection, kKeyBeginNum, TrimBlanks(edtBeginNum->text())) && written;
+    Q_EMIT ReceiptNumberEvents::instance()->saved();
+    // The message line is not restarted here: the message stays until the next expiry. A
+    // settings file that cannot be written is reported as such, never announced as saved.
+    if (written) {
+        m_message->show(QStringLiteral("提示: 保存成功！"));
+    } else {
+        m_message->show(QStringLiteral("提示: 保存失败！"));
+        ShowError(QStringLiteral("收据编号设置无法写入配置文件 Data\\Config.ini，请检查该文件是否可写。"));
+    }
+}

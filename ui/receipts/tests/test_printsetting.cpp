@@ -1,0 +1,291 @@
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/receipts/TfrmPrintSetting.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Window
+{
+    TfrmPrintSetting form;
+    QLineEdit* logo = form.findChild<QLineEdit*>(QStringLiteral("edtLogo"));
+    QLineEdit* title = form.findChild<QLineEdit*>(QStringLiteral("edtRecepitTitle"));
+    QLineEdit* right = form.findChild<QLineEdit*>(QStringLiteral("edtRightRemark"));
+    QPlainTextEdit* bottom = form.findChild<QPlainTextEdit*>(QStringLiteral("mmBottomRemark"));
+    QLabel* msg = form.findChild<QLabel*>(QStringLiteral("lblMsg"));
+    QLabel* preview = form.findChild<QLabel*>(QStringLiteral("imgLogo"));
+    QPushButton* save = form.findChild<QPushButton*>(QStringLiteral("btnSave"));
+
+    void show()
+    {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+    qint64 previewKey() const { return preview->pixmap().cacheKey(); }
+};
+
+QString savePicture(const TestEnvironment& env, const QString& name, const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = env.dataFolder() + QLatin1Char('/') + name;
+    image.save(path);
+    return path;
+}
+
+} // namespace
+
+class TestPrintSetting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheStoredRowOnce()
+    {
+        TestEnvironment env;
+        const QString logo = savePicture(env, QStringLiteral("logo.png"), QSize(150, 40));
+        env.exec(QStringLiteral("update tb_PrintSetting set Logo = '%1', ReceiptTitle = '标题', RightRemark = '右', "
+                                "BottomRemark = '甲' || char(13, 10) || '乙' where id = 1").arg(logo));
+        Window w;
+        QCOMPARE(w.form.windowTitle(), QStringLiteral("打印设置"));
+        QCOMPARE(w.title->text(), QStringLiteral("澄 川 软 件")); // design text until shown
+        w.show();
+        QCOMPARE(w.logo->text(), logo);
+        QCOMPARE(w.title->text(), QStringLiteral("标题"));
+        QCOMPARE(w.right->text(), QStringLiteral("右"));
+        QCOMPARE(w.bottom->toPlainText(), QStringLiteral("甲\n乙"));
+        QCOMPARE(w.bottom->document()->blockCount(), 2);
+        QCOMPARE(w.preview->pixmap().size(), QSize(150, 40));
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+        QCOMPARE(w.save->text(), QStringLiteral("保存"));
+        QCOMPARE(w.logo->accessibleName(), QStringLiteral("Logo文件"));
+        if (const QString shots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS"); !shots.isEmpty()) {
+            w.form.resize(760, 480);
+            w.form.grab().save(shots + QStringLiteral("/print-settings.png"));
+        }
+
+        // Loaded once: hiding and showing again keeps what the user typed.
+        w.title->setText(QStringLiteral("改了"));
+        w.form.hide();
+        w.show();
+        QCOMPARE(w.title->text(), QStringLiteral("改了"));
+    }
+
+    void saveStoresTheTextsAsTyped_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("bottom");
+        QTest::addColumn<QString>("storedTitle");
+        QTest::addColumn<QString>("storedBottom");
+
+        QTest::newRow("quote in the title, three lines with an empty last line")
+            << "澄川's 软件" << "地址：某路 1 号\n电话：123\n" << "澄川's 软件" << "地址：某路 1 号\r\n电话：123";
+        QTest::newRow("blank lines around, inner blank line kept")
+            << "  标题  " << "\n\n第一行\n\n第三行 \n\t" << "标题" << "第一行\r\n\r\n第三行";
+        QTest::newRow("empty texts") << "" << "" << "" << "";
+    }
+    void saveStoresTheTextsAsTyped()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, bottom);
+        QFETCH(QString, storedTitle);
+        QFETCH(QString, storedBottom);
+        TestEnvironment env;
+        Window w;
+        w.show();
+        w.title->setText(title);
+        w.bottom->setPlainText(bottom);
+        w.logo->setText(QStringLiteral(" D:\\logo's.png "));
+        QTest::mouseClick(w.save, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
+        QCOMPARE(env.scalar(QStringLiteral("select ReceiptTitle from tb_PrintSetting where id = 1")), storedTitle);
+        QCOMPARE(env.scalar(QStringLiteral("select BottomRemark from tb_PrintSetting where id = 1")), storedBottom);
+        QCOMPARE(env.scalar(QStringLiteral("select Logo from tb_PrintSetting where id = 1")), QStringLiteral("D:\\logo's.png"));
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_PrintSetting")), QStringLiteral("1"));
+        QCOMPARE(w.form.rememberedLogoPath(), QStringLiteral("D:\\logo's.png"));
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    void withoutTheRowDesignTextsStayAndSavingFails()
+    {
+        TestEnvironment env;
+        env.exec(QStringLiteral("delete from tb_PrintSetting"));
+        Window w;
+        w.show();
+        QCOMPARE(w.title->text(), QStringLiteral("澄 川 软 件"));
+        QCOMPARE(w.right->text(), QStringLiteral("①存根(白)  ②客户(红)  ③财务(黄)"));
+        QCOMPARE(w.bottom->toPlainText(),
+                 QStringLiteral("澄川软件欢迎您再次光临！ \n(下方备注可通过按钮[打印收据]->[打印设置]窗口进行设置)"));
+        QVERIFY(w.logo->text().isEmpty());
+        QTest::mouseClick(w.save, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存失败！"));
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_PrintSetting")), QStringLiteral("0"));
+    }
+
+    void failingStatementsAreReportedAndDesignTextsStay()
+    {
+        TestEnvironment env;
+        env.exec(QStringLiteral("drop table tb_PrintSetting"));
+        Window w;
+        w.show();
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 1); // the load's error report
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Plain).first().contains(QStringLiteral("GetQuery")));
+        QCOMPARE(w.title->text(), QStringLiteral("澄 川 软 件"));
+        QCOMPARE(w.right->text(), QStringLiteral("①存根(白)  ②客户(红)  ③财务(黄)"));
+        QVERIFY(w.logo->text().isEmpty());
+        QTest::mouseClick(w.save, Qt::LeftButton);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 2); // the save's error report
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存失败！"));
+    }
+
+    void choosingALogo()
+    {
+        TestEnvironment env;
+        const QString first = savePicture(env, QStringLiteral("first.png"), QSize(20, 10));
+        const QString second = savePicture(env, QStringLiteral("second.jpg"), QSize(30, 10));
+        const QString notPicture = env.dataFolder() + QStringLiteral("/notes.png");
+        QFile f(notPicture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("不是图片");
+        f.close();
+        env.exec(QStringLiteral("update tb_PrintSetting set Logo = '' where id = 1"));
+        Window w;
+        w.show();
+
+        // Nothing loaded, chosen or saved: cancelling changes nothing.
+        w.logo->setText(QStringLiteral("typed.png"));
+        env.dialogs.fileAnswers.enqueue(QString());
+        w.form.imgSelectLogoClick();
+        QCOMPARE(w.logo->text(), QStringLiteral("typed.png"));
+        QCOMPARE(env.dialogs.fileRequests.last().title, QStringLiteral("选择 Logo 图片"));
+        QCOMPARE(env.dialogs.fileRequests.last().filter, QStringLiteral("jpg (*.jpg);;png (*.png);;bmp (*.bmp)"));
+
+        // A chosen picture shows at once; the row is not written.
+        env.dialogs.fileAnswers.enqueue(first);
+        QTest::mouseClick(w.preview, Qt::LeftButton);
+        QCOMPARE(w.logo->text(), first);
+        QCOMPARE(w.preview->pixmap().size(), QSize(20, 10));
+        QCOMPARE(env.scalar(QStringLiteral("select Logo from tb_PrintSetting where id = 1")), QString());
+
+        // Typing another path, then cancelling, puts the remembered path back.
+        w.logo->setText(QStringLiteral("other.png"));
+        env.dialogs.fileAnswers.enqueue(QString());
+        w.form.imgSelectLogoClick();
+        QCOMPARE(w.logo->text(), first);
+
+        // A file that is not a picture: the path stands, the message is shown, the preview keeps its picture.
+        const qint64 before = w.previewKey();
+        env.dialogs.fileAnswers.enqueue(notPicture);
+        w.form.imgSelectLogoClick();
+        QCOMPARE(w.logo->text(), notPicture);
+        QCOMPARE(w.previewKey(), before);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 1);
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Plain).first().contains(notPicture));
+
+        // After a save, cancelling brings back the saved path.
+        w.logo->setText(second);
+        QTest::mouseClick(w.save, Qt::LeftButton);
+        w.logo->setText(QStringLiteral("again.png"));
+        env.dialogs.fileAnswers.enqueue(QString());
+        w.form.imgSelectLogoClick();
+        QCOMPARE(w.logo->text(), second);
+        QCOMPARE(w.preview->pixmap().size(), QSize(30, 10));
+    }
+
+    /// 保存 is the default button: Enter in a one-line input saves; in the bottom remark it starts a new line.
+    void enterSavesFromTheOneLineInputs()
+    {
+        TestEnvironment env;
+        Window w;
+        w.show();
+        w.form.findChild<QTimer*>(QStringLiteral("tmrAutoHideMsg"))->stop(); // ticks by hand below
+        w.title->setFocus();
+        w.title->setText(QStringLiteral("回车保存"));
+        QTest::keyClick(w.title, Qt::Key_Return);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
+        QCOMPARE(env.scalar(QStringLiteral("select ReceiptTitle from tb_PrintSetting where id = 1")), QStringLiteral("回车保存"));
+
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+        w.bottom->setFocus();
+        w.bottom->setPlainText(QStringLiteral("甲"));
+        w.bottom->moveCursor(QTextCursor::End);
+        QTest::keyClick(w.bottom, Qt::Key_Return);
+        QTest::keyClicks(w.bottom, QStringLiteral("x"));
+        QCOMPARE(w.bottom->toPlainText(), QStringLiteral("甲\nx"));
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+
+        // On the picture button Enter opens the picture dialog instead.
+        auto* pick = w.form.findChild<QWidget*>(QStringLiteral("imgSelectLogo"));
+        pick->setFocus();
+        QTest::keyClick(pick, Qt::Key_Return);
+        QCOMPARE(env.dialogs.fileRequests.size(), 1);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+    }
+
+    void tabFollowsTheReadingOrder()
+    {
+        TestEnvironment env;
+        Window w;
+        w.show();
+        w.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        w.logo->setFocus();
+        QWidget* pick = w.form.findChild<QWidget*>(QStringLiteral("imgSelectLogo"));
+        const QList<QWidget*> order = {pick, w.title, w.right, w.bottom, w.save};
+        for (QWidget* expected : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        QVERIFY(!w.bottom->toPlainText().contains(QLatin1Char('\t')));
+    }
+
+    void messageLineReturnsWithinFiveTicks()
+    {
+        TestEnvironment env;
+        Window w;
+        w.show();
+        auto* timer = w.form.findChild<QTimer*>(QStringLiteral("tmrAutoHideMsg"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        timer->stop(); // the ticks are driven by hand below
+
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer(); // two ticks gone: three left
+        QTest::mouseClick(w.save, Qt::LeftButton);
+        QTest::mouseClick(w.save, Qt::LeftButton); // a second save does not restart the count
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
+        w.form.tmrAutoHideMsgTimer();
+        w.form.tmrAutoHideMsgTimer();
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
+        w.form.tmrAutoHideMsgTimer();
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+        // The count starts again at five.
+        QTest::mouseClick(w.save, Qt::LeftButton);
+        for (int i = 0; i < 4; ++i)
+            w.form.tmrAutoHideMsgTimer();
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
+        w.form.tmrAutoHideMsgTimer();
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    ReceiptsApplication app(argc, argv);
+    TestPrintSetting test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_printsetting.moc"

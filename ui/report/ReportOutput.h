@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/report/PreparedReport.h"
+
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+/// Where prepared reports go: the preview window, the printer and PDF files.
+class ReportOutput
+{
+public:
+    /// Gives the printer the report's paper size, portrait, without margins (the report keeps its own).
+    static void setupPrinter(QPrinter& printer, const PreparedReport& report);
+
+    /// Shows the preview window (zoom, page navigation, printing, and a button that saves a PDF), modally.
+    static void preview(QWidget* parent, const PreparedReport& report);
+
+    /// Asks for printer and copies in the print dialog and prints; false when cancelled or empty.
+    static bool print(const PreparedReport& report);
+
+    /// Asks for a file name and writes the report to it as PDF; false when cancelled or failed.
+    static bool savePdf(const PreparedReport& report);
+};
+
+} // namespace report

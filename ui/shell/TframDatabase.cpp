@@ -1,0 +1,36 @@
+#include "ui/shell/TframDatabase.h"
+
+#include "core/shell/DatabaseBackup.h"
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+namespace {
+const QString kBackup = QStringLiteral("备份数据库");
+const QString kRestore = QStringLiteral("还原数据库");
+const QString kOpenFolder = QStringLiteral("打开备份目录");
+} // namespace
+
+TframDatabase::TframDatabase(QWidget* parent)
+    : NavigationFrame(QStringLiteral("framDatabase"), {kBackup, kRestore, kOpenFolder}, parent)
+{
+}
+
+void TframDatabase::sTreeView1Click()
+{
+    const QList<QTreeWidgetItem*> selected = tree()->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString entry = selected.constFirst()->text(0);
+    if (entry == kBackup) {
+        DatabaseBackup::runBackup();
+    } else if (entry == kRestore) {
+        if (DatabaseBackup::runRestore()) {
+            Q_EMIT restored();
+            // No screen may go on with data read from the replaced file.
+            QCoreApplication::quit();
+        }
+    } else if (entry == kOpenFolder) {
+        DatabaseBackup::openFolder();
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/shell/NavigationFrame.h"
+
+/// The frame of the navigation item "数  据  库": back up the database, restore it from a
+/// backup (administrators only; the program ends afterwards) and open the backup folder.
+class TframDatabase : public NavigationFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TframDatabase)
+
+public:
+    explicit TframDatabase(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    /// The database was replaced: the program must end.
+    void restored();
+
+protected:
+    void sTreeView1Click() override;
+};

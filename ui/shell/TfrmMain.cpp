@@ -1,0 +1,311 @@
+#include "ui/shell/TfrmMain.h"
+
+#include "core/common/Clock.h"
+#include "core/common/Session.h"
+#include "ui/common/ArtWork.h"
+#include "ui/shell/NavigationBar.h"
+#include "ui/shell/NavigationFrame.h"
+#include "ui/common/ScreenRegistry.h"
+#include "ui/shell/TabStrip.h"
+#include "ui/shell/TframDatabase.h"
+#include "core/users/DirectLogin.h"
+#include "core/users/SignIn.h"
+#include "ui/users/TfrmLogin.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTemplateEntry = QStringLiteral("打印模板");
+const QString kQuickPrintEntry = QStringLiteral("打印收据");
+const QString kQuickStatReceiptEntry = QStringLiteral("收据统计");
+const QString kQuickStatSaleEntry = QStringLiteral("销量统计");
+constexpr int kPanelWidth = 250;
+
+QToolButton* quickButton(const QString& objectName, const QString& caption, const QIcon& icon, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setText(caption);
+    button->setIcon(icon);
+    button->setIconSize(QSize(56, 56));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(100, 97);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
+
+    auto* central = new QWidget(this);
+    auto* outer = new QHBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+    m_navigation = new NavigationBar(central);
+    m_navigation->setObjectName(QStringLiteral("sfrmbr1"));
+    outer->addWidget(m_navigation);
+
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    m_tabs = new TabStrip(central);
+    m_tabs->setObjectName(QStringLiteral("chrmtbsMain"));
+    right->addWidget(m_tabs);
+    m_pages = new QStackedWidget(central);
+    m_pages->setObjectName(QStringLiteral("pgcMain"));
+    right->addWidget(m_pages, 1);
+    m_statusBar = new QStatusBar(central);
+    m_statusBar->setObjectName(QStringLiteral("stsbr1"));
+    right->addWidget(m_statusBar);
+    outer->addLayout(right, 1);
+    setCentralWidget(central);
+
+    buildNavigation();
+    buildDefaultPage();
+    buildStatusBar();
+
+    connect(m_tabs, &QTabBar::currentChanged, this, &TfrmMain::chrmtbsMainActiveTabChanging);
+    connect(m_tabs, &QTabBar::tabCloseRequested, this, &TfrmMain::chrmtbsMainButtonCloseTabClick);
+
+    m_clock = new QTimer(this);
+    m_clock->setObjectName(QStringLiteral("tmrTime"));
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &TfrmMain::tmrTimeTimer);
+    m_clock->start();
+
+    // FormCreate: nobody signed in yet.
+    SetCurrentUser(QString(), QString(), QString());
+    m_panels[1]->setText(SignedInUserText());
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildNavigation()
+{
+    const auto frameFor = [this](const QString& name, const QStringList& entries) {
+        return [this, name, entries]() -> QWidget* {
+            auto* frame = new NavigationFrame(name, entries);
+            connect(frame, &NavigationFrame::entryClicked, this,
+                    [this](const QString& entry) { ShowFormInTab(entry); });
+            return frame;
+        };
+    };
+    m_navigation->addItem(QStringLiteral("打印收据"),
+                          frameFor(QStringLiteral("framPrint"),
+                                   {QStringLiteral("打印收据"), QStringLiteral("打印设置"), kTemplateEntry}));
+    m_navigation->addItem(QStringLiteral("基础数据"),
+                          frameFor(QStringLiteral("framBase"),
+                                   {QStringLiteral("设置单号"), QStringLiteral("产品管理"), QStringLiteral("产品单位"),
+                                    QStringLiteral("交款单位"), QStringLiteral("收款方式"), QStringLiteral("会计"),
+                                    QStringLiteral("收款人"), QStringLiteral("备注"), QStringLiteral("登录用户")}));
+    m_navigation->addItem(QStringLiteral("数据统计"),
+                          frameFor(QStringLiteral("framStat"), {kQuickStatReceiptEntry, kQuickStatSaleEntry}));
+    m_navigation->addItem(QStringLiteral("数  据  库"), [this]() -> QWidget* {
+        auto* frame = new TframDatabase;
+        connect(frame, &TframDatabase::restored, this, &QWidget::close);
+        return frame;
+    });
+}
+
+void TfrmMain::buildDefaultPage()
+{
+    m_defaultPage = new QWidget(m_pages);
+    m_defaultPage->setObjectName(QStringLiteral("sTabSheet1"));
+    m_defaultPage->setWindowTitle(QStringLiteral("默认"));
+    m_pages->addWidget(m_defaultPage);
+
+    m_oftenUsed = new QGroupBox(m_defaultPage);
+    m_oftenUsed->setObjectName(QStringLiteral("gbOftenUsed"));
+    m_oftenUsed->setFixedSize(337, 129);
+    auto* buttons = new QHBoxLayout(m_oftenUsed);
+    buttons->setContentsMargins(9, 12, 9, 12);
+    buttons->setSpacing(9);
+    const struct
+    {
+        const char* name;
+        QString entry;
+        QIcon icon;
+    } quick[] = {
+        {"btnQuickPrint", kQuickPrintEntry, ArtWork::quickPrintIcon()},
+        {"btnQuickStatReceipt", kQuickStatReceiptEntry, ArtWork::quickStatReceiptIcon()},
+        {"btnQuickStatSale", kQuickStatSaleEntry, ArtWork::quickStatSaleIcon()},
+    };
+    for (const auto& q : quick) {
+        QToolButton* button = quickButton(QLatin1String(q.name), q.entry, q.icon, m_oftenUsed);
+        const QString entry = q.entry;
+        connect(button, &QToolButton::clicked, this, [this, entry] { ShowFormInTab(entry); });
+        buttons->addWidget(button);
+    }
+
+    m_tips = new QLabel(m_defaultPage);
+    m_tips->setObjectName(QStringLiteral("lblTips"));
+    m_tips->setTextFormat(Qt::PlainText);
+    m_tips->setText(RightsText());
+    QFont font = m_tips->font();
+    font.setPointSize(font.pointSize() + 2);
+    m_tips->setFont(font);
+    m_tips->adjustSize();
+    // Room for the quick buttons above the rights text, which sits 50 below the middle.
+    m_defaultPage->setMinimumSize(qMax(m_oftenUsed->width(), m_tips->width()) + 20,
+                                  2 * (50 + m_oftenUsed->height() + 10) + m_tips->height() - 100);
+
+    m_defaultPage->installEventFilter(this);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    m_statusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(m_statusBar);
+        m_panels[i]->setObjectName(QStringLiteral("stsbr1Panel%1").arg(i + 1));
+        m_panels[i]->setFixedWidth(kPanelWidth);
+        m_panels[i]->setAlignment(Qt::AlignCenter);
+        m_statusBar->addWidget(m_panels[i]);
+    }
+}
+
+void TfrmMain::setLoginWindow(QDialog* login)
+{
+    m_login = login;
+}
+
+void TfrmMain::createStartScreens()
+{
+    const ScreenRegistry::Factory create = ScreenRegistry::find(kTemplateEntry);
+    if (!create || m_screens.value(kTemplateEntry))
+        return;
+    QWidget* screen = create();
+    screen->setParent(this, Qt::Widget); // owned by the main window, hidden until opened
+    screen->hide();
+    m_screens.insert(kTemplateEntry, screen);
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Through the event loop, so the main window is up before the sign-in window covers it.
+    QTimer::singleShot(0, this, &TfrmMain::FormShow);
+}
+
+void TfrmMain::FormShow()
+{
+    if (ReadDirectLogin() || !m_login)
+        return;
+    const int result = m_login->exec();
+    m_panels[1]->setText(SignedInUserText());
+    if (result == TfrmLogin::ExitProgram) {
+        Q_EMIT exitRequested();
+        close();
+        QCoreApplication::quit();
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_defaultPage && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        sTabSheet1Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::sTabSheet1Resize()
+{
+    const int w = m_defaultPage->width();
+    const int h = m_defaultPage->height();
+    m_oftenUsed->move((w - m_oftenUsed->width()) / 2, 50);
+    m_tips->move((w - m_tips->width()) / 2, (h - m_tips->height()) / 2 + 50);
+}
+
+void TfrmMain::tmrTimeTimer()
+{
+    m_panels[0]->setText(QStringLiteral("当前时间: ") + Clock::now().toString(QStringLiteral("yyyy年MM月dd日 hh:mm:ss")));
+}
+
+QWidget* TfrmMain::screenOf(const QString& entry) const
+{
+    return m_screens.value(entry);
+}
+
+QWidget* TfrmMain::ShowFormInTab(const QString& entry)
+{
+    QWidget* screen = m_screens.value(entry);
+    if (!screen) {
+        const ScreenRegistry::Factory create = ScreenRegistry::find(entry);
+        if (!create)
+            return nullptr; // this entry has no screen yet
+        screen = create();
+        screen->setParent(this, Qt::Widget);
+        screen->hide();
+        m_screens.insert(entry, screen);
+    }
+    ShowFormInTab(screen);
+    return screen;
+}
+
+QWidget* TfrmMain::pageOf(const QString& caption) const
+{
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i)->windowTitle() == caption)
+            return m_pages->widget(i);
+    }
+    return nullptr;
+}
+
+void TfrmMain::ShowFormInTab(QWidget* screen)
+{
+    const QString caption = screen->windowTitle();
+    int tab = -1;
+    for (int i = 0; i < m_tabs->count() && tab < 0; ++i) {
+        if (m_tabs->tabText(i) == caption)
+            tab = i;
+    }
+    if (tab < 0)
+        tab = m_tabs->addTab(caption);
+    m_tabs->setCurrentIndex(tab);
+
+    if (QWidget* page = pageOf(caption)) {
+        m_pages->setCurrentWidget(page);
+        return;
+    }
+    auto* page = new QWidget(m_pages);
+    page->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    screen->setParent(page, Qt::Widget); // embedded: no border of its own
+    layout->addWidget(screen);
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+    screen->show(); // its own show event loads its lists now
+}
+
+void TfrmMain::chrmtbsMainActiveTabChanging(int index)
+{
+    if (index < 0)
+        return;
+    if (QWidget* page = pageOf(m_tabs->tabText(index)))
+        m_pages->setCurrentWidget(page);
+}
+
+void TfrmMain::chrmtbsMainButtonCloseTabClick(int index)
+{
+    if (m_tabs->count() == 1)
+        m_pages->setCurrentIndex(0);
+    m_tabs->removeTab(index);
+}
