@@ -12,8 +12,8 @@
 
 #include <QLibraryInfo>
 #include <QScreen>
-#include <QTranslator>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,8 +30,9 @@ bool displayAvailable()
 int main(int argc, char** argv)
 {
     if (!displayAvailable()) {
-        std::fprintf(stderr, "没有可用的图形显示（未设置 DISPLAY）。请在桌面环境中运行，或使用 xvfb-run。\n"
-                             "No display is available (DISPLAY is not set): run on a desktop or under xvfb-run.\n");
+        std::fprintf(stderr,
+                     "没有可用的图形显示（未设置 DISPLAY）。请在桌面环境中运行，或使用 xvfb-run。\n"
+                     "No display is available (DISPLAY is not set): run on a desktop or under xvfb-run.\n");
         return EXIT_FAILURE;
     }
     ReceiptsApplication app(argc, argv);

@@ -36,7 +36,8 @@ void bindAll(QSqlQuery& query, const Statement& sql)
 QSqlQuery run(const Statement& sql, const QString& kind)
 {
     if (kind != kAccess)
-        throw DatabaseError(QStringLiteral("不支持的数据库类型“%1”：连接字符串为“%2”。").arg(kind, GetConnString(kind)));
+        throw DatabaseError(
+            QStringLiteral("不支持的数据库类型“%1”：连接字符串为“%2”。").arg(kind, GetConnString(kind)));
     QSqlQuery query(Database::connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql.text()))
@@ -104,8 +105,8 @@ QString GetConnString(const QString& kind)
         const QString folder = QDir::toNativeSeparators(AppPaths::programFolder() + QLatin1Char('/'));
         const QString dataFile = QDir::toNativeSeparators(QStringLiteral("Data/Data.mdb"));
         return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + folder + dataFile +
-               QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=\"") + accessPassword() +
-               QStringLiteral("\";");
+               QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=\"") +
+               accessPassword() + QStringLiteral("\";");
     }
     QString result;
     try {
@@ -118,15 +119,15 @@ QString GetConnString(const QString& kind)
         if (section == QLatin1String("mssql")) {
             result = QStringLiteral("Provider= SQLOLEDB.1; PassWord = ") + password +
                      QStringLiteral(";Persist Security Info = True; User ID = ") + user +
-                     QStringLiteral("; Initial Catalog = ") + database + QStringLiteral("; Data Source = ") + server +
-                     QStringLiteral(";");
+                     QStringLiteral("; Initial Catalog = ") + database + QStringLiteral("; Data Source = ") +
+                     server + QStringLiteral(";");
         } else if (section == QLatin1String("sybase_oledb")) {
             result = QStringLiteral("Provider=Sybase.ASEOLEDBProvider;Data Source=") + server +
                      QStringLiteral(";Password=") + password + QStringLiteral(";User ID=") + user +
                      QStringLiteral(";Connect Timeout=60;");
         } else if (section == QLatin1String("sybase_odbc")) {
-            result = QStringLiteral("prodiver={Sybase ASE ODBC Driver};dsn=") + server + QStringLiteral(";uid=") + user +
-                     QStringLiteral(";pwd=") + password;
+            result = QStringLiteral("prodiver={Sybase ASE ODBC Driver};dsn=") + server +
+                     QStringLiteral(";uid=") + user + QStringLiteral(";pwd=") + password;
         }
     } catch (const std::exception& e) {
         ErrorReport(QStringLiteral("GetConnString"), classOf(e), messageOf(e));
@@ -162,7 +163,8 @@ bool Exists(const QString& table, const QString& field, const QString& value, bo
     try {
         Statement sql{QStringLiteral(" select ") + field, QStringLiteral(" from ") + table};
         if (ignoreCase)
-            sql.line(QStringLiteral(" where lower(") + field + QStringLiteral(") = ?")).bind(AsciiLower(value));
+            sql.line(QStringLiteral(" where lower(") + field + QStringLiteral(") = ?"))
+                .bind(AsciiLower(value));
         else
             sql.line(QStringLiteral(" where ") + field + QStringLiteral(" = ?")).bind(value);
         ResultSet rs;

@@ -25,9 +25,18 @@ bool Exists(const QString& table, const QString& field, const QString& value, bo
 
 /// Runs a statement; true when it changed at least one row. Failures are reported and give false.
 bool ExecSql(const Statement& sql, const QString& kind = kAccess);
-inline bool ExecInsert(const Statement& sql, const QString& kind = kAccess) { return ExecSql(sql, kind); }
-inline bool ExecUpdate(const Statement& sql, const QString& kind = kAccess) { return ExecSql(sql, kind); }
-inline bool ExecDelete(const Statement& sql, const QString& kind = kAccess) { return ExecSql(sql, kind); }
+inline bool ExecInsert(const Statement& sql, const QString& kind = kAccess)
+{
+    return ExecSql(sql, kind);
+}
+inline bool ExecUpdate(const Statement& sql, const QString& kind = kAccess)
+{
+    return ExecSql(sql, kind);
+}
+inline bool ExecDelete(const Statement& sql, const QString& kind = kAccess)
+{
+    return ExecSql(sql, kind);
+}
 
 /// Deciphers a stored server password (hexadecimal pairs; the first pair is the start offset).
 /// On bad input shows the report and returns an empty text.

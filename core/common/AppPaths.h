@@ -10,9 +10,9 @@ public:
     static void setProgramFolder(const QString& folder);
     static QString programFolder();
 
-    static QString dataFolder();     ///< <program>/Data
-    static QString databasePath();   ///< <program>/Data/Data.mdb
-    static QString configPath();     ///< <program>/Data/Config.ini
-    static QString templateFolder(); ///< <program>/Data/Template
+    static QString dataFolder();                              ///< <program>/Data
+    static QString databasePath();                            ///< <program>/Data/Data.mdb
+    static QString configPath();                              ///< <program>/Data/Config.ini
+    static QString templateFolder();                          ///< <program>/Data/Template
     static QString templateFile(const QString& templateName); ///< <program>/Data/Template/<name>.fr3
 };

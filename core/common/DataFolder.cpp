@@ -49,10 +49,12 @@ QStringList statementsOf(const QString& script)
 const QStringList& DataFolder::tableNames()
 {
     static const QStringList names = {
-        QStringLiteral("tb_ReceiptMain"), QStringLiteral("tb_ReceiptDetail"), QStringLiteral("tb_Product"),
-        QStringLiteral("tb_ProductUnit"), QStringLiteral("tb_PayUnit"),       QStringLiteral("tb_PayType"),
-        QStringLiteral("tb_Accountant"),  QStringLiteral("tb_Payee"),         QStringLiteral("tb_Remark"),
-        QStringLiteral("tb_User"),        QStringLiteral("tb_Setting"),       QStringLiteral("tb_PrintSetting"),
+        QStringLiteral("tb_ReceiptMain"), QStringLiteral("tb_ReceiptDetail"),
+        QStringLiteral("tb_Product"),     QStringLiteral("tb_ProductUnit"),
+        QStringLiteral("tb_PayUnit"),     QStringLiteral("tb_PayType"),
+        QStringLiteral("tb_Accountant"),  QStringLiteral("tb_Payee"),
+        QStringLiteral("tb_Remark"),      QStringLiteral("tb_User"),
+        QStringLiteral("tb_Setting"),     QStringLiteral("tb_PrintSetting"),
     };
     return names;
 }

@@ -72,7 +72,8 @@ void Database::checkFile(const QString& path)
             problem = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table'")) || !q.next())
+            if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table'")) ||
+                !q.next())
                 problem = q.lastError().text();
         }
         db.close();

@@ -82,6 +82,6 @@ void ShowPlainMessage(const QString& text)
 void ErrorReport(const QString& functionName, const QString& className, const QString& message)
 {
     const QChar cr(13);
-    ShowPlainMessage(QStringLiteral("函数名：") + functionName + cr + QStringLiteral("异常类名：") + className + cr +
-                     QStringLiteral("异常信息：") + message);
+    ShowPlainMessage(QStringLiteral("函数名：") + functionName + cr + QStringLiteral("异常类名：") +
+                     className + cr + QStringLiteral("异常信息：") + message);
 }

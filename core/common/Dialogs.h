@@ -11,7 +11,13 @@ class QPrinter;
 class Dialogs
 {
 public:
-    enum class Kind { Done, Error, Tip, Plain };
+    enum class Kind
+    {
+        Done,
+        Error,
+        Tip,
+        Plain
+    };
 
     struct FileRequest
     {

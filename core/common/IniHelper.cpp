@@ -16,7 +16,12 @@ QString resolve(const QString& file)
     return file.isEmpty() ? AppPaths::configPath() : file;
 }
 
-enum class LoadResult { Loaded, Missing, Unreadable };
+enum class LoadResult
+{
+    Loaded,
+    Missing,
+    Unreadable
+};
 
 /// Loads the whole file into `ini`; a missing file is an empty one.
 LoadResult load(CSimpleIniA& ini, const QString& path)
@@ -80,7 +85,8 @@ std::optional<int> ParseIniInteger(const QString& text)
     return value;
 }
 
-QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& file)
+QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue,
+                      const QString& file)
 {
     return readValue(section, key, file).value_or(defaultValue);
 }

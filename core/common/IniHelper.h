@@ -13,9 +13,11 @@
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue,
                       const QString& file = QString());
 /// Decimal with an optional sign, or hexadecimal after 0x/0X; anything else gives the default.
-int ReadIniInteger(const QString& section, const QString& key, int defaultValue, const QString& file = QString());
+int ReadIniInteger(const QString& section, const QString& key, int defaultValue,
+                   const QString& file = QString());
 /// Read as an integer (default 1 for true, 0 for false); any value other than 0 is true.
-bool ReadIniBool(const QString& section, const QString& key, bool defaultValue, const QString& file = QString());
+bool ReadIniBool(const QString& section, const QString& key, bool defaultValue,
+                 const QString& file = QString());
 
 bool WriteIniString(const QString& section, const QString& key, const QString& value,
                     const QString& file = QString());

@@ -33,7 +33,8 @@ public:
     const QList<QVariantList>& rows() const;
     int fieldIndex(const QString& field) const; ///< -1 when there is no such field
 
-    /// The text form of one stored value (see asString); `field` decides whether a date-time shape is shortened.
+    /// The text form of one stored value (see asString); `field` decides whether a date-time shape is
+    /// shortened.
     static QString textOf(const QVariant& value, const QString& field = QString());
 
     void close();

@@ -3,7 +3,8 @@
 const QList<NameListFamily>& NameListFamilies()
 {
     static const QList<NameListFamily> families{
-        {QStringLiteral("TfrmProductUnit"), QStringLiteral("tb_ProductUnit"), QStringLiteral("产品单位"), true},
+        {QStringLiteral("TfrmProductUnit"), QStringLiteral("tb_ProductUnit"), QStringLiteral("产品单位"),
+         true},
         {QStringLiteral("TfrmPayType"), QStringLiteral("tb_PayType"), QStringLiteral("收款方式"), false},
         {QStringLiteral("TfrmPayUnit"), QStringLiteral("tb_PayUnit"), QStringLiteral("交款单位"), true},
         {QStringLiteral("TfrmPayee"), QStringLiteral("tb_Payee"), QStringLiteral("收款人"), true},

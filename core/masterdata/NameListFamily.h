@@ -14,7 +14,8 @@ struct NameListFamily
     bool disablesButtonsAfterChange;
 };
 
-/// The six families: 产品单位, 收款方式, 交款单位, 收款人, 会计, 备注 (the navigation lists them in an order of its own).
+/// The six families: 产品单位, 收款方式, 交款单位, 收款人, 会计, 备注 (the navigation lists them in an order
+/// of its own).
 const QList<NameListFamily>& NameListFamilies();
 /// The family with this caption; nullptr when there is none.
 const NameListFamily* FindNameListFamily(const QString& caption);

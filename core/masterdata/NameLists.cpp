@@ -50,7 +50,8 @@ bool DeleteName(const QString& table, const QString& id)
     const std::optional<qlonglong> row = RowId(id);
     if (!row)
         return false;
-    return ExecDelete(Statement{QStringLiteral(" delete from ") + table, QStringLiteral(" where ID=?")}.bind(*row));
+    return ExecDelete(
+        Statement{QStringLiteral(" delete from ") + table, QStringLiteral(" where ID=?")}.bind(*row));
 }
 
 std::optional<qlonglong> RowId(const QString& id)

@@ -23,7 +23,8 @@ std::optional<double> priceValue(const QString& price, const QString& operation)
     static const QRegularExpression digit(QStringLiteral("\\d"));
     const bool hasDigit = price.contains(digit);
     if (!match.hasMatch() || !hasDigit) {
-        ErrorReport(operation, QStringLiteral("ConvertError"), QStringLiteral("单价“%1”不是有效的数字。").arg(price));
+        ErrorReport(operation, QStringLiteral("ConvertError"),
+                    QStringLiteral("单价“%1”不是有效的数字。").arg(price));
         return std::nullopt;
     }
     if (match.captured(1).size() > kMaxPriceWholeDigits) {
@@ -43,8 +44,9 @@ bool FillProductGrid(TextTableModel& grid, QString& caption)
                            QStringLiteral(" order by ID desc ")});
     if (!rs.isOpen())
         return false;
-    static const QStringList fields{QStringLiteral("ID"),   QStringLiteral("Code"),  QStringLiteral("Name"),
-                                    QStringLiteral("Unit"), QStringLiteral("Price"), QStringLiteral("Remark")};
+    static const QStringList fields{QStringLiteral("ID"),    QStringLiteral("Code"),
+                                    QStringLiteral("Name"),  QStringLiteral("Unit"),
+                                    QStringLiteral("Price"), QStringLiteral("Remark")};
     QList<int> columns;
     for (const QString& field : fields)
         columns.append(rs.fieldIndex(field));
@@ -57,7 +59,8 @@ bool FillProductGrid(TextTableModel& grid, QString& caption)
         rows.append(cells);
     }
     grid.setRows(std::move(rows));
-    caption = QStringLiteral("产品列表 （产品总数: ") + QString::number(rs.recordCount()) + QStringLiteral(" ）");
+    caption =
+        QStringLiteral("产品列表 （产品总数: ") + QString::number(rs.recordCount()) + QStringLiteral(" ）");
     return true;
 }
 
@@ -100,5 +103,6 @@ bool DeleteProduct(const QString& id)
     const std::optional<qlonglong> row = RowId(id);
     if (!row)
         return false;
-    return ExecDelete(Statement{QStringLiteral(" delete from tb_Product "), QStringLiteral(" where ID=?")}.bind(*row));
+    return ExecDelete(
+        Statement{QStringLiteral(" delete from tb_Product "), QStringLiteral(" where ID=?")}.bind(*row));
 }

@@ -8,7 +8,8 @@
 std::optional<QList<ProductPick>> SearchProducts(const QString& text)
 {
     const QString search = TrimBlanks(text);
-    Statement sql{QStringLiteral(" select Code, Name, Unit, Price, Remark "), QStringLiteral(" from tb_Product ")};
+    Statement sql{QStringLiteral(" select Code, Name, Unit, Price, Remark "),
+                  QStringLiteral(" from tb_Product ")};
     if (!search.isEmpty()) {
         const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
         sql.line(QStringLiteral(" where Code like ? or    Name like ?")).bind(pattern).bind(pattern);

@@ -48,7 +48,8 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
-        const Qt::Alignment horizontal = m_centred.contains(index.column()) ? Qt::AlignHCenter : Qt::AlignLeft;
+        const Qt::Alignment horizontal =
+            m_centred.contains(index.column()) ? Qt::AlignHCenter : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
     return QVariant();
@@ -56,7 +57,8 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const
 
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headings.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_headings.size())
         return m_headings.at(section);
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;

@@ -44,13 +44,20 @@ QVariant ProductPickModel::data(const QModelIndex& index, int role) const
         return {};
     const ProductPick& p = m_products.at(index.row());
     switch (index.column()) {
-    case 0: return QString::number(index.row() + 1);
-    case 1: return p.code;
-    case 2: return p.name;
-    case 3: return p.unit;
-    case 4: return p.price;
-    case 5: return p.remark;
-    default: return {};
+    case 0:
+        return QString::number(index.row() + 1);
+    case 1:
+        return p.code;
+    case 2:
+        return p.name;
+    case 3:
+        return p.unit;
+    case 4:
+        return p.price;
+    case 5:
+        return p.remark;
+    default:
+        return {};
     }
 }
 

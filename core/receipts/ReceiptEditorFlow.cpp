@@ -42,7 +42,9 @@ QString ReceiptEditorFlow::TakeFreeReceiptNO()
         IncReceiptNOBeginNum();
         const QString next = GetNewReceiptNO();
         if (next == candidate)
-            throw AppError(QStringLiteral("收据编号“%1”已被使用，且无法取得新的收据编号，请检查收据编号设置。").arg(candidate));
+            throw AppError(
+                QStringLiteral("收据编号“%1”已被使用，且无法取得新的收据编号，请检查收据编号设置。")
+                    .arg(candidate));
         candidate = next;
     }
     return candidate;

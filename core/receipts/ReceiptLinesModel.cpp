@@ -5,8 +5,9 @@ ReceiptLinesModel::ReceiptLinesModel(QObject* parent) : QAbstractTableModel(pare
 QString ReceiptLinesModel::heading(int column)
 {
     static const QString headings[kColumnCount] = {
-        QStringLiteral("序号"), QStringLiteral("名称及规格"), QStringLiteral("单位"),    QStringLiteral("数量"),
-        QStringLiteral("单价"), QStringLiteral("金额"),       QStringLiteral("明细备注"),
+        QStringLiteral("序号"),     QStringLiteral("名称及规格"), QStringLiteral("单位"),
+        QStringLiteral("数量"),     QStringLiteral("单价"),       QStringLiteral("金额"),
+        QStringLiteral("明细备注"),
     };
     return column >= 0 && column < kColumnCount ? headings[column] : QString();
 }

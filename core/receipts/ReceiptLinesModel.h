@@ -13,7 +13,16 @@ class ReceiptLinesModel : public QAbstractTableModel
     Q_DISABLE_COPY(ReceiptLinesModel)
 
 public:
-    enum Column { NumberColumn, ProductColumn, UnitColumn, QuantityColumn, PriceColumn, AmountColumn, RemarkColumn };
+    enum Column
+    {
+        NumberColumn,
+        ProductColumn,
+        UnitColumn,
+        QuantityColumn,
+        PriceColumn,
+        AmountColumn,
+        RemarkColumn
+    };
     static constexpr int kLineCount = 40;
     static constexpr int kColumnCount = 7;
 

@@ -29,9 +29,9 @@ ReceiptListModel::ReceiptListModel(QObject* parent) : QAbstractTableModel(parent
 QString ReceiptListModel::heading(int column)
 {
     static const QString headings[kColumnCount] = {
-        QStringLiteral("序号"),     QStringLiteral("收据单号"), QStringLiteral("收据日期"),
-        QStringLiteral("总金额"),   QStringLiteral("交款单位"), QStringLiteral("付款方式"),
-        QStringLiteral("会计"),     QStringLiteral("收款人"),   QStringLiteral("收据备注"),
+        QStringLiteral("序号"),   QStringLiteral("收据单号"), QStringLiteral("收据日期"),
+        QStringLiteral("总金额"), QStringLiteral("交款单位"), QStringLiteral("付款方式"),
+        QStringLiteral("会计"),   QStringLiteral("收款人"),   QStringLiteral("收据备注"),
     };
     return column >= 0 && column < kColumnCount ? headings[column] : QString();
 }

@@ -16,8 +16,18 @@ class ReceiptListModel : public QAbstractTableModel
     Q_DISABLE_COPY(ReceiptListModel)
 
 public:
-    enum Column { NumberColumn, ReceiptNOColumn, DateColumn, TotalColumn, PayUnitColumn, PayTypeColumn,
-                  AccountantColumn, PayeeColumn, RemarkColumn };
+    enum Column
+    {
+        NumberColumn,
+        ReceiptNOColumn,
+        DateColumn,
+        TotalColumn,
+        PayUnitColumn,
+        PayTypeColumn,
+        AccountantColumn,
+        PayeeColumn,
+        RemarkColumn
+    };
     static constexpr int kColumnCount = 9;
     static constexpr int SortRole = Qt::UserRole;
 

@@ -14,14 +14,16 @@ bool ReceiptNumberUsesDate()
         return ParseBoolText(stored);
     } catch (const ConvertError&) {
         throw ConvertError(
-            QStringLiteral("收据编号设置“加日期前缀”的值“%1”无效，请在【设置收据编号】窗口中重新保存。").arg(stored));
+            QStringLiteral("收据编号设置“加日期前缀”的值“%1”无效，请在【设置收据编号】窗口中重新保存。")
+                .arg(stored));
     }
 }
 
 QString GetNewReceiptNO()
 {
     const QString prefix = ReadIniString(kNumberingSection, kKeyPreCustom, QString());
-    const QString datePart = ReceiptNumberUsesDate() ? Clock::today().toString(QStringLiteral("yyMMdd")) : QString();
+    const QString datePart =
+        ReceiptNumberUsesDate() ? Clock::today().toString(QStringLiteral("yyMMdd")) : QString();
     return prefix + datePart + GetReceiptNOBeginNum();
 }
 
@@ -37,9 +39,11 @@ void IncReceiptNOBeginNum()
     const int value = current.trimmed().toInt(&ok, 10);
     if (!ok)
         throw ConvertError(
-            QStringLiteral("收据起始编号“%1”不是有效的整数，请在【设置收据编号】窗口中重新设置。").arg(current));
+            QStringLiteral("收据起始编号“%1”不是有效的整数，请在【设置收据编号】窗口中重新设置。")
+                .arg(current));
     if (value == std::numeric_limits<int>::max())
-        throw ConvertError(QStringLiteral("收据起始编号“%1”已达到上限，请在【设置收据编号】窗口中重新设置。").arg(current));
+        throw ConvertError(
+            QStringLiteral("收据起始编号“%1”已达到上限，请在【设置收据编号】窗口中重新设置。").arg(current));
     const int next = value + 1;
     const int width = int(current.size());
     QString text = QString::number(std::abs(qint64(next))).rightJustified(next < 0 ? width - 1 : width, u'0');

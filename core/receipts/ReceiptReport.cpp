@@ -32,7 +32,9 @@ ReportData ReceiptReportData(const QString& receiptNO)
 {
     ReportData data;
     data.add(sourceOf(kDsSetting, Statement{" select * ", " from tb_PrintSetting ", " where id = 1 "}));
-    data.add(sourceOf(kDsMain, Statement{" select * ", " from tb_ReceiptMain "}.line(" where ReceiptNO = ? ").bind(receiptNO)));
+    data.add(sourceOf(
+        kDsMain,
+        Statement{" select * ", " from tb_ReceiptMain "}.line(" where ReceiptNO = ? ").bind(receiptNO)));
     // The lines reach the template in the order they were stored.
     data.add(sourceOf(kDsDetail, Statement{" select * ", " from tb_ReceiptDetail "}
                                      .line(" where ReceiptNO = ? ")
@@ -70,11 +72,13 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
         if (data.find(name) == nullptr)
             unknown.append(name);
     if (!unknown.isEmpty()) {
-        result.error = QStringLiteral("模板文件“%1”引用了不存在的数据源：%2").arg(path, unknown.join(QStringLiteral("、")));
+        result.error = QStringLiteral("模板文件“%1”引用了不存在的数据源：%2")
+                           .arg(path, unknown.join(QStringLiteral("、")));
         return result;
     }
 
-    if (const ReportDataSource* setting = data.find(kDsSetting); setting != nullptr && setting->rowCount() > 0)
+    if (const ReportDataSource* setting = data.find(kDsSetting);
+        setting != nullptr && setting->rowCount() > 0)
         LoadLogoPicture(result.layout, setting->text(0, QStringLiteral("Logo")));
     result.prepared = prepareReport(result.layout, data);
     return result;

@@ -19,7 +19,7 @@ QString TemplateFilePath(const QString& templateName);
 /// A receipt laid out on a template, or why it could not be.
 struct ReceiptReport
 {
-    report::Report layout;          ///< the template with the logo put in
+    report::Report layout;           ///< the template with the logo put in
     report::PreparedReport prepared; ///< no pages when the template file is missing
     QString error;                   ///< a message naming the template file; empty when all went well
     bool ok() const { return error.isEmpty(); }

@@ -67,7 +67,10 @@ Statement detailInsert(const ReceiptLine& l)
     };
     sql.bind(l.index).bind(textValue(l.receiptNO));
     sql.bind(textValue(l.product)).bind(textValue(l.proUnit));
-    sql.bind(amountValue(l.price)).bind(amountValue(l.num)).bind(amountValue(l.subTotal)).bind(textValue(l.remark));
+    sql.bind(amountValue(l.price))
+        .bind(amountValue(l.num))
+        .bind(amountValue(l.subTotal))
+        .bind(textValue(l.remark));
     for (int box = 8; box >= 0; --box)
         sql.bind(textValue(l.money[box]));
     return sql;
@@ -76,8 +79,8 @@ Statement detailInsert(const ReceiptLine& l)
 bool detailRowsExist(const QString& receiptNO)
 {
     ResultSet rs;
-    GetQuery(rs, Statement{QStringLiteral(" select count(*) as N "), QStringLiteral(" from tb_ReceiptDetail "),
-                           QStringLiteral(" where ReceiptNO=?")}
+    GetQuery(rs, Statement{QStringLiteral(" select count(*) as N "),
+                           QStringLiteral(" from tb_ReceiptDetail "), QStringLiteral(" where ReceiptNO=?")}
                      .bind(receiptNO));
     return !rs.isOpen() || rs.asInteger(QStringLiteral("N")) > 0;
 }
@@ -97,7 +100,8 @@ std::optional<ReceiptDateRange> ReceiptListRange(const QString& filter, const QD
     if (filter == kFilterToday)
         return wholeDays(today, today);
     if (filter == kFilterMonth)
-        return wholeDays(QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth()));
+        return wholeDays(QDate(today.year(), today.month(), 1),
+                         QDate(today.year(), today.month(), today.daysInMonth()));
     if (filter == kFilterAroundMonth) {
         const qint64 fifteenDays = 360 * 3600;
         return wholeDays(now.addSecs(-fifteenDays).date(), now.addSecs(fifteenDays).date());
@@ -124,7 +128,8 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
         if (query.exec())
             return InsertOutcome::Inserted;
         const QSqlError error = query.lastError();
-        if (error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) && ReceiptExists(header.receiptNO))
+        if (error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) &&
+            ReceiptExists(header.receiptNO))
             return InsertOutcome::NumberTaken;
         throw DatabaseError(error.text());
     } catch (const AppError& e) {
@@ -151,10 +156,12 @@ bool DeleteReceiptRows(const QString& receiptNO)
 {
     // ExecDelete answers false both for a failure and for nothing to delete: rows still there
     // after a false answer mean the statement failed.
-    if (!ExecDelete(Statement{QStringLiteral(" delete from tb_ReceiptMain   where ReceiptNO=?")}.bind(receiptNO)) &&
+    if (!ExecDelete(
+            Statement{QStringLiteral(" delete from tb_ReceiptMain   where ReceiptNO=?")}.bind(receiptNO)) &&
         ReceiptExists(receiptNO))
         return false;
-    if (!ExecDelete(Statement{QStringLiteral(" delete from tb_ReceiptDetail where ReceiptNO=?")}.bind(receiptNO)) &&
+    if (!ExecDelete(
+            Statement{QStringLiteral(" delete from tb_ReceiptDetail where ReceiptNO=?")}.bind(receiptNO)) &&
         detailRowsExist(receiptNO))
         return false;
     return true;
@@ -179,7 +186,8 @@ bool DeleteReceipts(const QStringList& receiptNOs)
 std::optional<QString> FillReceiptList(const QString& filter, ReceiptListModel& list)
 {
     Statement sql{QStringLiteral(" select ReceiptNO, ReceiptDate, TotalMoney, PayUnit, "),
-                  QStringLiteral(" PayType, Accountant, Payee, Remark "), QStringLiteral(" from tb_ReceiptMain ")};
+                  QStringLiteral(" PayType, Accountant, Payee, Remark "),
+                  QStringLiteral(" from tb_ReceiptMain ")};
     try {
         if (const auto range = ReceiptListRange(filter, Clock::now()))
             sql.line(QStringLiteral(" where ReceiptDate between ? and ?")).bind(range->from).bind(range->to);

@@ -37,7 +37,12 @@ std::optional<ReceiptDateRange> ReceiptListRange(const QString& filter, const QD
 /// True when a receipt with this number is stored, letter case ignored.
 bool ReceiptExists(const QString& receiptNO);
 
-enum class InsertOutcome { Inserted, NumberTaken, Failed };
+enum class InsertOutcome
+{
+    Inserted,
+    NumberTaken,
+    Failed
+};
 /// Inserts the header. NumberTaken (without a message) when the number is stored already;
 /// Failed after the error report for any other failure.
 InsertOutcome InsertReceiptMain(const ReceiptHeader& header);

@@ -12,7 +12,8 @@ namespace {
 
 const QRegularExpression& referencePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\.\"([^\"\\]]*)\"\\]"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\.\"([^\"\\]]*)\"\\]"));
     return pattern;
 }
 
@@ -35,7 +36,8 @@ QString formatNumber(const QString& valueText, const QRegularExpressionMatch& m)
         return valueText;
     const int decimals = m.captured(2).isEmpty() ? 2 : qBound(0, m.captured(2).toInt(), 9);
     const QString fixed = number->toFixed(decimals);
-    return m.captured(3).compare(QLatin1String("n"), Qt::CaseInsensitive) == 0 ? groupThousands(fixed) : fixed;
+    return m.captured(3).compare(QLatin1String("n"), Qt::CaseInsensitive) == 0 ? groupThousands(fixed)
+                                                                               : fixed;
 }
 
 QString formatDate(const QString& valueText, const QString& format)

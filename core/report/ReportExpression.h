@@ -11,7 +11,7 @@ class ReportData;
 struct ExpressionPart
 {
     bool isField = false;
-    QString text;   ///< the plain text, or the reference as written
+    QString text; ///< the plain text, or the reference as written
     QString source;
     QString field;
 };

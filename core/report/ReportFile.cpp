@@ -157,11 +157,13 @@ private:
                 fail(QStringLiteral("颜色“%1”无效").arg(text(QStringLiteral("color"))));
         }
         const QString h = text(QStringLiteral("align"));
-        o->hAlign = h == QLatin1String("center") ? HAlign::Center
+        o->hAlign = h == QLatin1String("center")  ? HAlign::Center
                     : h == QLatin1String("right") ? HAlign::Right
                                                   : HAlign::Left;
         const QString v = text(QStringLiteral("valign"));
-        o->vAlign = v == QLatin1String("top") ? VAlign::Top : v == QLatin1String("bottom") ? VAlign::Bottom : VAlign::Center;
+        o->vAlign = v == QLatin1String("top")      ? VAlign::Top
+                    : v == QLatin1String("bottom") ? VAlign::Bottom
+                                                   : VAlign::Center;
         o->wordWrap = flag(QStringLiteral("wrap"), true);
         o->frame = FrameNone;
         const QStringList sides = text(QStringLiteral("frame")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -212,9 +214,11 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
         if (o.color != QColor(Qt::black))
             w.writeAttribute(QStringLiteral("color"), o.color.name());
         if (o.hAlign != HAlign::Left)
-            w.writeAttribute(QStringLiteral("align"), o.hAlign == HAlign::Center ? QStringLiteral("center") : QStringLiteral("right"));
+            w.writeAttribute(QStringLiteral("align"),
+                             o.hAlign == HAlign::Center ? QStringLiteral("center") : QStringLiteral("right"));
         if (o.vAlign != VAlign::Center)
-            w.writeAttribute(QStringLiteral("valign"), o.vAlign == VAlign::Top ? QStringLiteral("top") : QStringLiteral("bottom"));
+            w.writeAttribute(QStringLiteral("valign"),
+                             o.vAlign == VAlign::Top ? QStringLiteral("top") : QStringLiteral("bottom"));
         if (!o.wordWrap)
             w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("false"));
         if (o.frame != FrameNone) {

@@ -13,12 +13,36 @@ namespace report {
 
 inline const QString kDefaultFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 
-enum class ObjectKind { Text, Picture, Line, Rectangle };
-enum class HAlign { Left, Center, Right };
-enum class VAlign { Top, Center, Bottom };
+enum class ObjectKind
+{
+    Text,
+    Picture,
+    Line,
+    Rectangle
+};
+enum class HAlign
+{
+    Left,
+    Center,
+    Right
+};
+enum class VAlign
+{
+    Top,
+    Center,
+    Bottom
+};
 
 /// Frame lines drawn around a text object, one flag per side.
-enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
+enum FrameSide
+{
+    FrameNone = 0,
+    FrameLeft = 1,
+    FrameTop = 2,
+    FrameRight = 4,
+    FrameBottom = 8,
+    FrameAll = 15
+};
 
 struct ReportObject
 {
@@ -37,8 +61,8 @@ struct ReportObject
     VAlign vAlign = VAlign::Center;
     bool wordWrap = true;
     int frame = FrameNone;
-    int rotation = 0;     ///< 0, 90 or 270 degrees
-    QString format;       ///< "%2.2n" (numbers) or a date format such as "yyyy 年 MM 月 dd 日"
+    int rotation = 0; ///< 0, 90 or 270 degrees
+    QString format;   ///< "%2.2n" (numbers) or a date format such as "yyyy 年 MM 月 dd 日"
 
     // Lines, rectangles and frames
     double lineWidth = 0.2; ///< mm
@@ -47,7 +71,15 @@ struct ReportObject
     QImage image; ///< stretched into rect; kept in the file as PNG
 };
 
-enum class BandKind { ReportTitle, PageHeader, MasterData, Child, Footer, PageFooter };
+enum class BandKind
+{
+    ReportTitle,
+    PageHeader,
+    MasterData,
+    Child,
+    Footer,
+    PageFooter
+};
 
 struct ReportBand
 {
@@ -57,8 +89,8 @@ struct ReportBand
     QList<ReportObject> objects;
 
     // Master data only
-    QString dataSource;      ///< registered name of the rows this band repeats over
-    int rowsPerPage = 0;     ///< a new page after every N rows; 0: as many as fit
+    QString dataSource;         ///< registered name of the rows this band repeats over
+    int rowsPerPage = 0;        ///< a new page after every N rows; 0: as many as fit
     bool fillEmptyRows = false; ///< fill the last page's table with the child band up to rowsPerPage
 };
 
@@ -92,8 +124,8 @@ struct Report
     QStringList referencedSources() const;
 };
 
-QString bandKindName(BandKind kind);     ///< the XML name: "reportTitle", "masterData" ...
+QString bandKindName(BandKind kind); ///< the XML name: "reportTitle", "masterData" ...
 bool bandKindFromName(const QString& name, BandKind* kind);
-QString bandCaption(BandKind kind);      ///< the designer's caption: "报表标题" ...
+QString bandCaption(BandKind kind); ///< the designer's caption: "报表标题" ...
 
 } // namespace report

@@ -41,8 +41,12 @@ QFont deviceFont(const QPainter& painter, const ReportObject& o, double scale)
 int alignmentFlags(const ReportObject& o)
 {
     int flags = o.wordWrap ? Qt::TextWordWrap : 0;
-    flags |= o.hAlign == HAlign::Center ? Qt::AlignHCenter : o.hAlign == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= o.vAlign == VAlign::Top ? Qt::AlignTop : o.vAlign == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    flags |= o.hAlign == HAlign::Center  ? Qt::AlignHCenter
+             : o.hAlign == HAlign::Right ? Qt::AlignRight
+                                         : Qt::AlignLeft;
+    flags |= o.vAlign == VAlign::Top      ? Qt::AlignTop
+             : o.vAlign == VAlign::Bottom ? Qt::AlignBottom
+                                          : Qt::AlignVCenter;
     return flags;
 }
 
@@ -141,8 +145,9 @@ bool ReportPainter::writePdf(const PreparedReport& report, const QString& path, 
         QPdfWriter pdf(path);
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("澄川收据通"));
-        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(report.pageWidth, report.pageHeight), QPageSize::Millimeter),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(report.pageWidth, report.pageHeight), QPageSize::Millimeter),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&pdf)) {
             *error = QStringLiteral("无法写入文件“%1”。").arg(path);

@@ -10,7 +10,8 @@ namespace {
 class PageBuilder
 {
 public:
-    PageBuilder(const Report& report, ReportData& data, PreparedReport& out) : m_report(report), m_data(data), m_out(out)
+    PageBuilder(const Report& report, ReportData& data, PreparedReport& out)
+        : m_report(report), m_data(data), m_out(out)
     {
         const ReportBand* footer = report.band(BandKind::PageFooter);
         m_bottom = report.page.topMargin + report.page.printableHeight() - (footer ? footer->height : 0);
@@ -65,7 +66,8 @@ private:
     {
         PreparedPage& page = m_out.pages.last();
         const double left = m_report.page.leftMargin;
-        PlacedBand placed{band.kind, band.name, QRectF(left, m_y, m_report.page.printableWidth(), band.height), row};
+        PlacedBand placed{band.kind, band.name,
+                          QRectF(left, m_y, m_report.page.printableWidth(), band.height), row};
         page.bands.append(placed);
         const int bandIndex = int(page.bands.size() - 1);
         for (const ReportObject& o : band.objects) {

@@ -53,8 +53,8 @@ void removeJournals(const QString& dbPath)
 bool renameOver(const QString& from, const QString& to)
 {
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            error);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
     return !error;
 }
 
@@ -116,7 +116,8 @@ bool DatabaseBackup::isReceiptsDatabase(const QString& path)
     bool good = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery check(db);
@@ -124,7 +125,8 @@ bool DatabaseBackup::isReceiptsDatabase(const QString& path)
                                 check.value(0).toString() == QLatin1String("ok");
             QStringList tables;
             QSqlQuery list(db);
-            if (intact && list.exec(QStringLiteral("select lower(name) from sqlite_master where type = 'table'"))) {
+            if (intact &&
+                list.exec(QStringLiteral("select lower(name) from sqlite_master where type = 'table'"))) {
                 while (list.next())
                     tables.append(list.value(0).toString());
             }
@@ -157,7 +159,8 @@ bool DatabaseBackup::replaceDatabase(const QString& source, QString* safetyCopy)
                  Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".bak");
         for (int n = 2; QFileInfo::exists(safety); ++n)
             safety = dbPath + QStringLiteral(".before-restore-") +
-                     Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral("-%1.bak").arg(n);
+                     Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
+                     QStringLiteral("-%1.bak").arg(n);
         if (!QFile::copy(dbPath, safety)) {
             QFile::remove(incoming);
             return false;

@@ -30,9 +30,10 @@ std::optional<qlonglong> parseId(const QString& id)
 std::optional<StoredAccount> storedAccount(qlonglong id)
 {
     ResultSet rs;
-    GetQuery(rs, Statement{QStringLiteral(" select UserName, Power, Status "), QStringLiteral(" from tb_User ")}
-                     .line(QStringLiteral(" where ID =?"))
-                     .bind(id));
+    GetQuery(rs,
+             Statement{QStringLiteral(" select UserName, Power, Status "), QStringLiteral(" from tb_User ")}
+                 .line(QStringLiteral(" where ID =?"))
+                 .bind(id));
     if (!rs.isOpen() || rs.recordCount() == 0)
         return std::nullopt;
     return StoredAccount{rs.asString(QStringLiteral("UserName")), rs.asString(QStringLiteral("Power")),
@@ -90,8 +91,8 @@ QStringList ActiveUserNames()
                             .bind(kStatusActive));
 }
 
-bool InsertUser(const QString& userName, const QString& realName, const QString& password, const QString& power,
-                const QString& status)
+bool InsertUser(const QString& userName, const QString& realName, const QString& password,
+                const QString& power, const QString& status)
 {
     if (!MayAddAccounts(CurrentUserPower()) || userName.isEmpty() || !validPowerAndStatus(power, status) ||
         UserNameExists(userName))

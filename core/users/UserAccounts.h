@@ -13,7 +13,16 @@ inline const QString kStatusActive = QStringLiteral("有效");
 inline const QString kStatusInactive = QStringLiteral("失效");
 
 /// The columns of the account grid: 序号, ID, 用户名, 真实姓名, 用户权限, 状态.
-enum UserGridColumn { UserColNo, UserColID, UserColUserName, UserColRealName, UserColPower, UserColStatus, UserColCount };
+enum UserGridColumn
+{
+    UserColNo,
+    UserColID,
+    UserColUserName,
+    UserColRealName,
+    UserColPower,
+    UserColStatus,
+    UserColCount
+};
 
 /// The role under which the grid cells keep their sort key (numbers for 序号 and ID).
 inline constexpr int kUserGridSortRole = 0x0101; // Qt::UserRole + 1
@@ -27,8 +36,8 @@ void FillUserGrid(QStandardItemModel* model);
 QStringList ActiveUserNames();
 
 /// Adds an account (administrators only; user names are unique in any letter case).
-bool InsertUser(const QString& userName, const QString& realName, const QString& password, const QString& power,
-                const QString& status);
+bool InsertUser(const QString& userName, const QString& realName, const QString& password,
+                const QString& power, const QString& status);
 /// Changes the account with ID `id` (a number as text). The user name of an account never
 /// changes; rights and status only where the signed-in user may edit them.
 bool UpdateUser(const QString& id, const QString& userName, const QString& realName, const QString& password,

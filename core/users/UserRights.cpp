@@ -8,11 +8,13 @@ bool IsAdminAccount(const QString& userName)
     return AsciiLower(userName) == QLatin1String("admin");
 }
 
-AccountRights RightsOnAccount(const QString& viewerName, const QString& viewerPower, const QString& selectedUserName)
+AccountRights RightsOnAccount(const QString& viewerName, const QString& viewerPower,
+                              const QString& selectedUserName)
 {
     if (viewerPower == kPowerAdministrator) {
         if (IsAdminAccount(viewerName))
-            return IsAdminAccount(selectedUserName) ? AccountRights{false, true, false} : AccountRights{true, true, true};
+            return IsAdminAccount(selectedUserName) ? AccountRights{false, true, false}
+                                                    : AccountRights{true, true, true};
         return IsAdminAccount(selectedUserName) ? AccountRights{} : AccountRights{true, true, true};
     }
     if (viewerPower == kPowerOrdinary && selectedUserName == viewerName)

@@ -23,7 +23,8 @@ bool IsAdminAccount(const QString& userName);
 ///  - an ordinary user may change only his own account (name equal, letter case counts), not its
 ///    rights or status, and delete nothing;
 ///  - nobody signed in may change nothing.
-AccountRights RightsOnAccount(const QString& viewerName, const QString& viewerPower, const QString& selectedUserName);
+AccountRights RightsOnAccount(const QString& viewerName, const QString& viewerPower,
+                              const QString& selectedUserName);
 
 /// Only administrators add accounts.
 bool MayAddAccounts(const QString& viewerPower);

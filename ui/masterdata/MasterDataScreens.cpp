@@ -1,9 +1,9 @@
 #include "ui/masterdata/MasterDataScreens.h"
 
 #include "core/masterdata/NameListFamily.h"
+#include "ui/common/ScreenRegistry.h"
 #include "ui/masterdata/TfrmNameList.h"
 #include "ui/masterdata/TfrmProduct.h"
-#include "ui/common/ScreenRegistry.h"
 
 void RegisterMasterDataScreens()
 {

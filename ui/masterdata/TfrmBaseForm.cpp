@@ -1,9 +1,9 @@
 #include "ui/masterdata/TfrmBaseForm.h"
 
-#include "ui/common/AutoHideMessageLine.h"
 #include "core/common/GridSortProxy.h"
 #include "core/common/InputNames.h"
 #include "core/masterdata/TextTableModel.h"
+#include "ui/common/AutoHideMessageLine.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -98,7 +98,8 @@ TfrmBaseForm::TfrmBaseForm(QWidget* parent)
     connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnClean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
-    connect(sgList, &QTableView::clicked, this, [this](const QModelIndex& index) { rowReached(index.row()); });
+    connect(sgList, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { rowReached(index.row()); });
     // Moving between rows with the keyboard counts as a click; the first current row that the
     // grid takes by itself when it gets the focus does not.
     connect(sgList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -137,9 +138,9 @@ bool TfrmBaseForm::eventFilter(QObject* watched, QEvent* event)
 {
     // Space takes the highlighted row, as a click would: with the keyboard alone, the row the
     // grid highlights when it gets the focus can be taken without moving away and back.
-    if (watched == sgList && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
-        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && sgList->currentIndex().isValid()) {
+    if (watched == sgList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && sgList->currentIndex().isValid()) {
         rowReached(sgList->currentIndex().row());
         return true;
     }
@@ -207,7 +208,8 @@ void TfrmBaseForm::headingClicked(int column)
 {
     if (m_proxy->rowCount() >= 2) {
         // A second click on the same heading reverses the order.
-        m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                  : Qt::AscendingOrder;
         m_sortColumn = column;
         m_refilling = true; // the highlighted entry moves with its row
         m_proxy->sort(column, m_sortOrder);

@@ -1,12 +1,13 @@
 #include "ui/masterdata/TfrmNameList.h"
 
-#include "ui/masterdata/EditorMessages.h"
-#include "core/masterdata/NameLists.h"
 #include "core/common/TextRules.h"
+#include "core/masterdata/NameLists.h"
+#include "ui/masterdata/EditorMessages.h"
 
 #include <QLineEdit>
 
-TfrmNameList::TfrmNameList(const NameListFamily& family, QWidget* parent) : TfrmBaseForm(parent), m_family(family)
+TfrmNameList::TfrmNameList(const NameListFamily& family, QWidget* parent)
+    : TfrmBaseForm(parent), m_family(family)
 {
     setObjectName(family.className);
     setWindowTitle(family.caption);
@@ -20,7 +21,9 @@ void TfrmNameList::FormShow()
 
 void TfrmNameList::refresh()
 {
-    refreshGrid([this](TextTableModel& grid, QString& caption) { return FillNameGrid(m_family.table, grid, caption); });
+    refreshGrid([this](TextTableModel& grid, QString& caption) {
+        return FillNameGrid(m_family.table, grid, caption);
+    });
 }
 
 bool TfrmNameList::CheckInput()

@@ -1,12 +1,12 @@
 #include "ui/masterdata/TfrmProduct.h"
 
-#include "ui/common/ComboHelpers.h"
+#include "core/common/TextRules.h"
 #include "core/masterdata/KeyRules.h"
-#include "ui/masterdata/NameCombo.h"
-#include "ui/masterdata/EditorMessages.h"
 #include "core/masterdata/NameLists.h"
 #include "core/masterdata/ProductCatalogue.h"
-#include "core/common/TextRules.h"
+#include "ui/common/ComboHelpers.h"
+#include "ui/masterdata/EditorMessages.h"
+#include "ui/masterdata/NameCombo.h"
 #include "ui/masterdata/TypedCharFilter.h"
 
 #include <QComboBox>
@@ -83,8 +83,10 @@ TfrmProduct::TfrmProduct(QWidget* parent) : TfrmBaseForm(parent)
     lbl1->setObjectName(QStringLiteral("lbl1"));
     cbRemark = freeTextCombo(QStringLiteral("cbRemark"), grpCtrl);
     nameAfterLabel(cbRemark, lbl1);
-    imgRefreshProUnit = refreshPicture(QStringLiteral("imgRefreshProUnit"), QStringLiteral("刷新单位列表"), grpCtrl);
-    imgRefreshRemark = refreshPicture(QStringLiteral("imgRefreshRemark"), QStringLiteral("刷新备注列表"), grpCtrl);
+    imgRefreshProUnit =
+        refreshPicture(QStringLiteral("imgRefreshProUnit"), QStringLiteral("刷新单位列表"), grpCtrl);
+    imgRefreshRemark =
+        refreshPicture(QStringLiteral("imgRefreshRemark"), QStringLiteral("刷新备注列表"), grpCtrl);
 
     QGridLayout* grid = inputs();
     grid->addWidget(lblPrice, 0, 2);
@@ -114,8 +116,9 @@ TfrmProduct::TfrmProduct(QWidget* parent) : TfrmBaseForm(parent)
 
 void TfrmProduct::FormShow()
 {
-    InitGrid({QStringLiteral("序号"), QStringLiteral("ID"), QStringLiteral("助记码"), QStringLiteral("产品名称"),
-              QStringLiteral("单位"), QStringLiteral("单价"), QStringLiteral("备注")},
+    InitGrid({QStringLiteral("序号"), QStringLiteral("ID"), QStringLiteral("助记码"),
+              QStringLiteral("产品名称"), QStringLiteral("单位"), QStringLiteral("单价"),
+              QStringLiteral("备注")},
              {60, -1, 120, 400, 135, 135, 190});
     FillNameCombo(kUnitTable, cbUnit);
     FillNameCombo(kRemarkTable, cbRemark);
@@ -187,7 +190,8 @@ void TfrmProduct::btnUpdateClick()
     restartMessageCountdown();
     if (!CheckInput())
         return;
-    if (!UpdateProduct(m_selectedID, m_enteredCode, m_enteredName, m_enteredUnit, m_enteredPrice, m_enteredRemark)) {
+    if (!UpdateProduct(m_selectedID, m_enteredCode, m_enteredName, m_enteredUnit, m_enteredPrice,
+                       m_enteredRemark)) {
         showMessage(EditorMessages::updateFailed());
         return;
     }

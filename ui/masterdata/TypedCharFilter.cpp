@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TypedCharFilter::TypedCharFilter(QLineEdit* box, Rule accepts) : QObject(box), m_box(box), m_accepts(std::move(accepts))
+TypedCharFilter::TypedCharFilter(QLineEdit* box, Rule accepts)
+    : QObject(box), m_box(box), m_accepts(std::move(accepts))
 {
     box->installEventFilter(this);
 }

@@ -1,8 +1,8 @@
 #include "ui/receipts/PrintingScreens.h"
 
+#include "ui/common/ScreenRegistry.h"
 #include "ui/receipts/TfrmPrintSetting.h"
 #include "ui/receipts/TfrmTemplate.h"
-#include "ui/common/ScreenRegistry.h"
 
 #include <QPointer>
 

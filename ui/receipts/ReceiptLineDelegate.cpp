@@ -48,7 +48,8 @@ void ReceiptLineDelegate::closeOpenEditor()
     Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-QWidget* ReceiptLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* ReceiptLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                           const QModelIndex& index) const
 {
     QWidget* editor = nullptr;
     const QString heading = C::heading(index.column());
@@ -102,7 +103,8 @@ void ReceiptLineDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
     }
 }
 
-void ReceiptLineDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void ReceiptLineDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                       const QModelIndex& index) const
 {
     if (auto* box = qobject_cast<QComboBox*>(editor))
         model->setData(index, box->currentText());
@@ -124,7 +126,8 @@ bool ReceiptLineDelegate::eventFilter(QObject* object, QEvent* event)
             closeOpenEditor();
             return true;
         }
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && movePicker && movePicker(key == Qt::Key_Up ? -1 : 1))
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && movePicker &&
+            movePicker(key == Qt::Key_Up ? -1 : 1))
             return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);

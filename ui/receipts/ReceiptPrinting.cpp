@@ -2,8 +2,8 @@
 
 #include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
-#include "ui/receipts/SearchFileHelper.h"
 #include "core/receipts/ReceiptReport.h"
+#include "ui/receipts/SearchFileHelper.h"
 #include "ui/report/ReportOutput.h"
 
 #include <QComboBox>

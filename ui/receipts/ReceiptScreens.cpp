@@ -1,8 +1,8 @@
 #include "ui/receipts/ReceiptScreens.h"
 
+#include "ui/common/ScreenRegistry.h"
 #include "ui/receipts/TfrmPrint.h"
 #include "ui/receipts/TfrmReceiptNO.h"
-#include "ui/common/ScreenRegistry.h"
 
 void RegisterReceiptScreens()
 {

@@ -25,7 +25,8 @@ void SearchFilesToCombo(const QString& folder, QComboBox* box, bool stripExtensi
     box->addItems(ListFolderFiles(folder, stripExtension, extension));
 }
 
-void SearchFilesToGrid(const QString& folder, QStandardItemModel* grid, bool stripExtension, const QString& extension)
+void SearchFilesToGrid(const QString& folder, QStandardItemModel* grid, bool stripExtension,
+                       const QString& extension)
 {
     grid->setRowCount(0);
     const QStringList names = ListFolderFiles(folder, stripExtension, extension);

@@ -17,4 +17,5 @@ void SearchFilesToCombo(const QString& folder, QComboBox* box, bool stripExtensi
 
 /// Cuts the two-column grid to its heading and lists the folder's files: the running number
 /// (1, 2, 3 ...) in column 0, the name in column 1.
-void SearchFilesToGrid(const QString& folder, QStandardItemModel* grid, bool stripExtension, const QString& extension);
+void SearchFilesToGrid(const QString& folder, QStandardItemModel* grid, bool stripExtension,
+                       const QString& extension);

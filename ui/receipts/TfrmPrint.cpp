@@ -1,27 +1,27 @@
 #include "ui/receipts/TfrmPrint.h"
 
 #include "core/common/AppError.h"
-#include "core/common/InputNames.h"
 #include "core/common/Clock.h"
-#include "ui/common/ComboHelpers.h"
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/IniHelper.h"
+#include "core/common/InputNames.h"
 #include "core/common/Money.h"
 #include "core/common/Session.h"
-#include "ui/masterdata/NameCombo.h"
-#include "core/receipts/ReceiptNumberEvents.h"
-#include "ui/receipts/TfrmReceiptNO.h"
 #include "core/receipts/CalcTotalMoney.h"
-#include "ui/receipts/DropDownComboBox.h"
-#include "ui/receipts/ProductPicker.h"
 #include "core/receipts/ReceiptEditorFlow.h"
-#include "ui/receipts/ReceiptLineDelegate.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
+#include "core/receipts/ReceiptNumberEvents.h"
 #include "core/receipts/ReceiptNumbering.h"
-#include "ui/receipts/ReceiptPrinting.h"
 #include "core/receipts/ReceiptStore.h"
+#include "ui/common/ComboHelpers.h"
+#include "ui/masterdata/NameCombo.h"
+#include "ui/receipts/DropDownComboBox.h"
+#include "ui/receipts/ProductPicker.h"
+#include "ui/receipts/ReceiptLineDelegate.h"
+#include "ui/receipts/ReceiptPrinting.h"
+#include "ui/receipts/TfrmReceiptNO.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -56,8 +56,7 @@ const QString kListCaption = QStringLiteral("【收据列表】 总数: ");
 
 /// Runs an event handler; an error ends it and is shown like the program's general error report,
 /// without passing through the toolkit's own code.
-template <typename Handler>
-void guarded(Handler&& handler)
+template <typename Handler> void guarded(Handler&& handler)
 {
     try {
         handler();
@@ -86,7 +85,8 @@ QComboBox* nameBox(const QString& objectName, bool editable)
     return box;
 }
 
-QToolButton* pictureButton(const QString& objectName, const QString& hint, QStyle::StandardPixmap icon, QWidget* owner)
+QToolButton* pictureButton(const QString& objectName, const QString& hint, QStyle::StandardPixmap icon,
+                           QWidget* owner)
 {
     auto* b = new QToolButton;
     b->setObjectName(objectName);
@@ -102,9 +102,10 @@ QToolButton* pictureButton(const QString& objectName, const QString& hint, QStyl
 QWidget* groupInside(QGroupBox* box)
 {
     const QFont plain = box->font();
-    box->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; margin-top: 1.2em; border: 1px solid palette(mid); "
-                                      "border-radius: 3px; } "
-                                      "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 4px; }"));
+    box->setStyleSheet(
+        QStringLiteral("QGroupBox { font-weight: bold; margin-top: 1.2em; border: 1px solid palette(mid); "
+                       "border-radius: 3px; } "
+                       "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 4px; }"));
     auto* inside = new QWidget;
     inside->setFont(plain);
     auto* layout = new QVBoxLayout(box);
@@ -145,7 +146,8 @@ TfrmPrint::TfrmPrint(QWidget* parent)
     layout->addWidget(m_splitter);
 
     sgSelectProduct = new ProductPicker(this);
-    connect(sgSelectProduct, &ProductPicker::productClicked, this, [this] { guarded([this] { takeProduct(true); }); });
+    connect(sgSelectProduct, &ProductPicker::productClicked, this,
+            [this] { guarded([this] { takeProduct(true); }); });
 
     InitReceiptGrids();
     connect(ReceiptNumberEvents::instance(), &ReceiptNumberEvents::saved, this,
@@ -197,8 +199,8 @@ void TfrmPrint::buildEntryArea()
 
     cbPayUnit = nameBox(QStringLiteral("cbPayUnit"), true);
     cbPayUnit->setMinimumWidth(260);
-    imgRefreshPayUnit = pictureButton(QStringLiteral("imgRefreshPayUnit"), QStringLiteral("刷新交款单位注列表"),
-                                      QStyle::SP_BrowserReload, this);
+    imgRefreshPayUnit = pictureButton(QStringLiteral("imgRefreshPayUnit"),
+                                      QStringLiteral("刷新交款单位注列表"), QStyle::SP_BrowserReload, this);
 
     m_strip = new QWidget;
     m_strip->setObjectName(QStringLiteral("pnlReceiptTop"));
@@ -232,16 +234,14 @@ void TfrmPrint::buildEntryArea()
     sgAdd->setContextMenuPolicy(Qt::CustomContextMenu);
     sgAdd->installEventFilter(this);
     sgAdd->setMinimumHeight(200);
-    connect(sgAdd, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        guarded([this, index] { sgAddClickCell(index); });
-    });
-    connect(m_delegate, &ReceiptLineDelegate::cellEdited, this, [this](const QModelIndex& index) {
-        guarded([this, index] { sgAddCellEdited(index); });
-    });
-    connect(m_delegate, &ReceiptLineDelegate::cellEditorClosed, this, [this](const QModelIndex& index) {
-        guarded([this, index] { sgAddEditorClosed(index); });
-    });
-    connect(m_delegate, &ReceiptLineDelegate::productEnterPressed, this, [this] { guarded([this] { takeProduct(false); }); });
+    connect(sgAdd, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { guarded([this, index] { sgAddClickCell(index); }); });
+    connect(m_delegate, &ReceiptLineDelegate::cellEdited, this,
+            [this](const QModelIndex& index) { guarded([this, index] { sgAddCellEdited(index); }); });
+    connect(m_delegate, &ReceiptLineDelegate::cellEditorClosed, this,
+            [this](const QModelIndex& index) { guarded([this, index] { sgAddEditorClosed(index); }); });
+    connect(m_delegate, &ReceiptLineDelegate::productEnterPressed, this,
+            [this] { guarded([this] { takeProduct(false); }); });
     connect(m_delegate, &ReceiptLineDelegate::productEscapePressed, this, [this] { hidePicker(); });
     m_delegate->movePicker = [this](int delta) {
         if (!sgSelectProduct->isVisible())
@@ -257,7 +257,8 @@ void TfrmPrint::buildEntryArea()
     edtTotalMoney->setObjectName(QStringLiteral("edtTotalMoney"));
     edtTotalMoney->setReadOnly(true);
     edtTotalMoney->setMaximumWidth(180);
-    connect(edtTotalMoney, &QLineEdit::textChanged, this, [this] { guarded([this] { edtTotalMoneyChange(); }); });
+    connect(edtTotalMoney, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { edtTotalMoneyChange(); }); });
     auto* totals = new QHBoxLayout;
     totals->addWidget(label(QStringLiteral("收款总额:"), edtTotalMoneyBig));
     totals->addWidget(edtTotalMoneyBig, 1);
@@ -269,16 +270,16 @@ void TfrmPrint::buildEntryArea()
     imgRefreshPayType = pictureButton(QStringLiteral("imgRefreshPayType"), QStringLiteral("刷新付款方式列表"),
                                       QStyle::SP_BrowserReload, this);
     cbAccountant = nameBox(QStringLiteral("cbAccountant"), false);
-    imgRefreshAccountant = pictureButton(QStringLiteral("imgRefreshAccountant"), QStringLiteral("刷新会计列表"),
-                                         QStyle::SP_BrowserReload, this);
+    imgRefreshAccountant = pictureButton(QStringLiteral("imgRefreshAccountant"),
+                                         QStringLiteral("刷新会计列表"), QStyle::SP_BrowserReload, this);
     cbPayee = nameBox(QStringLiteral("cbPayee"), false);
     imgRefreshPayee = pictureButton(QStringLiteral("imgRefreshPayee"), QStringLiteral("刷新收款人列表"),
                                     QStyle::SP_BrowserReload, this);
     cbRemarkMain = nameBox(QStringLiteral("cbRemarkMain"), true);
     cbRemarkMain->setToolTip(QStringLiteral("当收据模板不支持每个产品分别备注时使用"));
     cbRemarkMain->setMinimumWidth(200);
-    imgRefreshRemarkMain = pictureButton(QStringLiteral("imgRefreshRemarkMain"), QStringLiteral("刷新收据备注列表"),
-                                         QStyle::SP_BrowserReload, this);
+    imgRefreshRemarkMain = pictureButton(QStringLiteral("imgRefreshRemarkMain"),
+                                         QStringLiteral("刷新收据备注列表"), QStyle::SP_BrowserReload, this);
     imgClean = pictureButton(QStringLiteral("imgClean"), QStringLiteral("重置/清空已输入的内容"),
                              QStyle::SP_DialogResetButton, this);
     btnAdd = new QPushButton(QStringLiteral("添加收据"));
@@ -301,7 +302,8 @@ void TfrmPrint::buildEntryArea()
     for (const Refresh& r : refreshes) {
         const QString table = QString::fromLatin1(r.table);
         QComboBox* box = r.box;
-        connect(r.button, &QToolButton::clicked, this, [table, box] { guarded([&] { FillNameCombo(table, box); }); });
+        connect(r.button, &QToolButton::clicked, this,
+                [table, box] { guarded([&] { FillNameCombo(table, box); }); });
     }
     connect(imgClean, &QToolButton::clicked, this, [this] { guarded([this] { ClearReceipt(); }); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
@@ -345,19 +347,24 @@ void TfrmPrint::buildListArea()
     cbListFilter->setObjectName(QStringLiteral("cbListFilter"));
     cbListFilter->addItems(ReceiptListFilters());
     cbListFilter->setCurrentIndex(0);
-    connect(cbListFilter, &QComboBox::activated, this, [this](int index) { guarded([this, index] { cbListFilterChange(index); }); });
+    connect(cbListFilter, &QComboBox::activated, this,
+            [this](int index) { guarded([this, index] { cbListFilterChange(index); }); });
 
     cbTemplate = new DropDownComboBox;
     cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
     cbTemplate->setMinimumWidth(200);
-    connect(cbTemplate, &QComboBox::activated, this, [this](int index) { guarded([this, index] { cbTemplateChange(index); }); });
-    connect(cbTemplate, &DropDownComboBox::dropDown, this, [this] { guarded([this] { cbTemplateDropDown(); }); });
+    connect(cbTemplate, &QComboBox::activated, this,
+            [this](int index) { guarded([this, index] { cbTemplateChange(index); }); });
+    connect(cbTemplate, &DropDownComboBox::dropDown, this,
+            [this] { guarded([this] { cbTemplateDropDown(); }); });
     imgPreviewReceipt = pictureButton(QStringLiteral("imgPreviewReceipt"), QStringLiteral("预览收据"),
                                       QStyle::SP_FileDialogContentsView, this);
     btnPrintReceipt = new QPushButton(QStringLiteral("打印收据"));
     btnPrintReceipt->setObjectName(QStringLiteral("btnPrintReceipt"));
-    connect(imgPreviewReceipt, &QToolButton::clicked, this, [this] { guarded([this] { printSelected(true); }); });
-    connect(btnPrintReceipt, &QPushButton::clicked, this, [this] { guarded([this] { printSelected(false); }); });
+    connect(imgPreviewReceipt, &QToolButton::clicked, this,
+            [this] { guarded([this] { printSelected(true); }); });
+    connect(btnPrintReceipt, &QPushButton::clicked, this,
+            [this] { guarded([this] { printSelected(false); }); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(label(QStringLiteral("显示范围："), cbListFilter));
@@ -405,7 +412,8 @@ void TfrmPrint::buildMenus()
     pmAdd = new QMenu(this);
     pmAdd->setObjectName(QStringLiteral("pmAdd"));
     action(pmAdd, "mnCleanSGInput", QStringLiteral("清空选中行数据(&D)"), [this] { mnCleanSGInputClick(); });
-    action(pmAdd, "mnCleanSGAllInput", QStringLiteral("清空所有行数据(&C)"), [this] { mnCleanSGAllInputClick(); });
+    action(pmAdd, "mnCleanSGAllInput", QStringLiteral("清空所有行数据(&C)"),
+           [this] { mnCleanSGAllInputClick(); });
     connect(sgAdd, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmAdd->popup(sgAdd->viewport()->mapToGlobal(pos)); });
 
@@ -417,7 +425,8 @@ void TfrmPrint::buildMenus()
     action(pmList, "mnEditReceipt", QStringLiteral("修改选中收据(&E)"), [this] { sgListDblClick(); });
     action(pmList, "mnDeleteReceipt", QStringLiteral("删除选中收据(&D)"), [this] { mnDeleteReceiptClick(); });
     pmList->addSeparator();
-    action(pmList, "mnDeleteAllReceipt", QStringLiteral("删除所有收据(&C)"), [this] { mnDeleteAllReceiptClick(); });
+    action(pmList, "mnDeleteAllReceipt", QStringLiteral("删除所有收据(&C)"),
+           [this] { mnDeleteAllReceiptClick(); });
     connect(sgList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmList->popup(sgList->viewport()->mapToGlobal(pos)); });
     m_strip->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -506,8 +515,9 @@ bool TfrmPrint::eventFilter(QObject* object, QEvent* event)
 {
     if (object == edtReceiptNO) {
         // A click is the left button's: the right one opens the field's menu and fetches nothing.
-        const bool left = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-                          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool left =
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         if (left && event->type() == QEvent::MouseButtonPress)
             guarded([this] { edtReceiptNOClick(); });
         else if (left)
@@ -516,8 +526,14 @@ bool TfrmPrint::eventFilter(QObject* object, QEvent* event)
         // Moving onto a product cell with the keyboard searches with its text, as typing does,
         // so Enter there takes a product that matches the cell.
         switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
-        case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
             if (sgAdd->currentIndex().column() == C::ProductColumn)
                 guarded([this] { sgAddClickCell(sgAdd->currentIndex()); });
             else
@@ -687,10 +703,12 @@ void TfrmPrint::btnEditClick()
         return;
     // Storing again replaces the receipt under the number field's number. When that number was
     // fetched anew after loading and belongs to another stored receipt, that receipt stays.
-    if (header->receiptNO.compare(m_loadedReceiptNO, Qt::CaseInsensitive) != 0 && ReceiptExists(header->receiptNO)) {
+    if (header->receiptNO.compare(m_loadedReceiptNO, Qt::CaseInsensitive) != 0 &&
+        ReceiptExists(header->receiptNO)) {
         const QChar cr(13);
-        ShowError(QStringLiteral("收据编号“%1”已被另一张收据使用，不能以此编号保存修改！").arg(header->receiptNO) + cr + cr +
-                  QStringLiteral("请重新从列表中载入要修改的收据，或选【添加收据】另存为新收据。"));
+        ShowError(
+            QStringLiteral("收据编号“%1”已被另一张收据使用，不能以此编号保存修改！").arg(header->receiptNO) +
+            cr + cr + QStringLiteral("请重新从列表中载入要修改的收据，或选【添加收据】另存为新收据。"));
         return;
     }
     if (!ReceiptEditorFlow::EditReceipt(*header, *m_lines))

@@ -1,10 +1,10 @@
 #include "ui/receipts/TfrmPrintSetting.h"
 
 #include "core/common/AdoHelper.h"
-#include "core/common/InputNames.h"
-#include "ui/common/AutoHideMessageLine.h"
-#include "core/common/TextRules.h"
 #include "core/common/Dialogs.h"
+#include "core/common/InputNames.h"
+#include "core/common/TextRules.h"
+#include "ui/common/AutoHideMessageLine.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -41,7 +41,8 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
     : QWidget(parent), m_imgLogo(new QLabel), m_imgSelectLogo(new QToolButton), m_edtLogo(new QLineEdit),
       m_edtRecepitTitle(new QLineEdit(kDesignTitle)), m_edtRightRemark(new QLineEdit(kDesignRightRemark)),
       m_mmBottomRemark(new QPlainTextEdit(kDesignBottomRemark)), m_lblMsg(new QLabel),
-      m_btnSave(new QPushButton(QStringLiteral("保存"))), m_messageLine(new AutoHideMessageLine(m_lblMsg, this))
+      m_btnSave(new QPushButton(QStringLiteral("保存"))),
+      m_messageLine(new AutoHideMessageLine(m_lblMsg, this))
 {
     setObjectName(QStringLiteral("TfrmPrintSetting"));
     setWindowTitle(QStringLiteral("打印设置"));
@@ -72,7 +73,8 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral("模板设置"));
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QStringLiteral("Logo预览\n150x40px:")), 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Logo预览\n150x40px:")), 0, 0,
+                    Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(m_imgLogo, 0, 1, Qt::AlignLeft);
     grid->addWidget(captionFor(QStringLiteral("Logo文件:"), m_edtLogo), 1, 0, Qt::AlignRight);
     auto* logoRow = new QHBoxLayout;
@@ -83,7 +85,8 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
     grid->addWidget(m_edtRecepitTitle, 2, 1);
     grid->addWidget(captionFor(QStringLiteral("右侧备注:"), m_edtRightRemark), 3, 0, Qt::AlignRight);
     grid->addWidget(m_edtRightRemark, 3, 1);
-    grid->addWidget(captionFor(QStringLiteral("下方备注:"), m_mmBottomRemark), 4, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(captionFor(QStringLiteral("下方备注:"), m_mmBottomRemark), 4, 0,
+                    Qt::AlignRight | Qt::AlignTop);
     auto* remarkColumn = new QVBoxLayout;
     auto* advice = new QLabel(QStringLiteral("[如地址、电话等显示于收据最下方]"));
     advice->setStyleSheet(QStringLiteral("color: red;"));
@@ -137,7 +140,8 @@ void TfrmPrintSetting::keyPressEvent(QKeyEvent* event)
     // "保存" is the window's default button: Enter in a one-line input saves. The bottom remark
     // keeps Enter for its new lines; on the picture button Enter opens the picture dialog.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        (focusWidget() == m_imgSelectLogo ? static_cast<QAbstractButton*>(m_imgSelectLogo) : m_btnSave)->click();
+        (focusWidget() == m_imgSelectLogo ? static_cast<QAbstractButton*>(m_imgSelectLogo) : m_btnSave)
+            ->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -157,7 +161,8 @@ void TfrmPrintSetting::FormShow()
     m_edtRecepitTitle->setText(rs.asString(QStringLiteral("ReceiptTitle")));
     m_edtRightRemark->setText(rs.asString(QStringLiteral("RightRemark")));
     m_mmBottomRemark->clear();
-    m_mmBottomRemark->setPlainText(rs.asString(QStringLiteral("BottomRemark")).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_mmBottomRemark->setPlainText(
+        rs.asString(QStringLiteral("BottomRemark")).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 void TfrmPrintSetting::loadPreview(const QString& path)
@@ -191,7 +196,8 @@ void TfrmPrintSetting::btnSaveClick()
     const QString logo = TrimBlanks(m_edtLogo->text());
     const QString title = TrimBlanks(m_edtRecepitTitle->text());
     const QString rightRemark = TrimBlanks(m_edtRightRemark->text());
-    const QString bottomRemark = TrimBlanks(m_mmBottomRemark->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    const QString bottomRemark =
+        TrimBlanks(m_mmBottomRemark->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
     const bool saved = ExecInsert(Statement{" update tb_PrintSetting set "}
                                       .line(" Logo = ? ")
                                       .bind(logo)

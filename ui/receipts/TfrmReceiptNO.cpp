@@ -5,14 +5,14 @@
 #include "core/common/Clock.h"
 #include "core/common/Dialogs.h"
 #include "core/common/IniHelper.h"
-#include "ui/common/ReceiptsApplication.h"
-#include "ui/common/AutoHideMessageLine.h"
 #include "core/common/InputNames.h"
+#include "core/common/TextRules.h"
 #include "core/masterdata/KeyRules.h"
 #include "core/receipts/ReceiptNumberEvents.h"
-#include "core/common/TextRules.h"
-#include "ui/masterdata/TypedCharFilter.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "ui/common/AutoHideMessageLine.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/masterdata/TypedCharFilter.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -104,7 +104,8 @@ TfrmReceiptNO::TfrmReceiptNO(QWidget* parent) : QWidget(parent)
     setFixedSize(sizeHint().expandedTo(QSize(380, 230)));
 
     m_message = new AutoHideMessageLine(lblMsg, this);
-    TypedCharFilter::install(edtBeginNum, [](const QString&, QChar typed) { return AcceptRunningNumberKey(typed); });
+    TypedCharFilter::install(edtBeginNum,
+                             [](const QString&, QChar typed) { return AcceptRunningNumberKey(typed); });
 
     // Clicks and the ticks set by loading alike refresh the preview.
     connect(chkNOPreCustom, &QCheckBox::toggled, this, &TfrmReceiptNO::RefreshPreview);

@@ -2,8 +2,8 @@
 
 #include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
-#include "ui/receipts/ReceiptPrinting.h"
 #include "core/receipts/ReceiptReport.h"
+#include "ui/receipts/ReceiptPrinting.h"
 #include "ui/report/ReportDesigner.h"
 
 #include <QFileInfo>
@@ -25,7 +25,8 @@ constexpr int kNumberWidth = 60;
 
 TfrmTemplate::TfrmTemplate(QWidget* parent)
     : QWidget(parent), m_btnOpenFolder(new QPushButton(QStringLiteral("打开模板目录"))),
-      m_btnRefresh(new QPushButton(QStringLiteral("刷新模板列表"))), m_sg(new QTableView), m_model(new QStandardItemModel(0, 2, this))
+      m_btnRefresh(new QPushButton(QStringLiteral("刷新模板列表"))), m_sg(new QTableView),
+      m_model(new QStandardItemModel(0, 2, this))
 {
     setObjectName(QStringLiteral("TfrmTemplate"));
     setWindowTitle(QStringLiteral("修改收据模板"));

@@ -12,8 +12,8 @@ namespace report {
 
 namespace {
 
-constexpr double kStep = 1.0;  // mm per arrow key
-constexpr double kSnap = 0.5;  // mm grid of mouse drags
+constexpr double kStep = 1.0;    // mm per arrow key
+constexpr double kSnap = 0.5;    // mm grid of mouse drags
 constexpr double kLineHit = 1.0; // mm around a line that still hits it
 
 double snapped(double mm)
@@ -39,7 +39,8 @@ void DesignerCanvas::layoutChanged()
     if (!m_report->bands.isEmpty())
         bottom = qMax(bottom, tops.last() + m_report->bands.last().height + m_report->page.bottomMargin);
     setFixedSize(int(m_report->page.width * m_scale) + 20, int(bottom * m_scale) + 20);
-    if (m_band >= m_report->bands.size() || (m_band >= 0 && m_object >= m_report->bands.at(m_band).objects.size()))
+    if (m_band >= m_report->bands.size() ||
+        (m_band >= 0 && m_object >= m_report->bands.at(m_band).objects.size()))
         select(-1, -1);
     update();
 }
@@ -59,7 +60,8 @@ QList<double> DesignerCanvas::bandTops() const
 QRectF DesignerCanvas::objectRectMm(int band, int object) const
 {
     const QList<double> tops = bandTops();
-    return m_report->bands.at(band).objects.at(object).rect.translated(m_report->page.leftMargin, tops.at(band));
+    return m_report->bands.at(band).objects.at(object).rect.translated(m_report->page.leftMargin,
+                                                                       tops.at(band));
 }
 
 QPointF DesignerCanvas::toMm(const QPointF& p) const
@@ -122,8 +124,10 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
     const QList<double> tops = bandTops();
     for (int b = 0; b < m_report->bands.size(); ++b) {
         const ReportBand& band = m_report->bands.at(b);
-        const QRectF caption(pg.leftMargin * m_scale, (tops.at(b) - kBandGap) * m_scale, pg.printableWidth() * m_scale, kBandGap * m_scale);
-        p.fillRect(caption, b == m_band && m_object < 0 ? QColor(0xb0, 0xd0, 0xff) : QColor(0xe8, 0xe8, 0xe8));
+        const QRectF caption(pg.leftMargin * m_scale, (tops.at(b) - kBandGap) * m_scale,
+                             pg.printableWidth() * m_scale, kBandGap * m_scale);
+        p.fillRect(caption,
+                   b == m_band && m_object < 0 ? QColor(0xb0, 0xd0, 0xff) : QColor(0xe8, 0xe8, 0xe8));
         p.setPen(QColor(0x40, 0x40, 0x40));
         QString text = bandCaption(band.kind) + QStringLiteral("：") + band.name;
         if (band.kind == BandKind::MasterData) {
@@ -138,7 +142,8 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
         font.setPixelSize(int(kBandGap * m_scale * 0.55));
         p.setFont(font);
         p.drawText(caption.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-        const QRectF area(pg.leftMargin * m_scale, tops.at(b) * m_scale, pg.printableWidth() * m_scale, band.height * m_scale);
+        const QRectF area(pg.leftMargin * m_scale, tops.at(b) * m_scale, pg.printableWidth() * m_scale,
+                          band.height * m_scale);
         p.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 1, Qt::DotLine));
         p.drawRect(area);
     }
@@ -151,8 +156,8 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
             if (shown.kind == ObjectKind::Text && shown.frame != FrameAll) {
                 p.setPen(QPen(QColor(0xc0, 0xc0, 0xff), 1, Qt::DotLine));
                 p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(shown.rect.x() * m_scale, shown.rect.y() * m_scale, shown.rect.width() * m_scale,
-                                  shown.rect.height() * m_scale));
+                p.drawRect(QRectF(shown.rect.x() * m_scale, shown.rect.y() * m_scale,
+                                  shown.rect.width() * m_scale, shown.rect.height() * m_scale));
             }
         }
     }
@@ -253,11 +258,21 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event)
     double dx = 0;
     double dy = 0;
     switch (event->key()) {
-    case Qt::Key_Left: dx = -kStep; break;
-    case Qt::Key_Right: dx = kStep; break;
-    case Qt::Key_Up: dy = -kStep; break;
-    case Qt::Key_Down: dy = kStep; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        dx = -kStep;
+        break;
+    case Qt::Key_Right:
+        dx = kStep;
+        break;
+    case Qt::Key_Up:
+        dy = -kStep;
+        break;
+    case Qt::Key_Down:
+        dy = kStep;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     QRectF& r = m_report->bands[m_band].objects[m_object].rect;
     if (event->modifiers() & Qt::ShiftModifier) {

@@ -2,8 +2,8 @@
 
 #include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
-#include "ui/report/DesignerCanvas.h"
 #include "core/report/ReportFile.h"
+#include "ui/report/DesignerCanvas.h"
 #include "ui/report/TextObjectDialog.h"
 
 #include <QAction>
@@ -38,12 +38,14 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
         a->setObjectName(name);
         return a;
     };
-    action(QStringLiteral("保存"), QStringLiteral("actSave"), &ReportDesigner::save)->setShortcut(QKeySequence::Save);
+    action(QStringLiteral("保存"), QStringLiteral("actSave"), &ReportDesigner::save)
+        ->setShortcut(QKeySequence::Save);
     toolbar->addSeparator();
     action(QStringLiteral("添加文本"), QStringLiteral("actAddText"), &ReportDesigner::addText);
     action(QStringLiteral("添加线条"), QStringLiteral("actAddLine"), &ReportDesigner::addLine);
     action(QStringLiteral("添加图片"), QStringLiteral("actAddPicture"), &ReportDesigner::addPicture);
-    action(QStringLiteral("删除"), QStringLiteral("actDelete"), &ReportDesigner::deleteSelected)->setShortcut(QKeySequence::Delete);
+    action(QStringLiteral("删除"), QStringLiteral("actDelete"), &ReportDesigner::deleteSelected)
+        ->setShortcut(QKeySequence::Delete);
 
     m_canvas = new DesignerCanvas(&m_report);
     auto* scroll = new QScrollArea;
@@ -70,7 +72,8 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
 void ReportDesigner::setModified(bool modified)
 {
     m_modified = modified;
-    const QString file = m_fileName.isEmpty() ? QStringLiteral("（未命名）") : QFileInfo(m_fileName).fileName();
+    const QString file =
+        m_fileName.isEmpty() ? QStringLiteral("（未命名）") : QFileInfo(m_fileName).fileName();
     setWindowTitle(kCaption + QStringLiteral(" - ") + file + (modified ? QStringLiteral(" *") : QString()));
 }
 
@@ -79,12 +82,14 @@ void ReportDesigner::showSelection()
     const int b = m_canvas->selectedBand();
     const int o = m_canvas->selectedObject();
     if (b < 0) {
-        m_status->setText(QStringLiteral("单击或按 Tab 选择对象；Ctrl + 方向键移动，Shift + 方向键改变大小，双击或回车编辑文本，Delete 删除。"));
+        m_status->setText(QStringLiteral("单击或按 Tab 选择对象；Ctrl + 方向键移动，Shift + "
+                                         "方向键改变大小，双击或回车编辑文本，Delete 删除。"));
         return;
     }
     const ReportBand& band = m_report.bands.at(b);
     if (o < 0) {
-        m_status->setText(QStringLiteral("%1：%2，高 %3 毫米").arg(bandCaption(band.kind), band.name).arg(band.height));
+        m_status->setText(
+            QStringLiteral("%1：%2，高 %3 毫米").arg(bandCaption(band.kind), band.name).arg(band.height));
         return;
     }
     const ReportObject& obj = band.objects.at(o);

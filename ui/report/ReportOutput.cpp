@@ -22,7 +22,8 @@ void routePrintThroughDialogs(QPrintPreviewDialog& dialog, QToolBar* toolbar, co
 {
     for (QAction* action : toolbar->actions()) {
         // The receipt keeps its template's paper: no page setup or turning of the page from the preview.
-        if (action->text() == QPrintPreviewDialog::tr("Page setup") || action->text() == QPrintPreviewDialog::tr("Portrait") ||
+        if (action->text() == QPrintPreviewDialog::tr("Page setup") ||
+            action->text() == QPrintPreviewDialog::tr("Portrait") ||
             action->text() == QPrintPreviewDialog::tr("Landscape"))
             action->setVisible(false);
         if (action->text() == QPrintPreviewDialog::tr("Print")) {
@@ -40,8 +41,9 @@ void routePrintThroughDialogs(QPrintPreviewDialog& dialog, QToolBar* toolbar, co
 void ReportOutput::setupPrinter(QPrinter& printer, const PreparedReport& report)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(report.pageWidth, report.pageHeight), QPageSize::Millimeter),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(report.pageWidth, report.pageHeight), QPageSize::Millimeter),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
 void ReportOutput::preview(QWidget* parent, const PreparedReport& report)

@@ -13,7 +13,8 @@ namespace report {
 
 TextObjectDialog::TextObjectDialog(const ReportObject& object, QWidget* parent)
     : QDialog(parent), m_object(object), m_text(new QPlainTextEdit(object.text)), m_font(new QFontComboBox),
-      m_size(new QDoubleSpinBox), m_bold(new QCheckBox(QStringLiteral("粗体"))), m_hAlign(new QComboBox), m_vAlign(new QComboBox)
+      m_size(new QDoubleSpinBox), m_bold(new QCheckBox(QStringLiteral("粗体"))), m_hAlign(new QComboBox),
+      m_vAlign(new QComboBox)
 {
     setObjectName(QStringLiteral("dlgTextObject"));
     setWindowTitle(QStringLiteral("编辑文本 - %1").arg(object.name));

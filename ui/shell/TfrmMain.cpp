@@ -2,14 +2,14 @@
 
 #include "core/common/Clock.h"
 #include "core/common/Session.h"
-#include "ui/common/ArtWork.h"
-#include "ui/shell/NavigationBar.h"
-#include "ui/shell/NavigationFrame.h"
-#include "ui/common/ScreenRegistry.h"
-#include "ui/shell/TabStrip.h"
-#include "ui/shell/TframDatabase.h"
 #include "core/users/DirectLogin.h"
 #include "core/users/SignIn.h"
+#include "ui/common/ArtWork.h"
+#include "ui/common/ScreenRegistry.h"
+#include "ui/shell/NavigationBar.h"
+#include "ui/shell/NavigationFrame.h"
+#include "ui/shell/TabStrip.h"
+#include "ui/shell/TframDatabase.h"
 #include "ui/users/TfrmLogin.h"
 
 #include <QCoreApplication>
@@ -32,7 +32,8 @@ const QString kQuickStatReceiptEntry = QStringLiteral("收据统计");
 const QString kQuickStatSaleEntry = QStringLiteral("销量统计");
 constexpr int kPanelWidth = 250;
 
-QToolButton* quickButton(const QString& objectName, const QString& caption, const QIcon& icon, QWidget* parent)
+QToolButton* quickButton(const QString& objectName, const QString& caption, const QIcon& icon,
+                         QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
@@ -108,13 +109,15 @@ void TfrmMain::buildNavigation()
     m_navigation->addItem(QStringLiteral("打印收据"),
                           frameFor(QStringLiteral("framPrint"),
                                    {QStringLiteral("打印收据"), QStringLiteral("打印设置"), kTemplateEntry}));
-    m_navigation->addItem(QStringLiteral("基础数据"),
-                          frameFor(QStringLiteral("framBase"),
-                                   {QStringLiteral("设置单号"), QStringLiteral("产品管理"), QStringLiteral("产品单位"),
-                                    QStringLiteral("交款单位"), QStringLiteral("收款方式"), QStringLiteral("会计"),
-                                    QStringLiteral("收款人"), QStringLiteral("备注"), QStringLiteral("登录用户")}));
-    m_navigation->addItem(QStringLiteral("数据统计"),
-                          frameFor(QStringLiteral("framStat"), {kQuickStatReceiptEntry, kQuickStatSaleEntry}));
+    m_navigation->addItem(
+        QStringLiteral("基础数据"),
+        frameFor(QStringLiteral("framBase"),
+                 {QStringLiteral("设置单号"), QStringLiteral("产品管理"), QStringLiteral("产品单位"),
+                  QStringLiteral("交款单位"), QStringLiteral("收款方式"), QStringLiteral("会计"),
+                  QStringLiteral("收款人"), QStringLiteral("备注"), QStringLiteral("登录用户")}));
+    m_navigation->addItem(
+        QStringLiteral("数据统计"),
+        frameFor(QStringLiteral("framStat"), {kQuickStatReceiptEntry, kQuickStatSaleEntry}));
     m_navigation->addItem(QStringLiteral("数  据  库"), [this]() -> QWidget* {
         auto* frame = new TframDatabase;
         connect(frame, &TframDatabase::restored, this, &QWidget::close);
@@ -235,7 +238,8 @@ void TfrmMain::sTabSheet1Resize()
 
 void TfrmMain::tmrTimeTimer()
 {
-    m_panels[0]->setText(QStringLiteral("当前时间: ") + Clock::now().toString(QStringLiteral("yyyy年MM月dd日 hh:mm:ss")));
+    m_panels[0]->setText(QStringLiteral("当前时间: ") +
+                         Clock::now().toString(QStringLiteral("yyyy年MM月dd日 hh:mm:ss")));
 }
 
 QWidget* TfrmMain::screenOf(const QString& entry) const

@@ -1,8 +1,8 @@
 #include "ui/users/TfrmLogin.h"
 
 #include "core/common/Dialogs.h"
-#include "ui/common/ArtWork.h"
 #include "core/users/SignIn.h"
+#include "ui/common/ArtWork.h"
 #include "ui/users/UserNameCombo.h"
 
 #include <QCheckBox>
@@ -56,8 +56,10 @@ TfrmLogin::TfrmLogin(QWidget* parent)
       m_panel(new QWidget(this)), m_panelPicture(new QLabel(m_panel)), m_userName(new QComboBox(m_panel)),
       m_password(new QLineEdit(m_panel)), m_directLogin(new QCheckBox(m_panel)),
       m_directLoginText(new QLabel(QStringLiteral("下次直接进入系统"), m_panel)),
-      m_login(pictureButton(QStringLiteral("imgLogin"), QStringLiteral("登录"), ArtWork::loginButtonIcon(), m_panel)),
-      m_exit(pictureButton(QStringLiteral("imgExit"), QStringLiteral("关闭"), ArtWork::exitButtonIcon(), m_panel))
+      m_login(pictureButton(QStringLiteral("imgLogin"), QStringLiteral("登录"), ArtWork::loginButtonIcon(),
+                            m_panel)),
+      m_exit(pictureButton(QStringLiteral("imgExit"), QStringLiteral("关闭"), ArtWork::exitButtonIcon(),
+                           m_panel))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("登录"));

@@ -1,15 +1,15 @@
 #include "ui/users/TfrmUser.h"
 
-#include "ui/common/ComboHelpers.h"
-#include "core/common/InputNames.h"
-#include "core/common/TextRules.h"
-#include "core/common/Session.h"
-#include "ui/common/AutoHideMessageLine.h"
 #include "core/common/GridSortProxy.h"
+#include "core/common/InputNames.h"
+#include "core/common/Session.h"
+#include "core/common/TextRules.h"
 #include "core/users/DirectLogin.h"
 #include "core/users/SignIn.h"
 #include "core/users/UserAccounts.h"
 #include "core/users/UserRights.h"
+#include "ui/common/AutoHideMessageLine.h"
+#include "ui/common/ComboHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,8 +224,9 @@ void TfrmUser::FormShow()
 
 void TfrmUser::InitGrid()
 {
-    const QStringList headings{QStringLiteral("序号"),     QStringLiteral("ID"),       QStringLiteral("用户名"),
-                               QStringLiteral("真实姓名"), QStringLiteral("用户权限"), QStringLiteral("状态")};
+    const QStringList headings{QStringLiteral("序号"),     QStringLiteral("ID"),
+                               QStringLiteral("用户名"),   QStringLiteral("真实姓名"),
+                               QStringLiteral("用户权限"), QStringLiteral("状态")};
     m_model->setHorizontalHeaderLabels(headings);
     m_grid->setColumnWidth(UserColNo, 60);
     m_grid->setColumnHidden(UserColID, true);
@@ -326,7 +327,8 @@ void TfrmUser::btnAddClick()
         message(QStringLiteral("提示: 真实姓名已存在！"));
         return;
     }
-    if (InsertUser(m_enteredUserName, m_enteredRealName, m_enteredPassword, m_enteredPower, m_enteredStatus)) {
+    if (InsertUser(m_enteredUserName, m_enteredRealName, m_enteredPassword, m_enteredPower,
+                   m_enteredStatus)) {
         message(QStringLiteral("提示: 增加成功！"));
         fillGrid();
         ResetInput();

@@ -68,10 +68,13 @@ private Q_SLOTS:
     void queryReadsTextForms()
     {
         TestEnvironment env;
-        env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('A1', '2015-06-12 00:00:00', 2.00)");
-        env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('A2', '2015-06-12 14:05:09', 1.50)");
+        env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('A1', '2015-06-12 "
+                 "00:00:00', 2.00)");
+        env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('A2', '2015-06-12 "
+                 "14:05:09', 1.50)");
         ResultSet rs;
-        GetQuery(rs, Statement{" select ReceiptNO, ReceiptDate, TotalMoney ", " from tb_ReceiptMain ", " order by ID asc "});
+        GetQuery(rs, Statement{" select ReceiptNO, ReceiptDate, TotalMoney ", " from tb_ReceiptMain ",
+                               " order by ID asc "});
         QVERIFY(rs.isOpen());
         QCOMPARE(rs.recordCount(), 2);
         QCOMPARE(rs.asString("receiptdate"), QStringLiteral("2015-06-12"));
@@ -99,15 +102,18 @@ private Q_SLOTS:
     void queryListGivesFirstFieldInOrder()
     {
         TestEnvironment env;
-        const QStringList units = GetQueryList(Statement{" select Name, ID ", " from tb_ProductUnit ", " order by ID asc "});
+        const QStringList units =
+            GetQueryList(Statement{" select Name, ID ", " from tb_ProductUnit ", " order by ID asc "});
         QCOMPARE(units, (QStringList{"个", "件", "台", "套"}));
     }
 
     void execReportsChangedRows()
     {
         TestEnvironment env;
-        QVERIFY(ExecUpdate(Statement{" update tb_PayType set Name = ? ", " where ID = ? "}.bind("银行卡").bind(1)));
-        QVERIFY(!ExecUpdate(Statement{" update tb_PayType set Name = ? ", " where ID = ? "}.bind("x").bind(999)));
+        QVERIFY(ExecUpdate(
+            Statement{" update tb_PayType set Name = ? ", " where ID = ? "}.bind("银行卡").bind(1)));
+        QVERIFY(
+            !ExecUpdate(Statement{" update tb_PayType set Name = ? ", " where ID = ? "}.bind("x").bind(999)));
         QVERIFY(env.dialogs.shown.isEmpty()); // no row changed is no error
         QVERIFY(!ExecDelete(Statement{" delete from tb_Missing "}));
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 1);
@@ -116,7 +122,8 @@ private Q_SLOTS:
 
     void statementTextEndsEveryLineWithCrLf()
     {
-        QCOMPARE((Statement{" select * ", " from tb_User "}.text()), QStringLiteral(" select * \r\n from tb_User \r\n"));
+        QCOMPARE((Statement{" select * ", " from tb_User "}.text()),
+                 QStringLiteral(" select * \r\n from tb_User \r\n"));
     }
 
     void connectionStrings()
@@ -136,13 +143,18 @@ private Q_SLOTS:
 
         const QString folder = QDir::toNativeSeparators(env.programFolder() + "/");
         QCOMPARE(GetConnString("access"),
-                 "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + QDir::toNativeSeparators("Data/Data.mdb") +
+                 "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
+                     QDir::toNativeSeparators("Data/Data.mdb") +
                      ";Persist Security Info=False;Jet OLEDB:Database Password=\"mvo&tkb\";");
-        QCOMPARE(GetConnString("mssql"), QStringLiteral("Provider= SQLOLEDB.1; PassWord = pa55;Persist Security Info = True; "
-                                                        "User ID = sa; Initial Catalog = db1; Data Source = srv;"));
-        QCOMPARE(GetConnString("SYBASE_OLEDB"),
-                 QStringLiteral("Provider=Sybase.ASEOLEDBProvider;Data Source=ase;Password=;User ID=u1;Connect Timeout=60;"));
-        QCOMPARE(GetConnString("sybase_odbc"), QStringLiteral("prodiver={Sybase ASE ODBC Driver};dsn=dsn1;uid=u2;pwd="));
+        QCOMPARE(GetConnString("mssql"),
+                 QStringLiteral("Provider= SQLOLEDB.1; PassWord = pa55;Persist Security Info = True; "
+                                "User ID = sa; Initial Catalog = db1; Data Source = srv;"));
+        QCOMPARE(
+            GetConnString("SYBASE_OLEDB"),
+            QStringLiteral(
+                "Provider=Sybase.ASEOLEDBProvider;Data Source=ase;Password=;User ID=u1;Connect Timeout=60;"));
+        QCOMPARE(GetConnString("sybase_odbc"),
+                 QStringLiteral("prodiver={Sybase ASE ODBC Driver};dsn=dsn1;uid=u2;pwd="));
         QCOMPARE(GetConnString("Access"), QString()); // only the exact kind takes the Access branch
         QCOMPARE(GetConnString("oracle"), QString());
         QVERIFY(env.dialogs.shown.isEmpty());

@@ -17,11 +17,15 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         for (const QString& table : DataFolder::tableNames())
-            QCOMPARE(env.scalar("select count(*) from sqlite_master where type='table' and name='" + table + "'"),
-                     QStringLiteral("1"));
-        QCOMPARE(env.scalar("select ReceiptTitle from tb_PrintSetting where id = 1"), QStringLiteral("澄 川 软 件"));
-        QCOMPARE(env.scalar("select Content from tb_Setting where Item = 'DirectLogin'"), QStringLiteral("0"));
-        QCOMPARE(env.scalar("select Power || Status from tb_User where UserName = 'ADMIN'"), QStringLiteral("管理员有效"));
+            QCOMPARE(
+                env.scalar("select count(*) from sqlite_master where type='table' and name='" + table + "'"),
+                QStringLiteral("1"));
+        QCOMPARE(env.scalar("select ReceiptTitle from tb_PrintSetting where id = 1"),
+                 QStringLiteral("澄 川 软 件"));
+        QCOMPARE(env.scalar("select Content from tb_Setting where Item = 'DirectLogin'"),
+                 QStringLiteral("0"));
+        QCOMPARE(env.scalar("select Power || Status from tb_User where UserName = 'ADMIN'"),
+                 QStringLiteral("管理员有效"));
         QVERIFY(env.scalar("select BottomRemark from tb_PrintSetting").contains(QStringLiteral("\r\n")));
         QVERIFY(QFile::exists(env.dataFolder() + "/Config.ini"));
     }

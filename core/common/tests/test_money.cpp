@@ -13,18 +13,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("spelled");
-        QTest::newRow("zero") << "0" << "零元零角零分";
-        QTest::newRow("half") << "0.5" << "零元伍角零分";
-        QTest::newRow("zeros inside") << "10.05" << "壹拾零元零角伍分";
-        QTest::newRow("zeros keep units") << "100" << "壹佰零拾零元零角零分";
-        QTest::newRow("plain") << "123.45" << "壹佰贰拾叁元肆角伍分";
-        QTest::newRow("millions") << "9999999.99" << "玖佰玖拾玖万玖千玖佰玖拾玖元玖角玖分";
-        QTest::newRow("hundred millions") << "123456789" << "壹亿贰千叁佰肆拾伍万陆千柒佰捌拾玖元零角零分";
-        QTest::newRow("billions use 十 and 千") << "1234567890.12" << "壹十贰亿叁千肆佰伍拾陆万柒千捌佰玖拾零元壹角贰分";
-        QTest::newRow("negative") << "-1.5" << "负壹元伍角零分";
-        QTest::newRow("rounds half away") << "0.005" << "零元零角壹分";
+        QTest::newRow("zero") << "0"
+                              << "零元零角零分";
+        QTest::newRow("half") << "0.5"
+                              << "零元伍角零分";
+        QTest::newRow("zeros inside") << "10.05"
+                                      << "壹拾零元零角伍分";
+        QTest::newRow("zeros keep units") << "100"
+                                          << "壹佰零拾零元零角零分";
+        QTest::newRow("plain") << "123.45"
+                               << "壹佰贰拾叁元肆角伍分";
+        QTest::newRow("millions") << "9999999.99"
+                                  << "玖佰玖拾玖万玖千玖佰玖拾玖元玖角玖分";
+        QTest::newRow("hundred millions") << "123456789"
+                                          << "壹亿贰千叁佰肆拾伍万陆千柒佰捌拾玖元零角零分";
+        QTest::newRow("billions use 十 and 千") << "1234567890.12"
+                                                << "壹十贰亿叁千肆佰伍拾陆万柒千捌佰玖拾零元壹角贰分";
+        QTest::newRow("negative") << "-1.5"
+                                  << "负壹元伍角零分";
+        QTest::newRow("rounds half away") << "0.005"
+                                          << "零元零角壹分";
         // Beyond the 千亿 place the units go on with the next 万 group.
-        QTest::newRow("10^12") << "1000000000000" << "壹万零千零佰零十零亿零千零佰零拾零万零千零佰零拾零元零角零分";
+        QTest::newRow("10^12") << "1000000000000"
+                               << "壹万零千零佰零十零亿零千零佰零拾零万零千零佰零拾零元零角零分";
     }
     void spelled()
     {
@@ -43,15 +54,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("text");
-        QTest::newRow("whole") << "1234.5" << "1234.50";
-        QTest::newRow("negative") << "-5" << "-5.00";
-        QTest::newRow("half up") << "1.005" << "1.01";
-        QTest::newRow("half away from zero") << "-1.005" << "-1.01";
-        QTest::newRow("below half") << "2.3449" << "2.34";
-        QTest::newRow("leading point") << ".5" << "0.50";
-        QTest::newRow("blanks around") << "  7 " << "7.00";
-        QTest::newRow("tiny negative is zero") << "-0.001" << "0.00";
-        QTest::newRow("large") << "123456789012345.678" << "123456789012345.68";
+        QTest::newRow("whole") << "1234.5"
+                               << "1234.50";
+        QTest::newRow("negative") << "-5"
+                                  << "-5.00";
+        QTest::newRow("half up") << "1.005"
+                                 << "1.01";
+        QTest::newRow("half away from zero") << "-1.005"
+                                             << "-1.01";
+        QTest::newRow("below half") << "2.3449"
+                                    << "2.34";
+        QTest::newRow("leading point") << ".5"
+                                       << "0.50";
+        QTest::newRow("blanks around") << "  7 "
+                                       << "7.00";
+        QTest::newRow("tiny negative is zero") << "-0.001"
+                                               << "0.00";
+        QTest::newRow("large") << "123456789012345.678"
+                               << "123456789012345.68";
     }
     void amountText()
     {
@@ -104,13 +124,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("boxes"); // Money9 ... Money1, '.' for empty
-        QTest::newRow("0.00") << "0.00" << ".....￥000";
-        QTest::newRow("0.50") << "0.50" << ".....￥050";
-        QTest::newRow("123.45") << "123.45" << "...￥12345";
-        QTest::newRow("123456.00") << "123456.00" << "￥12345600";
-        QTest::newRow("seven figures, no yen") << "1234567.89" << "123456789";
-        QTest::newRow("eight figures lose the first") << "12345678.00" << "234567800";
-        QTest::newRow("negative") << "-5.00" << "....￥-500";
+        QTest::newRow("0.00") << "0.00"
+                              << ".....￥000";
+        QTest::newRow("0.50") << "0.50"
+                              << ".....￥050";
+        QTest::newRow("123.45") << "123.45"
+                                << "...￥12345";
+        QTest::newRow("123456.00") << "123456.00"
+                                   << "￥12345600";
+        QTest::newRow("seven figures, no yen") << "1234567.89"
+                                               << "123456789";
+        QTest::newRow("eight figures lose the first") << "12345678.00"
+                                                      << "234567800";
+        QTest::newRow("negative") << "-5.00"
+                                  << "....￥-500";
     }
     void digitBoxes()
     {

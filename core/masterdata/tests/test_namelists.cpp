@@ -63,12 +63,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("asked");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("other case") << "kg" << "KG" << true;
-        QTest::newRow("same") << "箱" << "箱" << true;
-        QTest::newRow("prefix only") << "kg" << "k" << false;
-        QTest::newRow("percent is no wildcard") << "kg" << "%" << false;
-        QTest::newRow("quote") << "It's" << "IT'S" << true;
-        QTest::newRow("injection") << "kg" << "x' or '1'='1" << false;
+        QTest::newRow("other case") << "kg"
+                                    << "KG" << true;
+        QTest::newRow("same") << "箱"
+                              << "箱" << true;
+        QTest::newRow("prefix only") << "kg"
+                                     << "k" << false;
+        QTest::newRow("percent is no wildcard") << "kg"
+                                                << "%" << false;
+        QTest::newRow("quote") << "It's"
+                               << "IT'S" << true;
+        QTest::newRow("injection") << "kg"
+                                   << "x' or '1'='1" << false;
     }
     void nameExistsIgnoresLetterCaseOnly()
     {
@@ -194,7 +200,8 @@ private Q_SLOTS:
         QCOMPARE(env.scalar("select count(*) || '/' || Price from tb_Product"), QStringLiteral("1/1.0"));
         const QStringList reports = env.dialogs.texts(Dialogs::Kind::Plain);
         QCOMPARE(reports.size(), 2);
-        QVERIFY2(reports.at(0).contains(QStringLiteral("单价“%1”不是有效的数字").arg(price)), qPrintable(reports.at(0)));
+        QVERIFY2(reports.at(0).contains(QStringLiteral("单价“%1”不是有效的数字").arg(price)),
+                 qPrintable(reports.at(0)));
     }
 
     // A price must fit a receipt line: at most ten whole digits (leading zeros do not count).
@@ -207,7 +214,8 @@ private Q_SLOTS:
         QTest::newRow("leading zeros") << QStringLiteral("000000000012.5") << true;
         QTest::newRow("trailing point") << QStringLiteral("7.") << true;
         QTest::newRow("eleven digits") << QStringLiteral("10000000000") << false;
-        QTest::newRow("three hundred digits") << QStringLiteral("1") + QString(300, QLatin1Char('0')) << false;
+        QTest::newRow("three hundred digits")
+            << QStringLiteral("1") + QString(300, QLatin1Char('0')) << false;
     }
     void priceWholeDigits()
     {
@@ -215,7 +223,8 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         TestEnvironment env;
         QCOMPARE(InsertProduct("", "纸", "", price, ""), stored);
-        QCOMPARE(env.scalar("select count(*) from tb_Product"), stored ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(env.scalar("select count(*) from tb_Product"),
+                 stored ? QStringLiteral("1") : QStringLiteral("0"));
         const QStringList reports = env.dialogs.texts(Dialogs::Kind::Plain);
         QCOMPARE(reports.size(), stored ? 0 : 1);
         if (!stored)
@@ -232,7 +241,8 @@ private Q_SLOTS:
         const QString id = env.scalar("select ID from tb_Product where Name = '打印纸'");
         QVERIFY(UpdateProduct(id, "C'3", "墨盒", "包", ".5", "50%"));
         QCOMPARE(env.scalar("select Code || '|' || Name || '|' || Unit || '|' || Price || '|' || Remark "
-                            "from tb_Product where ID = " + id),
+                            "from tb_Product where ID = " +
+                            id),
                  QStringLiteral("C'3|墨盒|包|0.5|50%"));
         QVERIFY(DeleteProduct(id));
         QVERIFY(!DeleteProduct(id));
@@ -244,13 +254,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("empty lists all, newest first") << QString() << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
-        QTest::newRow("blanks list all") << QStringLiteral("  \t ") << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
+        QTest::newRow("empty lists all, newest first")
+            << QString() << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
+        QTest::newRow("blanks list all")
+            << QStringLiteral("  \t ") << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
         QTest::newRow("code inside") << QStringLiteral("AB") << QStringList{"白板笔", "AB 夹"};
         QTest::newRow("name, blanks around") << QStringLiteral("  打印 ") << QStringList{"打印纸"};
         QTest::newRow("quote") << QStringLiteral("O'N") << QStringList{"O'Neil 咖啡"};
         QTest::newRow("lone quote") << QStringLiteral("'") << QStringList{"O'Neil 咖啡"};
-        QTest::newRow("percent wildcard") << QStringLiteral("%") << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
+        QTest::newRow("percent wildcard")
+            << QStringLiteral("%") << QStringList{"O'Neil 咖啡", "白板笔", "打印纸", "AB 夹"};
         QTest::newRow("underscore wildcard") << QStringLiteral("A_0") << QStringList{"AB 夹"};
         QTest::newRow("injection") << QStringLiteral("' or 1=1 --") << QStringList{};
         QTest::newRow("no match") << QStringLiteral("墨盒") << QStringList{};
@@ -301,19 +314,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("boxText");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("digit") << "12" << "7" << true;
-        QTest::newRow("backspace") << "12" << "\b" << true;
-        QTest::newRow("first point") << "12" << "." << true;
-        QTest::newRow("second point") << "1.2" << "." << false;
-        QTest::newRow("minus into empty box") << "" << "-" << true;
-        QTest::newRow("minus into non-empty box") << "12" << "-" << false;
-        QTest::newRow("second minus") << "-" << "-" << false;
-        QTest::newRow("letter") << "" << "a" << false;
-        QTest::newRow("comma") << "1" << "," << false;
-        QTest::newRow("plus") << "" << "+" << false;
-        QTest::newRow("blank") << "1" << " " << false;
-        QTest::newRow("control character") << "1" << "\x16" << false;
-        QTest::newRow("full-width digit") << "1" << "１" << false;
+        QTest::newRow("digit") << "12"
+                               << "7" << true;
+        QTest::newRow("backspace") << "12"
+                                   << "\b" << true;
+        QTest::newRow("first point") << "12"
+                                     << "." << true;
+        QTest::newRow("second point") << "1.2"
+                                      << "." << false;
+        QTest::newRow("minus into empty box") << ""
+                                              << "-" << true;
+        QTest::newRow("minus into non-empty box") << "12"
+                                                  << "-" << false;
+        QTest::newRow("second minus") << "-"
+                                      << "-" << false;
+        QTest::newRow("letter") << ""
+                                << "a" << false;
+        QTest::newRow("comma") << "1"
+                               << "," << false;
+        QTest::newRow("plus") << ""
+                              << "+" << false;
+        QTest::newRow("blank") << "1"
+                               << " " << false;
+        QTest::newRow("control character") << "1"
+                                           << "\x16" << false;
+        QTest::newRow("full-width digit") << "1"
+                                          << "１" << false;
     }
     void priceKeys()
     {

@@ -24,11 +24,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("withDate");
         QTest::addColumn<QString>("running");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("prefix and date") << "A" << "-1" << "000012" << "A150612000012";
-        QTest::newRow("nothing but the running number") << "" << "0" << "000001" << "000001";
-        QTest::newRow("words") << "B" << "TRUE" << "7" << "B1506127";
-        QTest::newRow("false word") << "收" << "false" << "0001" << "收0001";
-        QTest::newRow("any non-zero number") << "" << "2" << "01" << "15061201";
+        QTest::newRow("prefix and date") << "A"
+                                         << "-1"
+                                         << "000012"
+                                         << "A150612000012";
+        QTest::newRow("nothing but the running number") << ""
+                                                        << "0"
+                                                        << "000001"
+                                                        << "000001";
+        QTest::newRow("words") << "B"
+                               << "TRUE"
+                               << "7"
+                               << "B1506127";
+        QTest::newRow("false word") << "收"
+                                    << "false"
+                                    << "0001"
+                                    << "收0001";
+        QTest::newRow("any non-zero number") << ""
+                                             << "2"
+                                             << "01"
+                                             << "15061201";
     }
     void numbers()
     {
@@ -75,12 +90,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("simple") << "000001" << "000002";
-        QTest::newRow("carry") << "000009" << "000010";
-        QTest::newRow("leading zeros") << "0000001" << "0000002";
-        QTest::newRow("width grows") << "999" << "1000";
-        QTest::newRow("width grows long") << "9999999" << "10000000";
-        QTest::newRow("single digit") << "7" << "8";
+        QTest::newRow("simple") << "000001"
+                                << "000002";
+        QTest::newRow("carry") << "000009"
+                               << "000010";
+        QTest::newRow("leading zeros") << "0000001"
+                                       << "0000002";
+        QTest::newRow("width grows") << "999"
+                                     << "1000";
+        QTest::newRow("width grows long") << "9999999"
+                                          << "10000000";
+        QTest::newRow("single digit") << "7"
+                                      << "8";
     }
     void advance()
     {

@@ -1,5 +1,5 @@
-#include "core/receipts/tests/ReceiptFixture.h"
 #include "core/receipts/ReceiptReport.h"
+#include "core/receipts/tests/ReceiptFixture.h"
 #include "core/report/ReportPainter.h"
 
 #include <QDir>
@@ -24,8 +24,9 @@ QString run(const QString& program, const QStringList& arguments)
 
 QString pageText(const QString& pdf, int page)
 {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                             QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 } // namespace
@@ -47,7 +48,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         InsertReceipt(env, QStringLiteral("SJ20260305009"), 9);
-        const ReceiptReport r = PrepareReceiptReport(QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ20260305009"));
+        const ReceiptReport r =
+            PrepareReceiptReport(QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ20260305009"));
         QVERIFY2(r.ok(), qPrintable(r.error));
         const QString pdf = env.dataFolder() + QStringLiteral("/收据.pdf");
         QString error;
@@ -56,19 +58,22 @@ private Q_SLOTS:
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
         // 218 × 130 mm in points.
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+61[78](\\.\\d+)? x 36[89](\\.\\d+)? pts"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(
+                     QStringLiteral("Page size:\\s+61[78](\\.\\d+)? x 36[89](\\.\\d+)? pts"))),
+                 qPrintable(info));
 
         const QString first = pageText(pdf, 1);
         const QString second = pageText(pdf, 2);
         QVERIFY2(first.contains(QStringLiteral("SJ20260305009")), qPrintable(first));
         for (int i = 1; i <= 8; ++i)
-            QVERIFY2(first.contains(QStringLiteral("产品%1 规格A").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(first));
+            QVERIFY2(first.contains(QStringLiteral("产品%1 规格A").arg(i, 2, 10, QLatin1Char('0'))),
+                     qPrintable(first));
         QVERIFY(!first.contains(QStringLiteral("产品09")));
         QVERIFY(!first.contains(QStringLiteral("壹佰叁拾伍元零角零分")));
         // The layout of the text output spaces the spaced-out headings its own way.
         const QString squeezed = QString(first).remove(QRegularExpression(QStringLiteral("\\s")));
-        for (const QString& heading : {QStringLiteral("名称及规格"), QStringLiteral("金额"), QStringLiteral("收款收据"),
-                                       QStringLiteral("百十万千百十元角分")})
+        for (const QString& heading : {QStringLiteral("名称及规格"), QStringLiteral("金额"),
+                                       QStringLiteral("收款收据"), QStringLiteral("百十万千百十元角分")})
             QVERIFY2(squeezed.contains(heading), qPrintable(heading));
 
         QVERIFY2(second.contains(QStringLiteral("产品09 规格A")), qPrintable(second));
@@ -84,13 +89,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pageSize"); // pdfinfo's points, whole
         QTest::addColumn<bool>("lines");
-        QTest::newRow("half, fixed") << QStringLiteral("二等分（固定行数）") << QStringLiteral("61[78](\\.\\d+)? x 36[89]") << true;
-        QTest::newRow("half, growing") << QStringLiteral("二等分（自适应行数）") << QStringLiteral("68[23](\\.\\d+)? x 39[678]") << true;
-        QTest::newRow("third, fixed") << QStringLiteral("三等分（固定行数）") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << true;
-        QTest::newRow("third, growing") << QStringLiteral("三等分（自适应行数）") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << true;
-        QTest::newRow("A4, fixed") << QStringLiteral("A4纸张（固定行数）") << QStringLiteral("59[45](\\.\\d+)? x 84[12]") << true;
-        QTest::newRow("A4, growing") << QStringLiteral("A4纸张（自适应行数）") << QStringLiteral("59[45](\\.\\d+)? x 84[12]") << true;
-        QTest::newRow("third without lines") << QStringLiteral("三等分无明细") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << false;
+        QTest::newRow("half, fixed") << QStringLiteral("二等分（固定行数）")
+                                     << QStringLiteral("61[78](\\.\\d+)? x 36[89]") << true;
+        QTest::newRow("half, growing")
+            << QStringLiteral("二等分（自适应行数）") << QStringLiteral("68[23](\\.\\d+)? x 39[678]") << true;
+        QTest::newRow("third, fixed")
+            << QStringLiteral("三等分（固定行数）") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << true;
+        QTest::newRow("third, growing")
+            << QStringLiteral("三等分（自适应行数）") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << true;
+        QTest::newRow("A4, fixed") << QStringLiteral("A4纸张（固定行数）")
+                                   << QStringLiteral("59[45](\\.\\d+)? x 84[12]") << true;
+        QTest::newRow("A4, growing") << QStringLiteral("A4纸张（自适应行数）")
+                                     << QStringLiteral("59[45](\\.\\d+)? x 84[12]") << true;
+        QTest::newRow("third without lines")
+            << QStringLiteral("三等分无明细") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << false;
     }
     void everyTemplateAsText()
     {
@@ -107,22 +119,24 @@ private Q_SLOTS:
 
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + pageSize)), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + pageSize)),
+                 qPrintable(info));
 
         const QString text = pageText(pdf, 1);
         const QString squeezed = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
         for (const QString& expected :
              {QStringLiteral("澄川软件"), QStringLiteral("收款收据"), QStringLiteral("NO.SJ20260305003"),
-              QStringLiteral("交款单位：澄川贸易公司"), QStringLiteral("2026年03月05日"), QStringLiteral("壹拾捌元零角零分"),
-              QStringLiteral("￥18.00"), QStringLiteral("付款方式：转账"), QStringLiteral("会计：王会计"),
-              QStringLiteral("收款人：李出纳"), QStringLiteral("①存根(白)②客户(红)③财务(黄)"),
-              QStringLiteral("欢迎您再次光临")})
+              QStringLiteral("交款单位：澄川贸易公司"), QStringLiteral("2026年03月05日"),
+              QStringLiteral("壹拾捌元零角零分"), QStringLiteral("￥18.00"), QStringLiteral("付款方式：转账"),
+              QStringLiteral("会计：王会计"), QStringLiteral("收款人：李出纳"),
+              QStringLiteral("①存根(白)②客户(红)③财务(黄)"), QStringLiteral("欢迎您再次光临")})
             QVERIFY2(squeezed.contains(expected), qPrintable(expected + QLatin1Char('\n') + text));
         if (lines) {
             QVERIFY2(squeezed.contains(QStringLiteral("金额")), qPrintable(text));
             QVERIFY2(squeezed.contains(QStringLiteral("百十万千百十元角分")), qPrintable(text));
             for (int i = 1; i <= 3; ++i)
-                QVERIFY2(text.contains(QStringLiteral("产品%1 规格A").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(text));
+                QVERIFY2(text.contains(QStringLiteral("产品%1 规格A").arg(i, 2, 10, QLatin1Char('0'))),
+                         qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("4.50")), qPrintable(text));
         } else {
             QVERIFY2(text.contains(QStringLiteral("办公用品 角钢")), qPrintable(text));
@@ -148,14 +162,17 @@ private Q_SLOTS:
         TestEnvironment env;
         InsertReceipt(env, QStringLiteral("SJ20260305003"), 3);
         QDir().mkpath(folder);
-        const QStringList names = QDir(env.dataFolder() + QStringLiteral("/Template")).entryList({QStringLiteral("*.fr3")});
+        const QStringList names =
+            QDir(env.dataFolder() + QStringLiteral("/Template")).entryList({QStringLiteral("*.fr3")});
         for (const QString& file : names) {
             const ReceiptReport r = PrepareReceiptReport(file.chopped(4), QStringLiteral("SJ20260305003"));
             QString error;
-            QVERIFY(ReportPainter::writePdf(r.prepared, folder + QLatin1Char('/') + file.chopped(4) + QStringLiteral(".pdf"), &error));
+            QVERIFY(ReportPainter::writePdf(
+                r.prepared, folder + QLatin1Char('/') + file.chopped(4) + QStringLiteral(".pdf"), &error));
         }
         InsertReceipt(env, QStringLiteral("SJ20260305009"), 9);
-        const ReceiptReport nine = PrepareReceiptReport(QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ20260305009"));
+        const ReceiptReport nine =
+            PrepareReceiptReport(QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ20260305009"));
         QString error;
         QVERIFY(ReportPainter::writePdf(nine.prepared, folder + QStringLiteral("/nine-lines.pdf"), &error));
     }

@@ -1,5 +1,5 @@
-#include "core/receipts/tests/ReceiptFixture.h"
 #include "core/receipts/ReceiptReport.h"
+#include "core/receipts/tests/ReceiptFixture.h"
 #include "core/report/ReportFile.h"
 
 #include <QDir>
@@ -63,9 +63,11 @@ private Q_SLOTS:
         // The title sits at the top margin, the table 35 mm below it, rows of 7 mm.
         const int title = bandIndexOf(first, BandKind::ReportTitle);
         QCOMPARE(first.bands.at(title).rect, QRectF(5, 5, 208, 35));
-        QCOMPARE(objectText(first, title, QStringLiteral("MemoReceiptNO")), QStringLiteral("NO.SJ20260305001"));
+        QCOMPARE(objectText(first, title, QStringLiteral("MemoReceiptNO")),
+                 QStringLiteral("NO.SJ20260305001"));
         QCOMPARE(objectText(first, title, QStringLiteral("MemoDate")), QStringLiteral("2026 年 03 月 05 日"));
-        QCOMPARE(objectText(first, title, QStringLiteral("MemoPayUnit")), QStringLiteral("交款单位：澄川贸易公司"));
+        QCOMPARE(objectText(first, title, QStringLiteral("MemoPayUnit")),
+                 QStringLiteral("交款单位：澄川贸易公司"));
         QCOMPARE(objectText(first, title, QStringLiteral("MemoTitle")), QStringLiteral("澄 川 软 件"));
         QCOMPARE(first.object(title, QStringLiteral("MemoReceiptNO"))->object.color, QColor(Qt::red));
         const PlacedObject* right = first.object(title, QStringLiteral("MemoRightRemark"));
@@ -75,7 +77,8 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i) {
             const int b = bandIndexOf(first, BandKind::MasterData, i);
             QCOMPARE(first.bands.at(b).rect.top(), 40.0 + 7 * i);
-            QCOMPARE(objectText(first, b, QStringLiteral("MemoProduct")), QStringLiteral("产品%1 规格A").arg(i + 1, 2, 10, QLatin1Char('0')));
+            QCOMPARE(objectText(first, b, QStringLiteral("MemoProduct")),
+                     QStringLiteral("产品%1 规格A").arg(i + 1, 2, 10, QLatin1Char('0')));
         }
         // Line 8: 1.50 × 8 × 2 = 24.00 in the boxes 十 元 角 分; the price with two decimals.
         const int eighth = bandIndexOf(first, BandKind::MasterData, 7);
@@ -93,11 +96,13 @@ private Q_SLOTS:
         QCOMPARE(second.bandsOf(BandKind::Child).last().rect.top(), 5.0 + 7 * 7);
         const int footer = bandIndexOf(second, BandKind::Footer);
         QCOMPARE(second.bands.at(footer).rect, QRectF(5, 5 + 8 * 7, 208, 25));
-        QCOMPARE(objectText(second, footer, QStringLiteral("MemoTotalBig")), QStringLiteral("合计人民币（大写）壹佰叁拾伍元零角零分"));
+        QCOMPARE(objectText(second, footer, QStringLiteral("MemoTotalBig")),
+                 QStringLiteral("合计人民币（大写）壹佰叁拾伍元零角零分"));
         QCOMPARE(objectText(second, footer, QStringLiteral("MemoTotal")), QStringLiteral("￥135.00"));
         QCOMPARE(objectText(second, footer, QStringLiteral("MemoPayee")), QStringLiteral("收款人：李出纳"));
         QCOMPARE(objectText(second, footer, QStringLiteral("MemoBottomRemark")),
-                 QStringLiteral("澄川软件欢迎您再次光临！ \r\n(下方备注可通过按钮[打印收据]->[打印设置]窗口进行设置)"));
+                 QStringLiteral(
+                     "澄川软件欢迎您再次光临！ \r\n(下方备注可通过按钮[打印收据]->[打印设置]窗口进行设置)"));
     }
 
     /// The half-sheet receipt with a fixed number of rows follows the receipt window's own layout:
@@ -110,12 +115,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("align");
 
-        QTest::newRow("name") << QStringLiteral("名  称  及  规  格") << 5.0 << 60.0 << QStringLiteral("Product") << int(HAlign::Center);
-        QTest::newRow("unit") << QStringLiteral("单位") << 60.0 << 70.0 << QStringLiteral("ProUnit") << int(HAlign::Center);
-        QTest::newRow("quantity") << QStringLiteral("数量") << 70.0 << 85.0 << QStringLiteral("Num") << int(HAlign::Center);
-        QTest::newRow("price") << QStringLiteral("单  价") << 85.0 << 110.0 << QStringLiteral("Price") << int(HAlign::Right);
-        QTest::newRow("amount") << QStringLiteral("金    额") << 110.0 << 155.0 << QString() << int(HAlign::Center);
-        QTest::newRow("remark") << QStringLiteral("备   注") << 155.0 << 190.0 << QStringLiteral("Remark") << int(HAlign::Center);
+        QTest::newRow("name") << QStringLiteral("名  称  及  规  格") << 5.0 << 60.0
+                              << QStringLiteral("Product") << int(HAlign::Center);
+        QTest::newRow("unit") << QStringLiteral("单位") << 60.0 << 70.0 << QStringLiteral("ProUnit")
+                              << int(HAlign::Center);
+        QTest::newRow("quantity") << QStringLiteral("数量") << 70.0 << 85.0 << QStringLiteral("Num")
+                                  << int(HAlign::Center);
+        QTest::newRow("price") << QStringLiteral("单  价") << 85.0 << 110.0 << QStringLiteral("Price")
+                               << int(HAlign::Right);
+        QTest::newRow("amount") << QStringLiteral("金    额") << 110.0 << 155.0 << QString()
+                                << int(HAlign::Center);
+        QTest::newRow("remark") << QStringLiteral("备   注") << 155.0 << 190.0 << QStringLiteral("Remark")
+                                << int(HAlign::Center);
     }
     void referenceTemplateColumns()
     {
@@ -157,7 +168,9 @@ private Q_SLOTS:
         if (field.isEmpty())
             return; // the digit boxes are checked on their own
         const qsizetype at = std::find_if(lines->objects.cbegin(), lines->objects.cend(),
-                                          [&field](const ReportObject& o) { return o.name == QStringLiteral("Memo") + field; }) -
+                                          [&field](const ReportObject& o) {
+                                              return o.name == QStringLiteral("Memo") + field;
+                                          }) -
                              lines->objects.cbegin();
         QVERIFY2(at < lines->objects.size(), qPrintable(field));
         const ReportObject& cell = lines->objects.at(at);
@@ -213,7 +226,8 @@ private Q_SLOTS:
         QCOMPARE(logo->kind, ObjectKind::Picture);
         QCOMPARE(logo->rect, QRectF(0, 0, 40, 10));
 
-        // Footer, 25 mm: the totals above the rule at 7 mm, then the payment row, the bottom remark from 15 mm.
+        // Footer, 25 mm: the totals above the rule at 7 mm, then the payment row, the bottom remark from 15
+        // mm.
         const ReportBand* footer = layout.band(BandKind::Footer);
         QCOMPARE(footer->height, 25.0);
         const auto object = [footer](const QString& name) {
@@ -222,7 +236,8 @@ private Q_SLOTS:
                     return o;
             return ReportObject();
         };
-        QCOMPARE(object(QStringLiteral("MemoTotalBig")).text, QStringLiteral("合计人民币（大写）[frxDsMain.\"TotalMoneyBig\"]"));
+        QCOMPARE(object(QStringLiteral("MemoTotalBig")).text,
+                 QStringLiteral("合计人民币（大写）[frxDsMain.\"TotalMoneyBig\"]"));
         QCOMPARE(object(QStringLiteral("MemoTotalBig")).rect.bottom(), 7.0);
         QVERIFY(object(QStringLiteral("MemoTotalBig")).frame & FrameBottom);
         const ReportObject total = object(QStringLiteral("MemoTotal"));
@@ -230,7 +245,8 @@ private Q_SLOTS:
         QCOMPARE(total.format, QStringLiteral("%2.2n"));
         QVERIFY(total.underline);
         QVERIFY(total.frame & FrameBottom);
-        for (const QString& name : {QStringLiteral("MemoPayType"), QStringLiteral("MemoAccountant"), QStringLiteral("MemoPayee")})
+        for (const QString& name :
+             {QStringLiteral("MemoPayType"), QStringLiteral("MemoAccountant"), QStringLiteral("MemoPayee")})
             QVERIFY2(object(name).rect.top() >= 7 && object(name).rect.bottom() <= 15, qPrintable(name));
         QCOMPARE(object(QStringLiteral("MemoBottomRemark")).rect, QRectF(5, 15, 185, 9));
     }
@@ -264,13 +280,15 @@ private Q_SLOTS:
             const PreparedPage& page = r.prepared.pages.at(p);
             for (int b = 0; b < page.bands.size(); ++b) {
                 const QRectF band = page.bands.at(b).rect;
-                QVERIFY2(band.top() >= paper.topMargin - 1e-6 && band.bottom() <= paper.height - paper.bottomMargin + 1e-6,
+                QVERIFY2(band.top() >= paper.topMargin - 1e-6 &&
+                             band.bottom() <= paper.height - paper.bottomMargin + 1e-6,
                          qPrintable(QStringLiteral("page %1 band %2").arg(p + 1).arg(b)));
                 if (page.bands.at(b).kind == BandKind::MasterData)
                     printed.append(objectText(page, b, QStringLiteral("MemoProduct")));
             }
             if (rowsPerPage > 0)
-                QCOMPARE(page.bandsOf(BandKind::MasterData).size() + page.bandsOf(BandKind::Child).size(), rowsPerPage);
+                QCOMPARE(page.bandsOf(BandKind::MasterData).size() + page.bandsOf(BandKind::Child).size(),
+                         rowsPerPage);
             QCOMPARE(page.bandsOf(BandKind::ReportTitle).size(), p == 0 ? 1 : 0);
             QCOMPARE(page.bandsOf(BandKind::Footer).size(), p == r.prepared.pages.size() - 1 ? 1 : 0);
         }
@@ -291,9 +309,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("lines"); // prints the lines
 
         QTest::newRow("half, fixed") << kReference << 218.0 << 130.0 << 8 << true;
-        QTest::newRow("half, growing") << QStringLiteral("二等分（自适应行数）") << 241.0 << 140.0 << 3 << true;
+        QTest::newRow("half, growing")
+            << QStringLiteral("二等分（自适应行数）") << 241.0 << 140.0 << 3 << true;
         QTest::newRow("third, fixed") << QStringLiteral("三等分（固定行数）") << 241.0 << 93.0 << 5 << true;
-        QTest::newRow("third, growing") << QStringLiteral("三等分（自适应行数）") << 241.0 << 93.0 << 3 << true;
+        QTest::newRow("third, growing")
+            << QStringLiteral("三等分（自适应行数）") << 241.0 << 93.0 << 3 << true;
         QTest::newRow("A4, fixed") << QStringLiteral("A4纸张（固定行数）") << 210.0 << 297.0 << 20 << true;
         QTest::newRow("A4, growing") << QStringLiteral("A4纸张（自适应行数）") << 210.0 << 297.0 << 3 << true;
         QTest::newRow("third without lines") << QStringLiteral("三等分无明细") << 241.0 << 93.0 << 0 << false;
@@ -310,7 +330,8 @@ private Q_SLOTS:
         QImage logo(30, 8, QImage::Format_RGB32);
         logo.fill(Qt::blue);
         QVERIFY(logo.save(env.dataFolder() + QStringLiteral("/logo.png")));
-        env.exec(QStringLiteral("update tb_PrintSetting set Logo = '%1' where id = 1").arg(env.dataFolder() + QStringLiteral("/logo.png")));
+        env.exec(QStringLiteral("update tb_PrintSetting set Logo = '%1' where id = 1")
+                     .arg(env.dataFolder() + QStringLiteral("/logo.png")));
 
         const ReportLoadResult file = loadReportFile(TemplateFilePath(name));
         QVERIFY2(file.ok() && !file.report.isEmpty(), qPrintable(file.error));
@@ -334,14 +355,16 @@ private Q_SLOTS:
         QStringList texts;
         for (const PlacedObject& o : page.objects) {
             texts.append(o.object.text);
-            QVERIFY2(o.object.rect.right() <= width + 0.01 && o.object.rect.bottom() <= height + 0.01, qPrintable(o.object.name));
+            QVERIFY2(o.object.rect.right() <= width + 0.01 && o.object.rect.bottom() <= height + 0.01,
+                     qPrintable(o.object.name));
         }
         const QString all = texts.join(QLatin1Char('\n'));
-        for (const QString& expected : {QStringLiteral("澄 川 软 件"), QStringLiteral("NO.NO-1"), QStringLiteral("澄川贸易公司"),
-                                        QStringLiteral("2026 年 03 月 05 日"), QStringLiteral("壹拾捌元零角零分"),
-                                        QStringLiteral("￥18.00"), QStringLiteral("转账"), QStringLiteral("王会计"),
-                                        QStringLiteral("李出纳"), QStringLiteral("①存根(白)  ②客户(红)  ③财务(黄)"),
-                                        QStringLiteral("欢迎您再次光临")})
+        for (const QString& expected :
+             {QStringLiteral("澄 川 软 件"), QStringLiteral("NO.NO-1"), QStringLiteral("澄川贸易公司"),
+              QStringLiteral("2026 年 03 月 05 日"), QStringLiteral("壹拾捌元零角零分"),
+              QStringLiteral("￥18.00"), QStringLiteral("转账"), QStringLiteral("王会计"),
+              QStringLiteral("李出纳"), QStringLiteral("①存根(白)  ②客户(红)  ③财务(黄)"),
+              QStringLiteral("欢迎您再次光临")})
             QVERIFY2(all.contains(expected), qPrintable(expected));
         QCOMPARE(all.contains(QStringLiteral("产品02 规格A")), lines);
         // The logo in its picture, the number in red.
@@ -359,7 +382,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         InsertReceipt(env, QStringLiteral("NO-0"), 0);
-        env.exec(QStringLiteral("update tb_ReceiptMain set TotalMoney = 88, TotalMoneyBig = '捌拾捌元零角零分'"));
+        env.exec(
+            QStringLiteral("update tb_ReceiptMain set TotalMoney = 88, TotalMoneyBig = '捌拾捌元零角零分'"));
         const ReceiptReport r = PrepareReceiptReport(QStringLiteral("三等分无明细"), QStringLiteral("NO-0"));
         QVERIFY(r.ok());
         QCOMPARE(r.prepared.pages.size(), 1);
@@ -389,10 +413,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("not XML") << QByteArray("<report><band type=\"footer\">") << QStringLiteral("格式有误");
+        QTest::newRow("not XML") << QByteArray("<report><band type=\"footer\">")
+                                 << QStringLiteral("格式有误");
         QTest::newRow("unknown source")
-            << QByteArray("<report><band type=\"masterData\" dataSource=\"frxDsLines\"/>"
-                          "<band type=\"footer\"><text>[frxDsMain.\"PayUnit\"][frxDsTotal.\"X\"]</text></band></report>")
+            << QByteArray(
+                   "<report><band type=\"masterData\" dataSource=\"frxDsLines\"/>"
+                   "<band "
+                   "type=\"footer\"><text>[frxDsMain.\"PayUnit\"][frxDsTotal.\"X\"]</text></band></report>")
             << QStringLiteral("frxDsLines、frxDsTotal");
     }
     void faultyTemplatesAreNamed()
@@ -447,11 +474,16 @@ private Q_SLOTS:
         TestEnvironment env;
         InsertReceipt(env, QStringLiteral("NO-1"), 1);
         InsertReceipt(env, QStringLiteral("NO-2"), 2);
-        QCOMPARE(PrepareReceiptReport(kReference, QStringLiteral("NO-1")).prepared.pages.first().bandsOf(BandKind::MasterData).size(), 1);
+        QCOMPARE(PrepareReceiptReport(kReference, QStringLiteral("NO-1"))
+                     .prepared.pages.first()
+                     .bandsOf(BandKind::MasterData)
+                     .size(),
+                 1);
         env.exec(QStringLiteral("update tb_PrintSetting set ReceiptTitle = '新标题' where id = 1"));
         const ReceiptReport second = PrepareReceiptReport(kReference, QStringLiteral("NO-2"));
         QCOMPARE(second.prepared.pages.first().bandsOf(BandKind::MasterData).size(), 2);
-        QCOMPARE(objectText(second.prepared.pages.first(), 0, QStringLiteral("MemoTitle")), QStringLiteral("新标题"));
+        QCOMPARE(objectText(second.prepared.pages.first(), 0, QStringLiteral("MemoTitle")),
+                 QStringLiteral("新标题"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/common/AppError.h"
 #include "core/common/Clock.h"
+#include "core/common/Database.h"
 #include "core/common/IniHelper.h"
 #include "core/common/Money.h"
 #include "core/receipts/ReceiptEditorFlow.h"
@@ -11,16 +12,16 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QThread>
-#include "core/common/Database.h"
 #include <QTest>
+#include <QThread>
 
 using C = ReceiptLinesModel;
 
 namespace {
 
-void fillLine(ReceiptLinesModel& grid, int line, const QString& product, const QString& unit, const QString& quantity,
-              const QString& price, const QString& amount, const QString& remark = QString())
+void fillLine(ReceiptLinesModel& grid, int line, const QString& product, const QString& unit,
+              const QString& quantity, const QString& price, const QString& amount,
+              const QString& remark = QString())
 {
     grid.setCell(line, C::ProductColumn, product);
     grid.setCell(line, C::UnitColumn, unit);
@@ -50,7 +51,8 @@ ReceiptEntry entry(const QString& number, const QString& total)
 QString storeSimple(const QString& number, const QString& total, const QDateTime& when = QDateTime())
 {
     ReceiptLinesModel grid;
-    fillLine(grid, 1, QStringLiteral("纸"), QStringLiteral("个"), QStringLiteral("1"), total, AmountText(total));
+    fillLine(grid, 1, QStringLiteral("纸"), QStringLiteral("个"), QStringLiteral("1"), total,
+             AmountText(total));
     ReceiptEntry e = entry(number, total);
     if (when.isValid()) {
         e.date = when.date();
@@ -78,42 +80,53 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         ReceiptLinesModel grid;
-        fillLine(grid, 1, QStringLiteral(" 打印纸 A4 "), QStringLiteral("箱"), QStringLiteral("3"), QStringLiteral("41.15"),
-                 QStringLiteral("123.45"), QStringLiteral("加急"));
-        fillLine(grid, 3, QStringLiteral("墨盒"), QStringLiteral("个"), QStringLiteral("2"), QStringLiteral("0"),
+        fillLine(grid, 1, QStringLiteral(" 打印纸 A4 "), QStringLiteral("箱"), QStringLiteral("3"),
+                 QStringLiteral("41.15"), QStringLiteral("123.45"), QStringLiteral("加急"));
+        fillLine(grid, 3, QStringLiteral("墨盒"), QStringLiteral("个"), QStringLiteral("2"),
+                 QStringLiteral("0"),
                  QStringLiteral("0.00")); // zero amount: not stored
-        fillLine(grid, 5, QStringLiteral("订书机"), QStringLiteral("台"), QStringLiteral("1"), QStringLiteral("123456"),
-                 QStringLiteral("123456.00"));
-        fillLine(grid, 7, QStringLiteral("退货"), QStringLiteral("件"), QStringLiteral("-1"), QStringLiteral("5"),
-                 QStringLiteral("-5.00"));
-        const auto header = ReceiptEditorFlow::CheckReceipt(entry(QStringLiteral("000001"), QStringLiteral("123574.45")));
+        fillLine(grid, 5, QStringLiteral("订书机"), QStringLiteral("台"), QStringLiteral("1"),
+                 QStringLiteral("123456"), QStringLiteral("123456.00"));
+        fillLine(grid, 7, QStringLiteral("退货"), QStringLiteral("件"), QStringLiteral("-1"),
+                 QStringLiteral("5"), QStringLiteral("-5.00"));
+        const auto header =
+            ReceiptEditorFlow::CheckReceipt(entry(QStringLiteral("000001"), QStringLiteral("123574.45")));
         QVERIFY(header);
-        QCOMPARE(ReceiptEditorFlow::AddReceipt(*header, grid), std::optional<QString>(QStringLiteral("000001")));
+        QCOMPARE(ReceiptEditorFlow::AddReceipt(*header, grid),
+                 std::optional<QString>(QStringLiteral("000001")));
         QVERIFY(env.dialogs.shown.isEmpty());
 
-        QCOMPARE(env.scalar("select ReceiptNO || '|' || ReceiptDate || '|' || PayUnit || '|' || PayType || '|' || "
-                            "Accountant || '|' || Payee || '|' || TotalMoney || '|' || TotalMoneyBig || '|' || Remark "
-                            "from tb_ReceiptMain"),
-                 QStringLiteral("000001|2015-06-12 14:05:09|澄川电子|现金|李会计|王收款|123574.45|"
-                                "壹拾贰万叁千伍佰柒拾肆元肆角伍分|备注"));
+        QCOMPARE(
+            env.scalar(
+                "select ReceiptNO || '|' || ReceiptDate || '|' || PayUnit || '|' || PayType || '|' || "
+                "Accountant || '|' || Payee || '|' || TotalMoney || '|' || TotalMoneyBig || '|' || Remark "
+                "from tb_ReceiptMain"),
+            QStringLiteral("000001|2015-06-12 14:05:09|澄川电子|现金|李会计|王收款|123574.45|"
+                           "壹拾贰万叁千伍佰柒拾肆元肆角伍分|备注"));
         QCOMPARE(count(env, "tb_ReceiptDetail"), QStringLiteral("3"));
-        const QString line = "select [index] || '|' || Product || '|' || ProUnit || '|' || Num || '|' || Price || '|' || "
-                             "SubTotal || '|' || Remark || '|' || Money9 || Money8 || Money7 || Money6 || Money5 || "
-                             "Money4 || Money3 || '.' || Money2 || Money1 from tb_ReceiptDetail where [index] = %1";
+        const QString line =
+            "select [index] || '|' || Product || '|' || ProUnit || '|' || Num || '|' || Price || '|' || "
+            "SubTotal || '|' || Remark || '|' || Money9 || Money8 || Money7 || Money6 || Money5 || "
+            "Money4 || Money3 || '.' || Money2 || Money1 from tb_ReceiptDetail where [index] = %1";
         QCOMPARE(env.scalar(line.arg(1)), QStringLiteral("1|打印纸 A4|箱|3.0|41.15|123.45|加急|￥123.45"));
         QCOMPARE(env.scalar(line.arg(2)), QStringLiteral("2|订书机|台|1.0|123456.0|123456.0||￥123456.00"));
         QCOMPARE(env.scalar(line.arg(3)), QStringLiteral("3|退货|件|-1.0|5.0|-5.0||￥-5.00"));
-        QCOMPARE(env.scalar("select Money9 || ',' || Money8 || ',' || Money6 from tb_ReceiptDetail where [index] = 1"),
-                 QStringLiteral(",,￥"));
+        QCOMPARE(
+            env.scalar(
+                "select Money9 || ',' || Money8 || ',' || Money6 from tb_ReceiptDetail where [index] = 1"),
+            QStringLiteral(",,￥"));
     }
 
     void zeroTotalIsRefused_data()
     {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("zero") << "0" << "0.00";
-        QTest::newRow("written as amount") << "0.00" << "0.00";
-        QTest::newRow("rounds to zero") << "0.004" << "0.00";
+        QTest::newRow("zero") << "0"
+                              << "0.00";
+        QTest::newRow("written as amount") << "0.00"
+                                           << "0.00";
+        QTest::newRow("rounds to zero") << "0.004"
+                                        << "0.00";
     }
     void zeroTotalIsRefused()
     {
@@ -121,15 +134,17 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         TestEnvironment env;
         QVERIFY(!ReceiptEditorFlow::CheckReceipt(entry("000001", total)));
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error),
-                 QStringList{QStringLiteral("总金额不能为: ") + shown + QStringLiteral("\r\r无收据内容可保存！")});
+        QCOMPARE(
+            env.dialogs.texts(Dialogs::Kind::Error),
+            QStringList{QStringLiteral("总金额不能为: ") + shown + QStringLiteral("\r\r无收据内容可保存！")});
     }
 
     void negativeTotalIsStored()
     {
         TestEnvironment env;
         QCOMPARE(storeSimple("000001", "-1.5"), QStringLiteral("000001"));
-        QCOMPARE(env.scalar("select TotalMoney || TotalMoneyBig from tb_ReceiptMain"), QStringLiteral("-1.5负壹元伍角零分"));
+        QCOMPARE(env.scalar("select TotalMoney || TotalMoneyBig from tb_ReceiptMain"),
+                 QStringLiteral("-1.5负壹元伍角零分"));
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
@@ -139,11 +154,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("runningAfter");
-        QTest::newRow("fresh number free") << QStringList{"000003"} << "000003" << "000005" << "000005";
-        QTest::newRow("letter case ignored") << QStringList{"A7"} << "a7" << "000005" << "000005";
-        QTest::newRow("fresh number taken too") << QStringList{"000003", "000005", "000006"} << "000003" << "000007"
+        QTest::newRow("fresh number free") << QStringList{"000003"} << "000003"
+                                           << "000005"
+                                           << "000005";
+        QTest::newRow("letter case ignored") << QStringList{"A7"} << "a7"
+                                             << "000005"
+                                             << "000005";
+        QTest::newRow("fresh number taken too") << QStringList{"000003", "000005", "000006"} << "000003"
+                                                << "000007"
                                                 << "000007";
-        QTest::newRow("typed equals fresh") << QStringList{"000005"} << "000005" << "000006" << "000006";
+        QTest::newRow("typed equals fresh") << QStringList{"000005"} << "000005"
+                                            << "000006"
+                                            << "000006";
     }
     void takenNumberIsReplacedByAFreeOne()
     {
@@ -154,11 +176,14 @@ private Q_SLOTS:
         TestEnvironment env;
         WriteIniString("Main", kKeyBeginNum, "000005");
         for (const QString& number : stored)
-            env.exec(QStringLiteral("insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('%1', 1)").arg(number));
+            env.exec(QStringLiteral("insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('%1', 1)")
+                         .arg(number));
         QCOMPARE(storeSimple(typed, "8"), expected);
         QCOMPARE(GetReceiptNOBeginNum(), runningAfter);
-        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_ReceiptDetail where ReceiptNO = '%1'").arg(expected)),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            env.scalar(
+                QStringLiteral("select count(*) from tb_ReceiptDetail where ReceiptNO = '%1'").arg(expected)),
+            QStringLiteral("1"));
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
@@ -195,11 +220,13 @@ private Q_SLOTS:
         QVERIFY(first->wait(60000));
         QVERIFY(second->wait(60000));
         QCOMPARE(failures, QStringList());
-        QCOMPARE(env.scalar("select count(distinct lower(ReceiptNO)) from tb_ReceiptMain"), QString::number(2 * kEach));
-        QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain"), QString::number(2 * kEach));
-        QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain m where (select count(*) from tb_ReceiptDetail d "
-                            "where d.ReceiptNO = m.ReceiptNO) = 1"),
+        QCOMPARE(env.scalar("select count(distinct lower(ReceiptNO)) from tb_ReceiptMain"),
                  QString::number(2 * kEach));
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain"), QString::number(2 * kEach));
+        QCOMPARE(
+            env.scalar("select count(*) from tb_ReceiptMain m where (select count(*) from tb_ReceiptDetail d "
+                       "where d.ReceiptNO = m.ReceiptNO) = 1"),
+            QString::number(2 * kEach));
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
@@ -238,8 +265,9 @@ private Q_SLOTS:
         const auto stored = ReceiptEditorFlow::AddReceipt(*ReceiptEditorFlow::CheckReceipt(e), grid);
         QCOMPARE(stored, std::optional<QString>("NO'1"));
         QVERIFY(ReceiptExists("no'1"));
-        QCOMPARE(env.scalar("select PayUnit || '|' || PayType || '|' || Accountant || '|' || Payee || '|' || Remark "
-                            "from tb_ReceiptMain"),
+        QCOMPARE(env.scalar(
+                     "select PayUnit || '|' || PayType || '|' || Accountant || '|' || Payee || '|' || Remark "
+                     "from tb_ReceiptMain"),
                  QStringLiteral("单位'a|'|会'计|''|x' or '1'='1"));
         ReceiptLinesModel loaded;
         QVERIFY(LoadReceiptLines("NO'1", loaded));
@@ -279,15 +307,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         const QDateTime june(QDate(2015, 6, 12), QTime(14, 5, 9));
         const QDateTime leap(QDate(2024, 2, 10), QTime(9, 0, 0));
-        QTest::newRow("today") << june << kFilterToday << "2015-06-12 00:00:00" << "2015-06-12 23:59:59";
-        QTest::newRow("month") << june << kFilterMonth << "2015-06-01 00:00:00" << "2015-06-30 23:59:59";
-        QTest::newRow("leap february") << leap << kFilterMonth << "2024-02-01 00:00:00" << "2024-02-29 23:59:59";
-        QTest::newRow("plain february") << QDateTime(QDate(2023, 2, 10), QTime(9, 0)) << kFilterMonth
-                                        << "2023-02-01 00:00:00" << "2023-02-28 23:59:59";
+        QTest::newRow("today") << june << kFilterToday << "2015-06-12 00:00:00"
+                               << "2015-06-12 23:59:59";
+        QTest::newRow("month") << june << kFilterMonth << "2015-06-01 00:00:00"
+                               << "2015-06-30 23:59:59";
+        QTest::newRow("leap february") << leap << kFilterMonth << "2024-02-01 00:00:00"
+                                       << "2024-02-29 23:59:59";
+        QTest::newRow("plain february")
+            << QDateTime(QDate(2023, 2, 10), QTime(9, 0)) << kFilterMonth << "2023-02-01 00:00:00"
+            << "2023-02-28 23:59:59";
         QTest::newRow("15 days either side") << june << kFilterAroundMonth << "2015-05-28 00:00:00"
                                              << "2015-06-27 23:59:59";
-        QTest::newRow("around new year") << QDateTime(QDate(2015, 12, 25), QTime(23, 30)) << kFilterAroundMonth
-                                         << "2015-12-10 00:00:00" << "2016-01-09 23:59:59";
+        QTest::newRow("around new year")
+            << QDateTime(QDate(2015, 12, 25), QTime(23, 30)) << kFilterAroundMonth << "2015-12-10 00:00:00"
+            << "2016-01-09 23:59:59";
     }
     void listFilters()
     {
@@ -326,9 +359,10 @@ private Q_SLOTS:
         QStringList row;
         for (int column = 0; column < ReceiptListModel::kColumnCount; ++column)
             row << list.text(0, column);
-        QCOMPARE(row, (QStringList{"1", "000002", "2015-06-13 08:01:02", "-3.00", "澄川电子", "现金", "李会计", "王收款",
-                                   "备注"}));
-        QCOMPARE(list.text(1, ReceiptListModel::DateColumn), QStringLiteral("2015-06-12")); // midnight: no time
+        QCOMPARE(row, (QStringList{"1", "000002", "2015-06-13 08:01:02", "-3.00", "澄川电子", "现金",
+                                   "李会计", "王收款", "备注"}));
+        QCOMPARE(list.text(1, ReceiptListModel::DateColumn),
+                 QStringLiteral("2015-06-12")); // midnight: no time
         QCOMPARE(list.text(1, ReceiptListModel::TotalColumn), QStringLiteral("12.50"));
     }
 
@@ -352,7 +386,8 @@ private Q_SLOTS:
         storeSimple("today2", "3", QDateTime(QDate(2015, 6, 12), QTime(10, 0)));
         storeSimple("today3", "4", QDateTime(QDate(2015, 6, 12), QTime(11, 0)));
         QVERIFY(DeleteReceipt("TODAY1")); // letter case ignored, like the lookup
-        QCOMPARE(env.scalar("select count(*) from tb_ReceiptDetail where ReceiptNO = 'today1'"), QStringLiteral("0"));
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptDetail where ReceiptNO = 'today1'"),
+                 QStringLiteral("0"));
 
         ReceiptListModel list;
         QCOMPARE(FillReceiptList(kFilterToday, list), std::optional<QString>("2"));
@@ -376,18 +411,24 @@ private Q_SLOTS:
         grid.setCell(1, C::QuantityColumn, "4");
         grid.setCell(1, C::AmountColumn, "20.00");
         fillLine(grid, 2, "笔", "支", "1", "1", "1.00");
-        QVERIFY(ReceiptEditorFlow::EditReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000001", "21")), grid));
-        QCOMPARE(env.scalar("select ReceiptNO from tb_ReceiptMain order by ID desc limit 1"), QStringLiteral("000001"));
-        QCOMPARE(env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"), QStringLiteral("21"));
-        QCOMPARE(env.scalar("select group_concat([index] || ':' || Num || ':' || SubTotal) from tb_ReceiptDetail "
-                            "where ReceiptNO = '000001'"),
-                 QStringLiteral("1:4.0:20.0,2:1.0:1.0"));
+        QVERIFY(
+            ReceiptEditorFlow::EditReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000001", "21")), grid));
+        QCOMPARE(env.scalar("select ReceiptNO from tb_ReceiptMain order by ID desc limit 1"),
+                 QStringLiteral("000001"));
+        QCOMPARE(env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"),
+                 QStringLiteral("21"));
+        QCOMPARE(
+            env.scalar("select group_concat([index] || ':' || Num || ':' || SubTotal) from tb_ReceiptDetail "
+                       "where ReceiptNO = '000001'"),
+            QStringLiteral("1:4.0:20.0,2:1.0:1.0"));
         QCOMPARE(count(env, "tb_ReceiptMain"), QStringLiteral("2"));
 
         // Deleted meanwhile from the list: storing the loaded receipt again brings it back.
         QVERIFY(DeleteReceipt("000001"));
-        QVERIFY(ReceiptEditorFlow::EditReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000001", "21")), grid));
-        QCOMPARE(env.scalar("select count(*) from tb_ReceiptDetail where ReceiptNO = '000001'"), QStringLiteral("2"));
+        QVERIFY(
+            ReceiptEditorFlow::EditReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000001", "21")), grid));
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptDetail where ReceiptNO = '000001'"),
+                 QStringLiteral("2"));
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
@@ -396,7 +437,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         storeSimple("000001", "5");
-        const QString before = env.scalar("select group_concat(ReceiptNO || Product || Num) from tb_ReceiptDetail");
+        const QString before =
+            env.scalar("select group_concat(ReceiptNO || Product || Num) from tb_ReceiptDetail");
         env.exec("create trigger fail_third before insert on tb_ReceiptDetail when new.[index] = 3 "
                  "begin select raise(abort, 'disk full'); end");
         ReceiptLinesModel grid;
@@ -405,16 +447,22 @@ private Q_SLOTS:
 
         QCOMPARE(ReceiptEditorFlow::AddReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000002", "8")), grid),
                  std::nullopt);
-        QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain where ReceiptNO = '000002'"), QStringLiteral("0"));
-        QCOMPARE(env.scalar("select count(*) from tb_ReceiptDetail where ReceiptNO = '000002'"), QStringLiteral("0"));
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain where ReceiptNO = '000002'"),
+                 QStringLiteral("0"));
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptDetail where ReceiptNO = '000002'"),
+                 QStringLiteral("0"));
 
-        QVERIFY(!ReceiptEditorFlow::EditReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000001", "8")), grid));
-        QCOMPARE(env.scalar("select group_concat(ReceiptNO || Product || Num) from tb_ReceiptDetail"), before);
-        QCOMPARE(env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"), QStringLiteral("5"));
+        QVERIFY(
+            !ReceiptEditorFlow::EditReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000001", "8")), grid));
+        QCOMPARE(env.scalar("select group_concat(ReceiptNO || Product || Num) from tb_ReceiptDetail"),
+                 before);
+        QCOMPARE(env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"),
+                 QStringLiteral("5"));
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 2);
         QVERIFY(env.dialogs.texts(Dialogs::Kind::Plain).at(0).contains("disk full"));
 
-        env.exec("create trigger fail_delete before delete on tb_ReceiptDetail begin select raise(abort, 'locked'); end");
+        env.exec("create trigger fail_delete before delete on tb_ReceiptDetail begin select raise(abort, "
+                 "'locked'); end");
         QVERIFY(!DeleteReceipt("000001"));
         QCOMPARE(count(env, "tb_ReceiptMain"), QStringLiteral("1"));
     }
@@ -425,13 +473,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("message"); // names the line and the column to correct
-        QTest::newRow("letters in quantity") << "abc" << "2" << "2.00" << "第2行的数量“abc”不是有效的数字。";
-        QTest::newRow("two points in price") << "1" << "1.2.3" << "2.00" << "第2行的单价“1.2.3”不是有效的数字。";
-        QTest::newRow("lone minus price") << "1" << "-" << "2.00" << "第2行的单价“-”不是有效的数字。";
-        QTest::newRow("empty quantity") << "" << "2" << "2.00" << "第2行的数量为空，无法保存收据。";
-        QTest::newRow("empty price") << "1" << " " << "2.00" << "第2行的单价为空，无法保存收据。";
-        QTest::newRow("letters in amount") << "1" << "2" << "x" << "第2行的金额“x”不是有效的数字。";
-        QTest::newRow("enormous quantity") << "1e400" << "2" << "2.00" << "第2行的数量“1e400”不是有效的数字。";
+        QTest::newRow("letters in quantity") << "abc"
+                                             << "2"
+                                             << "2.00"
+                                             << "第2行的数量“abc”不是有效的数字。";
+        QTest::newRow("two points in price") << "1"
+                                             << "1.2.3"
+                                             << "2.00"
+                                             << "第2行的单价“1.2.3”不是有效的数字。";
+        QTest::newRow("lone minus price") << "1"
+                                          << "-"
+                                          << "2.00"
+                                          << "第2行的单价“-”不是有效的数字。";
+        QTest::newRow("empty quantity") << ""
+                                        << "2"
+                                        << "2.00"
+                                        << "第2行的数量为空，无法保存收据。";
+        QTest::newRow("empty price") << "1"
+                                     << " "
+                                     << "2.00"
+                                     << "第2行的单价为空，无法保存收据。";
+        QTest::newRow("letters in amount") << "1"
+                                           << "2"
+                                           << "x"
+                                           << "第2行的金额“x”不是有效的数字。";
+        QTest::newRow("enormous quantity") << "1e400"
+                                           << "2"
+                                           << "2.00"
+                                           << "第2行的数量“1e400”不是有效的数字。";
     }
     void badLineTextsStoreNothing()
     {
@@ -473,8 +542,8 @@ private Q_SLOTS:
         TestEnvironment env;
         ReceiptLinesModel grid;
         for (int line = 1; line <= C::kLineCount; ++line)
-            fillLine(grid, line, QStringLiteral("产品'%1 规格").arg(line), "个", QString::number(line), "1.25",
-                     AmountText(Decimal::fromInt(line) * Decimal::parse("1.25")), "备'注");
+            fillLine(grid, line, QStringLiteral("产品'%1 规格").arg(line), "个", QString::number(line),
+                     "1.25", AmountText(Decimal::fromInt(line) * Decimal::parse("1.25")), "备'注");
         const auto header = ReceiptEditorFlow::CheckReceipt(entry("000001", "1025"));
         QElapsedTimer timer;
         timer.start();
@@ -482,8 +551,9 @@ private Q_SLOTS:
         const qint64 ms = timer.elapsed();
         qInfo("40 lines stored in %lld ms", ms);
         QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
-        QCOMPARE(env.scalar("select count(*) || ':' || min([index]) || ':' || max([index]) from tb_ReceiptDetail"),
-                 QStringLiteral("40:1:40"));
+        QCOMPARE(
+            env.scalar("select count(*) || ':' || min([index]) || ':' || max([index]) from tb_ReceiptDetail"),
+            QStringLiteral("40:1:40"));
         ReceiptLinesModel loaded;
         QVERIFY(LoadReceiptLines("000001", loaded));
         QCOMPARE(loaded.cell(40, C::ProductColumn), QStringLiteral("产品'40 规格"));

@@ -10,7 +10,8 @@ using namespace report;
 
 namespace {
 
-ReportObject textObject(const QString& name, const QRectF& rect, const QString& text, const QString& format = QString())
+ReportObject textObject(const QString& name, const QRectF& rect, const QString& text,
+                        const QString& format = QString())
 {
     ReportObject o;
     o.name = name;
@@ -36,19 +37,23 @@ Report receiptLikeReport(int rowsPerPage, bool fill)
     Report r;
     r.page = {218, 130, 5, 5, 5, 5};
     ReportBand title = band(BandKind::ReportTitle, QStringLiteral("Title"), 35);
-    title.objects.append(textObject(QStringLiteral("No"), {140, 10, 50, 6}, QStringLiteral("NO.[frxDsMain.\"ReceiptNO\"]")));
+    title.objects.append(
+        textObject(QStringLiteral("No"), {140, 10, 50, 6}, QStringLiteral("NO.[frxDsMain.\"ReceiptNO\"]")));
     r.setBand(title);
     ReportBand master = band(BandKind::MasterData, QStringLiteral("Lines"), 7);
     master.dataSource = QStringLiteral("frxDsDetail");
     master.rowsPerPage = rowsPerPage;
     master.fillEmptyRows = fill;
-    master.objects.append(textObject(QStringLiteral("Product"), {0, 0, 55, 7}, QStringLiteral("[frxDsDetail.\"Product\"]")));
+    master.objects.append(
+        textObject(QStringLiteral("Product"), {0, 0, 55, 7}, QStringLiteral("[frxDsDetail.\"Product\"]")));
     r.setBand(master);
     ReportBand child = band(BandKind::Child, QStringLiteral("Empty"), 7);
-    child.objects.append(textObject(QStringLiteral("Product"), {0, 0, 55, 7}, QStringLiteral("[frxDsDetail.\"Product\"]")));
+    child.objects.append(
+        textObject(QStringLiteral("Product"), {0, 0, 55, 7}, QStringLiteral("[frxDsDetail.\"Product\"]")));
     r.setBand(child);
     ReportBand footer = band(BandKind::Footer, QStringLiteral("Total"), 25);
-    footer.objects.append(textObject(QStringLiteral("Big"), {0, 0, 100, 7}, QStringLiteral("合计：[frxDsMain.\"TotalMoneyBig\"]")));
+    footer.objects.append(textObject(QStringLiteral("Big"), {0, 0, 100, 7},
+                                     QStringLiteral("合计：[frxDsMain.\"TotalMoneyBig\"]")));
     r.setBand(footer);
     return r;
 }
@@ -59,9 +64,11 @@ ReportData receiptData(int lines)
     for (int i = 1; i <= lines; ++i)
         rows.append({i, QStringLiteral("产品%1").arg(i)});
     ReportData data;
-    data.add(ReportDataSource(QStringLiteral("frxDsMain"), {QStringLiteral("ReceiptNO"), QStringLiteral("TotalMoneyBig")},
+    data.add(ReportDataSource(QStringLiteral("frxDsMain"),
+                              {QStringLiteral("ReceiptNO"), QStringLiteral("TotalMoneyBig")},
                               {{QStringLiteral("SJ0001"), QStringLiteral("壹元零角零分")}}));
-    data.add(ReportDataSource(QStringLiteral("frxDsDetail"), {QStringLiteral("index"), QStringLiteral("Product")}, rows));
+    data.add(ReportDataSource(QStringLiteral("frxDsDetail"),
+                              {QStringLiteral("index"), QStringLiteral("Product")}, rows));
     return data;
 }
 
@@ -118,7 +125,8 @@ private Q_SLOTS:
             for (int i = 0; i < rows.size(); ++i) {
                 QCOMPARE(rows.at(i).row, printed);
                 QCOMPARE(rows.at(i).rect, QRectF(5, top + 7 * i, 208, 7));
-                QCOMPARE(textOn(page, rows.at(i), QStringLiteral("Product")), QStringLiteral("产品%1").arg(printed + 1));
+                QCOMPARE(textOn(page, rows.at(i), QStringLiteral("Product")),
+                         QStringLiteral("产品%1").arg(printed + 1));
                 ++printed;
             }
             if (last) {
@@ -127,13 +135,15 @@ private Q_SLOTS:
                     QCOMPARE(empty.at(i).rect.top(), top + 7 * (rows.size() + i));
                     QCOMPARE(textOn(page, empty.at(i), QStringLiteral("Product")), QString());
                 }
-                QCOMPARE(page.bandsOf(BandKind::Footer).first().rect.top(), top + 7 * (rows.size() + empty.size()));
+                QCOMPARE(page.bandsOf(BandKind::Footer).first().rect.top(),
+                         top + 7 * (rows.size() + empty.size()));
                 QCOMPARE(textOn(page, page.bandsOf(BandKind::Footer).first(), QStringLiteral("Big")),
                          QStringLiteral("合计：壹元零角零分"));
             }
         }
         QCOMPARE(printed, lines);
-        QCOMPARE(textOn(prepared.pages.first(), prepared.pages.first().bandsOf(BandKind::ReportTitle).first(), QStringLiteral("No")),
+        QCOMPARE(textOn(prepared.pages.first(), prepared.pages.first().bandsOf(BandKind::ReportTitle).first(),
+                        QStringLiteral("No")),
                  QStringLiteral("NO.SJ0001"));
     }
 
@@ -173,10 +183,7 @@ private Q_SLOTS:
         QCOMPARE(prepared.pages.at(1).bandsOf(BandKind::MasterData).first().rect.top(), 10.0);
     }
 
-    void emptyReportHasNoPage()
-    {
-        QVERIFY(prepareReport(Report(), receiptData(3)).pages.isEmpty());
-    }
+    void emptyReportHasNoPage() { QVERIFY(prepareReport(Report(), receiptData(3)).pages.isEmpty()); }
 
     void expressions_data()
     {
@@ -184,24 +191,60 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("field alone") << "[frxDsMain.\"PayUnit\"]" << "" << "澄川贸易";
-        QTest::newRow("mixed with text") << "交款单位：[frxDsMain.\"PayUnit\"]，经办" << "" << "交款单位：澄川贸易，经办";
-        QTest::newRow("two fields") << "[frxDsMain.\"PayType\"]/[frxDsMain.\"Payee\"]" << "" << "现金/李四";
-        QTest::newRow("field name ignores case") << "[frxDsMain.\"payunit\"]" << "" << "澄川贸易";
-        QTest::newRow("unknown source") << "A[frxDsNone.\"PayUnit\"]B" << "" << "AB";
-        QTest::newRow("unknown field") << "A[frxDsMain.\"Nothing\"]B" << "" << "AB";
-        QTest::newRow("plain brackets stay") << "[如地址、电话等]" << "" << "[如地址、电话等]";
-        QTest::newRow("unclosed reference") << "[frxDsMain.\"PayUnit\"" << "" << "[frxDsMain.\"PayUnit\"";
-        QTest::newRow("null value") << "[frxDsMain.\"Remark\"]" << "%2.2n" << "";
-        QTest::newRow("thousands, two decimals") << "￥[frxDsMain.\"TotalMoney\"]" << "%2.2n" << "￥1,234,567.01";
-        QTest::newRow("small number") << "[frxDsMain.\"Small\"]" << "%2.2n" << "0.50";
-        QTest::newRow("negative") << "[frxDsMain.\"Negative\"]" << "%2.2n" << "-1,000.00";
-        QTest::newRow("fixed without separators") << "[frxDsMain.\"TotalMoney\"]" << "%0.1f" << "1234567.0";
-        QTest::newRow("not a number stays") << "[frxDsMain.\"PayUnit\"]" << "%2.2n" << "澄川贸易";
-        QTest::newRow("date") << "[frxDsMain.\"ReceiptDate\"]" << "yyyy 年 MM 月 dd 日" << "2026 年 03 月 05 日";
-        QTest::newRow("midnight date") << "[frxDsMain.\"MidnightDate\"]" << "yyyy 年 MM 月 dd 日" << "2026 年 12 月 31 日";
-        QTest::newRow("date and time") << "[frxDsMain.\"ReceiptDate\"]" << "yyyy-MM-dd HH:mm" << "2026-03-05 14:07";
-        QTest::newRow("no format keeps stored text") << "[frxDsMain.\"ReceiptDate\"]" << "" << "2026-03-05 14:07:09";
+        QTest::newRow("field alone") << "[frxDsMain.\"PayUnit\"]"
+                                     << ""
+                                     << "澄川贸易";
+        QTest::newRow("mixed with text") << "交款单位：[frxDsMain.\"PayUnit\"]，经办"
+                                         << ""
+                                         << "交款单位：澄川贸易，经办";
+        QTest::newRow("two fields") << "[frxDsMain.\"PayType\"]/[frxDsMain.\"Payee\"]"
+                                    << ""
+                                    << "现金/李四";
+        QTest::newRow("field name ignores case") << "[frxDsMain.\"payunit\"]"
+                                                 << ""
+                                                 << "澄川贸易";
+        QTest::newRow("unknown source") << "A[frxDsNone.\"PayUnit\"]B"
+                                        << ""
+                                        << "AB";
+        QTest::newRow("unknown field") << "A[frxDsMain.\"Nothing\"]B"
+                                       << ""
+                                       << "AB";
+        QTest::newRow("plain brackets stay") << "[如地址、电话等]"
+                                             << ""
+                                             << "[如地址、电话等]";
+        QTest::newRow("unclosed reference") << "[frxDsMain.\"PayUnit\""
+                                            << ""
+                                            << "[frxDsMain.\"PayUnit\"";
+        QTest::newRow("null value") << "[frxDsMain.\"Remark\"]"
+                                    << "%2.2n"
+                                    << "";
+        QTest::newRow("thousands, two decimals") << "￥[frxDsMain.\"TotalMoney\"]"
+                                                 << "%2.2n"
+                                                 << "￥1,234,567.01";
+        QTest::newRow("small number") << "[frxDsMain.\"Small\"]"
+                                      << "%2.2n"
+                                      << "0.50";
+        QTest::newRow("negative") << "[frxDsMain.\"Negative\"]"
+                                  << "%2.2n"
+                                  << "-1,000.00";
+        QTest::newRow("fixed without separators") << "[frxDsMain.\"TotalMoney\"]"
+                                                  << "%0.1f"
+                                                  << "1234567.0";
+        QTest::newRow("not a number stays") << "[frxDsMain.\"PayUnit\"]"
+                                            << "%2.2n"
+                                            << "澄川贸易";
+        QTest::newRow("date") << "[frxDsMain.\"ReceiptDate\"]"
+                              << "yyyy 年 MM 月 dd 日"
+                              << "2026 年 03 月 05 日";
+        QTest::newRow("midnight date") << "[frxDsMain.\"MidnightDate\"]"
+                                       << "yyyy 年 MM 月 dd 日"
+                                       << "2026 年 12 月 31 日";
+        QTest::newRow("date and time") << "[frxDsMain.\"ReceiptDate\"]"
+                                       << "yyyy-MM-dd HH:mm"
+                                       << "2026-03-05 14:07";
+        QTest::newRow("no format keeps stored text") << "[frxDsMain.\"ReceiptDate\"]"
+                                                     << ""
+                                                     << "2026-03-05 14:07:09";
     }
     void expressions()
     {
@@ -209,13 +252,14 @@ private Q_SLOTS:
         QFETCH(QString, format);
         QFETCH(QString, expected);
         ReportData data;
-        data.add(ReportDataSource(QStringLiteral("frxDsMain"),
-                                  {QStringLiteral("PayUnit"), QStringLiteral("PayType"), QStringLiteral("Payee"),
-                                   QStringLiteral("Remark"), QStringLiteral("TotalMoney"), QStringLiteral("Small"),
-                                   QStringLiteral("Negative"), QStringLiteral("ReceiptDate"), QStringLiteral("MidnightDate")},
-                                  {{QStringLiteral("澄川贸易"), QStringLiteral("现金"), QStringLiteral("李四"), QVariant(),
-                                    1234567.005, 0.5, -1000.0, QStringLiteral("2026-03-05 14:07:09"),
-                                    QStringLiteral("2026-12-31 00:00:00")}}));
+        data.add(ReportDataSource(
+            QStringLiteral("frxDsMain"),
+            {QStringLiteral("PayUnit"), QStringLiteral("PayType"), QStringLiteral("Payee"),
+             QStringLiteral("Remark"), QStringLiteral("TotalMoney"), QStringLiteral("Small"),
+             QStringLiteral("Negative"), QStringLiteral("ReceiptDate"), QStringLiteral("MidnightDate")},
+            {{QStringLiteral("澄川贸易"), QStringLiteral("现金"), QStringLiteral("李四"), QVariant(),
+              1234567.005, 0.5, -1000.0, QStringLiteral("2026-03-05 14:07:09"),
+              QStringLiteral("2026-12-31 00:00:00")}}));
         QCOMPARE(evaluateText(text, format, data), expected);
     }
 
@@ -223,8 +267,9 @@ private Q_SLOTS:
     {
         Report r = receiptLikeReport(8, true);
         r.setBand(band(BandKind::PageFooter, QStringLiteral("Foot"), 4));
-        ReportObject text = textObject(QStringLiteral("Remark"), {192.25, 25, 8, 64}, QStringLiteral("第一行\n<第二行> & \"引号\""),
-                                       QStringLiteral("yyyy 年 MM 月 dd 日"));
+        ReportObject text =
+            textObject(QStringLiteral("Remark"), {192.25, 25, 8, 64},
+                       QStringLiteral("第一行\n<第二行> & \"引号\""), QStringLiteral("yyyy 年 MM 月 dd 日"));
         text.fontFamily = QStringLiteral("WenQuanYi Micro Hei");
         text.fontSize = 10.5;
         text.bold = true;
@@ -285,7 +330,8 @@ private Q_SLOTS:
         QCOMPARE(copy.findObject(QStringLiteral("Rule"))->rect, line.rect);
         QCOMPARE(copy.findObject(QStringLiteral("Box"))->kind, ObjectKind::Rectangle);
         QCOMPARE(copy.findObject(QStringLiteral("PicLogo"))->image.size(), QSize(8, 4));
-        QCOMPARE(copy.referencedSources(), (QStringList{QStringLiteral("frxDsMain"), QStringLiteral("frxDsDetail")}));
+        QCOMPARE(copy.referencedSources(),
+                 (QStringList{QStringLiteral("frxDsMain"), QStringLiteral("frxDsDetail")}));
     }
 
     void documentedExampleIsAWorkingTemplate()
@@ -301,7 +347,8 @@ private Q_SLOTS:
         const qsizetype end = text.indexOf(QStringLiteral("```"), begin + 7);
         Report example;
         QString error;
-        QVERIFY2(parseReportXml(text.mid(begin + 7, end - begin - 7).toUtf8(), &example, &error), qPrintable(error));
+        QVERIFY2(parseReportXml(text.mid(begin + 7, end - begin - 7).toUtf8(), &example, &error),
+                 qPrintable(error));
         const PreparedReport prepared = prepareReport(example, receiptData(5));
         QCOMPARE(prepared.pages.size(), 2);
         QCOMPARE(prepared.pages.at(1).bandsOf(BandKind::Child).size(), 3);
@@ -327,10 +374,12 @@ private Q_SLOTS:
         QTest::newRow("unknown band") << QByteArray("<report><band type=\"groupHeader\"/></report>");
         QTest::newRow("two master bands")
             << QByteArray("<report><band type=\"masterData\"/><band type=\"masterData\"/></report>");
-        QTest::newRow("size not a number") << QByteArray("<report><page width=\"宽\" height=\"1\"/></report>");
+        QTest::newRow("size not a number")
+            << QByteArray("<report><page width=\"宽\" height=\"1\"/></report>");
         QTest::newRow("bad rotation")
             << QByteArray("<report><band type=\"footer\"><text rotation=\"45\">x</text></band></report>");
-        QTest::newRow("unknown object") << QByteArray("<report><band type=\"footer\"><chart/></band></report>");
+        QTest::newRow("unknown object")
+            << QByteArray("<report><band type=\"footer\"><chart/></band></report>");
     }
     void badFilesAreRefusedNamingTheFile()
     {

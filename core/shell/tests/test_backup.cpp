@@ -28,7 +28,10 @@ class TestBackup : public QObject
     {
         return QDir(env.dataFolder()).entryList({QStringLiteral("Data.mdb*")}, QDir::Files, QDir::Name);
     }
-    void signInAdministrator() { SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator); }
+    void signInAdministrator()
+    {
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+    }
 
 private Q_SLOTS:
     void init()
@@ -150,7 +153,8 @@ private Q_SLOTS:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
             db.setDatabaseName(chosen);
             QVERIFY(db.open());
-            QVERIFY(db.exec(QStringLiteral("create table tb_User(ID integer)")).lastError().type() == QSqlError::NoError);
+            QVERIFY(db.exec(QStringLiteral("create table tb_User(ID integer)")).lastError().type() ==
+                    QSqlError::NoError);
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(QStringLiteral("other"));
@@ -162,7 +166,8 @@ private Q_SLOTS:
         QVERIFY(!DatabaseBackup::runRestore());
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error), QStringList{QStringLiteral("恢复数据库失败！")});
         QVERIFY(env.dialogs.texts(Dialogs::Kind::Done).isEmpty());
-        QCOMPARE(env.scalar(QStringLiteral("select Name from tb_Remark where Name = '原来的数据'")), QStringLiteral("原来的数据"));
+        QCOMPARE(env.scalar(QStringLiteral("select Name from tb_Remark where Name = '原来的数据'")),
+                 QStringLiteral("原来的数据"));
         QCOMPARE(dataFiles(env), QStringList{QStringLiteral("Data.mdb")}); // no leftovers
     }
 
@@ -178,11 +183,14 @@ private Q_SLOTS:
         env.dialogs.confirmAnswers.enqueue(true);
         env.dialogs.fileAnswers.enqueue(backup);
         QVERIFY(DatabaseBackup::runRestore());
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList{QStringLiteral("恢复数据库成功，请重新运行程序！")});
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
+                 QStringList{QStringLiteral("恢复数据库成功，请重新运行程序！")});
         QVERIFY(env.dialogs.texts(Dialogs::Kind::Error).isEmpty());
 
-        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份之前'")), QStringLiteral("1"));
-        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份之后'")), QStringLiteral("0"));
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份之前'")),
+                 QStringLiteral("1"));
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份之后'")),
+                 QStringLiteral("0"));
         QVERIFY(QFile::exists(backup)); // the backup itself stays
 
         // The replaced database is kept beside it.

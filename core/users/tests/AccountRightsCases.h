@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/common/Session.h"
-#include "tests/support/TestEnvironment.h"
 #include "core/users/PasswordHash.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
 

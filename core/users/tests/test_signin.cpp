@@ -1,10 +1,10 @@
 #include "core/common/AppError.h"
 #include "core/common/Session.h"
 #include "core/common/TextRules.h"
-#include "tests/support/TestEnvironment.h"
 #include "core/users/DirectLogin.h"
 #include "core/users/PasswordHash.h"
 #include "core/users/SignIn.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
 
@@ -16,15 +16,19 @@ class TestSignIn : public QObject
     /// one, one with a quote in the name, all with hashed passwords.
     static void addAccounts(const TestEnvironment& env)
     {
-        const auto add = [&env](const QString& name, const QString& real, const QString& pwd, const QString& power,
-                                const QString& status) {
-            env.exec(QStringLiteral("insert into tb_User(UserName,RealName,PWD,Power,Status) values('%1','%2','%3','%4','%5')")
+        const auto add = [&env](const QString& name, const QString& real, const QString& pwd,
+                                const QString& power, const QString& status) {
+            env.exec(QStringLiteral("insert into tb_User(UserName,RealName,PWD,Power,Status) "
+                                    "values('%1','%2','%3','%4','%5')")
                          .arg(QString(name).replace(QLatin1Char('\''), QStringLiteral("''")), real,
                               PasswordHash::make(pwd), power, status));
         };
-        add(QStringLiteral("lee"), QStringLiteral("李四"), QStringLiteral("secret"), kPowerOrdinary, QStringLiteral("有效"));
-        add(QStringLiteral("gone"), QStringLiteral("王五"), QStringLiteral("x"), kPowerAdministrator, QStringLiteral("失效"));
-        add(QStringLiteral("o'brien"), QStringLiteral("奥"), QStringLiteral("pw"), kPowerOrdinary, QStringLiteral("有效"));
+        add(QStringLiteral("lee"), QStringLiteral("李四"), QStringLiteral("secret"), kPowerOrdinary,
+            QStringLiteral("有效"));
+        add(QStringLiteral("gone"), QStringLiteral("王五"), QStringLiteral("x"), kPowerAdministrator,
+            QStringLiteral("失效"));
+        add(QStringLiteral("o'brien"), QStringLiteral("奥"), QStringLiteral("pw"), kPowerOrdinary,
+            QStringLiteral("有效"));
     }
 
 private Q_SLOTS:
@@ -34,17 +38,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("signedIn"); // empty: refused
 
-        QTest::newRow("right password") << "lee" << "secret" << "lee";
-        QTest::newRow("wrong password") << "lee" << "secreT" << "";
-        QTest::newRow("empty password for a hashed account") << "lee" << "" << "";
-        QTest::newRow("disabled account") << "gone" << "x" << "";
-        QTest::newRow("unknown name") << "nobody" << "" << "";
-        QTest::newRow("trailing blank in the name") << "lee " << "secret" << "";
-        QTest::newRow("blanks around the password") << "lee" << "  secret \t" << "lee";
-        QTest::newRow("quote in the name") << "o'brien" << "pw" << "o'brien";
-        QTest::newRow("SQL in the name") << "x' or '1'='1" << "" << "";
-        QTest::newRow("SQL in the password") << "lee" << "' or '1'='1" << "";
-        QTest::newRow("admin, other letter case, blanks as password") << "Admin" << "  " << "admin";
+        QTest::newRow("right password") << "lee"
+                                        << "secret"
+                                        << "lee";
+        QTest::newRow("wrong password") << "lee"
+                                        << "secreT"
+                                        << "";
+        QTest::newRow("empty password for a hashed account") << "lee"
+                                                             << ""
+                                                             << "";
+        QTest::newRow("disabled account") << "gone"
+                                          << "x"
+                                          << "";
+        QTest::newRow("unknown name") << "nobody"
+                                      << ""
+                                      << "";
+        QTest::newRow("trailing blank in the name") << "lee "
+                                                    << "secret"
+                                                    << "";
+        QTest::newRow("blanks around the password") << "lee"
+                                                    << "  secret \t"
+                                                    << "lee";
+        QTest::newRow("quote in the name") << "o'brien"
+                                           << "pw"
+                                           << "o'brien";
+        QTest::newRow("SQL in the name") << "x' or '1'='1"
+                                         << ""
+                                         << "";
+        QTest::newRow("SQL in the password") << "lee"
+                                             << "' or '1'='1"
+                                             << "";
+        QTest::newRow("admin, other letter case, blanks as password") << "Admin"
+                                                                      << "  "
+                                                                      << "admin";
     }
     void signIn()
     {
@@ -71,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(CurrentUserPower(), kPowerOrdinary);
         QCOMPARE(CurrentRealName(), QStringLiteral("李四"));
         QCOMPARE(SignedInUserText(), QStringLiteral("当前用户: 李四(lee)  权限: 普通用户"));
-        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")), QStringLiteral("0"));
+        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")),
+                 QStringLiteral("0"));
     }
 
     void legacyPlainPasswordIsAcceptedOnceAndUpgraded()
@@ -87,7 +114,8 @@ private Q_SLOTS:
         QVERIFY(PasswordHash::verify(stored, QStringLiteral("Plain1")));
         // The delivered admin with its empty password is upgraded the same way.
         QVERIFY(SignIn(QStringLiteral("admin"), QString(), false));
-        QVERIFY(PasswordHash::isHash(env.scalar(QStringLiteral("select PWD from tb_User where UserName = 'admin'"))));
+        QVERIFY(PasswordHash::isHash(
+            env.scalar(QStringLiteral("select PWD from tb_User where UserName = 'admin'"))));
         QVERIFY(SignIn(QStringLiteral("admin"), QString(), false));
         QVERIFY(!SignIn(QStringLiteral("admin"), QStringLiteral("x"), false));
     }
@@ -98,7 +126,8 @@ private Q_SLOTS:
         const QString hash = PasswordHash::make(QStringLiteral("same"));
         env.exec(QStringLiteral("insert into tb_User(UserName,RealName,PWD,Power,Status) values "
                                 "('twin','甲','%1','普通用户','失效'), ('twin','乙','%1','普通用户','有效'), "
-                                "('twin','丙','%1','管理员','有效')").arg(hash));
+                                "('twin','丙','%1','管理员','有效')")
+                     .arg(hash));
         QVERIFY(SignIn(QStringLiteral("twin"), QStringLiteral("same"), false));
         QCOMPARE(CurrentRealName(), QStringLiteral("乙"));
         QCOMPARE(CurrentUserPower(), kPowerOrdinary);
@@ -134,7 +163,8 @@ private Q_SLOTS:
         QFETCH(QString, content);
         QFETCH(bool, on);
         TestEnvironment env;
-        env.exec(QStringLiteral("update tb_Setting set Content = '%1' where Item = 'DirectLogin'").arg(content));
+        env.exec(
+            QStringLiteral("update tb_Setting set Content = '%1' where Item = 'DirectLogin'").arg(content));
         QCOMPARE(ReadDirectLogin(), on);
     }
 
@@ -143,7 +173,8 @@ private Q_SLOTS:
         TestEnvironment env;
         QVERIFY(!ReadDirectLogin()); // delivered "0"
         QVERIFY(WriteDirectLogin(true));
-        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")), QStringLiteral("-1"));
+        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")),
+                 QStringLiteral("-1"));
         QVERIFY(ReadDirectLogin());
         env.exec(QStringLiteral("update tb_Setting set Content = 'abc' where Item = 'DirectLogin'"));
         QVERIFY_THROWS_EXCEPTION(ConvertError, ReadDirectLogin());

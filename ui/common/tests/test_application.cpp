@@ -1,6 +1,6 @@
 #include "core/common/AppError.h"
-#include "ui/common/ReceiptsApplication.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/common/ReceiptsApplication.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -23,8 +23,9 @@ private Q_SLOTS:
         QTest::mouseClick(&button, Qt::LeftButton);
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicks, 2);
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain),
-                 (QStringList{QStringLiteral("“abc”不是有效的数字。"), QStringLiteral("“abc”不是有效的数字。")}));
+        QCOMPARE(
+            env.dialogs.texts(Dialogs::Kind::Plain),
+            (QStringList{QStringLiteral("“abc”不是有效的数字。"), QStringLiteral("“abc”不是有效的数字。")}));
     }
 };
 

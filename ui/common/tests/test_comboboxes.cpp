@@ -1,6 +1,6 @@
+#include "tests/support/TestEnvironment.h"
 #include "ui/common/ComboHelpers.h"
 #include "ui/common/ReceiptsApplication.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
 #include <QLineEdit>

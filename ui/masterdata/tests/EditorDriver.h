@@ -33,7 +33,10 @@ public:
     AutoHideMessageLine* messageLine() const { return m_window->findChild<AutoHideMessageLine*>(); }
 
     QString message() const { return control<QLabel>("lblMsg")->text(); }
-    QString listCaption() const { return m_window->findChild<QWidget*>(QStringLiteral("gbList"))->property("title").toString(); }
+    QString listCaption() const
+    {
+        return m_window->findChild<QWidget*>(QStringLiteral("gbList"))->property("title").toString();
+    }
     int rows() const { return grid()->model()->rowCount(); }
     QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
     QStringList column(int column) const

@@ -1,11 +1,11 @@
-#include "ui/common/ReceiptsApplication.h"
-#include "ui/masterdata/MasterDataScreens.h"
 #include "core/masterdata/NameListFamily.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/common/ScreenRegistry.h"
+#include "ui/masterdata/MasterDataScreens.h"
 #include "ui/masterdata/TfrmNameList.h"
 #include "ui/masterdata/TfrmProduct.h"
 #include "ui/masterdata/tests/EditorDriver.h"
-#include "ui/common/ScreenRegistry.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -64,7 +64,8 @@ void seed(const TestEnvironment& env, const QString& caption)
     env.exec("delete from " + table);
     if (caption == kProductCaption) {
         env.exec("insert into tb_Product (Code, Name, Unit, Price, Remark) values ('J', '甲', '个', 1, '')");
-        env.exec("insert into tb_Product (Code, Name, Unit, Price, Remark) values ('Y', '乙', '件', 2.5, '')");
+        env.exec(
+            "insert into tb_Product (Code, Name, Unit, Price, Remark) values ('Y', '乙', '件', 2.5, '')");
     } else {
         env.exec("insert into " + table + " (Name) values ('甲')");
         env.exec("insert into " + table + " (Name) values ('乙')");
@@ -88,9 +89,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("headings");
         for (const QString& caption : editorCaptions()) {
-            const QStringList headings = caption == kProductCaption
-                                             ? QStringList{"序号", "ID", "助记码", "产品名称", "单位", "单价", "备注"}
-                                             : QStringList{"序号", "ID", caption};
+            const QStringList headings =
+                caption == kProductCaption
+                    ? QStringList{"序号", "ID", "助记码", "产品名称", "单位", "单价", "备注"}
+                    : QStringList{"序号", "ID", caption};
             QTest::newRow(qPrintable(caption)) << caption << headings;
         }
     }
@@ -112,16 +114,17 @@ private Q_SLOTS:
         for (int c = 0; c < headings.size(); ++c)
             if (c != 1)
                 widths.append(editor.grid()->columnWidth(c));
-        const QList<int> expected = caption == kProductCaption ? QList<int>{60, 120, 400, 135, 135, 190}
-                                                               : QList<int>{60, 1020};
+        const QList<int> expected =
+            caption == kProductCaption ? QList<int>{60, 120, 400, 135, 135, 190} : QList<int>{60, 1020};
         QCOMPARE(widths, expected);
         QCOMPARE(editor.grid()->horizontalHeader()->height(), 22);
         QCOMPARE(editor.grid()->model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
                  Qt::AlignHCenter | Qt::AlignVCenter);
         QCOMPARE(editor.column(nameColumn(caption)), (QStringList{"乙", "甲"}));
         QCOMPARE(editor.column(0), (QStringList{"1", "2"}));
-        QCOMPARE(editor.listCaption(), caption == kProductCaption ? QStringLiteral("产品列表 （产品总数: 2 ）")
-                                                                  : QStringLiteral("记录总数: 2"));
+        QCOMPARE(editor.listCaption(), caption == kProductCaption
+                                           ? QStringLiteral("产品列表 （产品总数: 2 ）")
+                                           : QStringLiteral("记录总数: 2"));
         QCOMPARE(editor.message(), QStringLiteral("提示:"));
         QStringList buttons;
         for (const char* name : {"btnClean", "btnDelete", "btnUpdate", "btnAdd"})
@@ -144,21 +147,25 @@ private Q_SLOTS:
         for (const QString& caption : editorCaptions()) {
             const NameListFamily* family = FindNameListFamily(caption);
             const bool staysEnabled = family && !family->disablesButtonsAfterChange;
-            auto row = [&caption](const char* what) -> QTestData& { return QTest::addRow("%s: %s", qPrintable(caption), what); };
+            auto row = [&caption](const char* what) -> QTestData& {
+                return QTest::addRow("%s: %s", qPrintable(caption), what);
+            };
             row("created") << caption << QStringList{} << false << "提示:";
             row("grid click") << caption << QStringList{"click"} << true << "提示:";
             row("rename") << caption << QStringList{"click", "update"} << staysEnabled << "提示: 修改成功！";
             row("delete") << caption << QStringList{"click", "delete"} << staysEnabled << "提示: 删除成功！";
             row("add") << caption << QStringList{"click", "add"} << true << "提示: 增加成功！";
-            row("add refused") << caption << QStringList{"click", "add existing"} << true << "提示: 名称已存在: 甲";
+            row("add refused") << caption << QStringList{"click", "add existing"} << true
+                               << "提示: 名称已存在: 甲";
             row("clean") << caption << QStringList{"click", "clean"} << true << "提示:";
-            row("rename of a vanished entry") << caption << QStringList{"click", "vanish", "update"} << true
-                                              << "提示: 修改失败！";
-            row("delete of a vanished entry") << caption << QStringList{"click", "vanish", "delete"} << true
-                                              << "提示: 删除失败！";
-            row("rename without a name") << caption << QStringList{"click", "clean", "update empty"} << true
-                                         << "提示: 请填写名称！";
-            row("add without a name, created") << caption << QStringList{"add empty"} << false << "提示: 请填写名称！";
+            row("rename of a vanished entry")
+                << caption << QStringList{"click", "vanish", "update"} << true << "提示: 修改失败！";
+            row("delete of a vanished entry")
+                << caption << QStringList{"click", "vanish", "delete"} << true << "提示: 删除失败！";
+            row("rename without a name")
+                << caption << QStringList{"click", "clean", "update empty"} << true << "提示: 请填写名称！";
+            row("add without a name, created")
+                << caption << QStringList{"add empty"} << false << "提示: 请填写名称！";
         }
     }
     void buttonStates()
@@ -213,7 +220,8 @@ private Q_SLOTS:
         editor.type("edtName", "  \t箱 子  ");
         editor.press("btnAdd");
         QCOMPARE(editor.message(), QStringLiteral("提示: 增加成功！"));
-        QCOMPARE(env.scalar("select Name from tb_ProductUnit order by ID desc limit 1"), QStringLiteral("箱 子"));
+        QCOMPARE(env.scalar("select Name from tb_ProductUnit order by ID desc limit 1"),
+                 QStringLiteral("箱 子"));
         QCOMPARE(editor.cell(0, 0), QStringLiteral("1"));
         QCOMPARE(editor.cell(0, 2), QStringLiteral("箱 子"));
         QCOMPARE(editor.column(0), (QStringList{"1", "2", "3", "4", "5"}));
@@ -258,7 +266,8 @@ private Q_SLOTS:
         editor.press("btnClean");
         QCOMPARE(editor.edit("edtName")->text(), QString());
         QVERIFY(editor.enabled("btnUpdate"));
-        editor.grid()->setCurrentIndex(editor.grid()->model()->index(editor.rowOf("现金", 2), 0)); // highlight only
+        editor.grid()->setCurrentIndex(
+            editor.grid()->model()->index(editor.rowOf("现金", 2), 0)); // highlight only
         editor.clickRow(editor.rowOf("微信", 2));
         editor.press("btnClean");
         editor.type("edtName", "WeChat");
@@ -339,12 +348,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("names");
         for (const QString& caption : {QStringLiteral("收款方式"), kProductCaption}) {
-            QTest::addRow("%s: 删除", qPrintable(caption)) << caption << "btnDelete" << "提示: 删除成功！" << QStringList{"乙"};
-            QTest::addRow("%s: 修改", qPrintable(caption)) << caption << "btnUpdate" << "提示: 修改成功！"
-                                                          << QStringList{"乙", "丙"};
-            QTest::addRow("%s: 清空", qPrintable(caption)) << caption << "btnClean" << "提示:" << QStringList{"乙", "甲"};
-            QTest::addRow("%s: 增加", qPrintable(caption)) << caption << "btnAdd" << "提示: 增加成功！"
-                                                          << QStringList{"丙", "乙", "甲"};
+            QTest::addRow("%s: 删除", qPrintable(caption)) << caption << "btnDelete"
+                                                           << "提示: 删除成功！" << QStringList{"乙"};
+            QTest::addRow("%s: 修改", qPrintable(caption)) << caption << "btnUpdate"
+                                                           << "提示: 修改成功！" << QStringList{"乙", "丙"};
+            QTest::addRow("%s: 清空", qPrintable(caption)) << caption << "btnClean"
+                                                           << "提示:" << QStringList{"乙", "甲"};
+            QTest::addRow("%s: 增加", qPrintable(caption))
+                << caption << "btnAdd"
+                << "提示: 增加成功！" << QStringList{"丙", "乙", "甲"};
         }
     }
     void enterOnAFocusedButtonPressesThatButton()
@@ -383,7 +395,8 @@ private Q_SLOTS:
                                                          QItemSelectionModel::NoUpdate); // as focus sets it
         editor.clickHeading(2);
         QVERIFY(!editor.enabled("btnUpdate"));
-        editor.grid()->setCurrentIndex(editor.grid()->model()->index(editor.rowOf("甲", 2), 0)); // highlight only
+        editor.grid()->setCurrentIndex(
+            editor.grid()->model()->index(editor.rowOf("甲", 2), 0)); // highlight only
         editor.type("edtName", "typed");
         editor.clickHeading(0);
         QVERIFY(editor.enabled("btnUpdate"));
@@ -506,11 +519,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
-        QTest::newRow("list add") << "产品单位" << "btnAdd" << "提示: 增加成功！";
-        QTest::newRow("list rename") << "收款方式" << "btnUpdate" << "提示: 修改成功！";
-        QTest::newRow("list delete") << "会计" << "btnDelete" << "提示: 删除成功！";
-        QTest::newRow("product add") << "产品管理" << "btnAdd" << "提示: 增加成功！";
-        QTest::newRow("product rename") << "产品管理" << "btnUpdate" << "提示: 修改成功！";
+        QTest::newRow("list add") << "产品单位"
+                                  << "btnAdd"
+                                  << "提示: 增加成功！";
+        QTest::newRow("list rename") << "收款方式"
+                                     << "btnUpdate"
+                                     << "提示: 修改成功！";
+        QTest::newRow("list delete") << "会计"
+                                     << "btnDelete"
+                                     << "提示: 删除成功！";
+        QTest::newRow("product add") << "产品管理"
+                                     << "btnAdd"
+                                     << "提示: 增加成功！";
+        QTest::newRow("product rename") << "产品管理"
+                                        << "btnUpdate"
+                                        << "提示: 修改成功！";
     }
     void messageCountdown()
     {
@@ -574,7 +597,7 @@ private Q_SLOTS:
         }
         // 修改 and 删除 are disabled until a row is clicked, so Tab passes over them; the grid follows.
         const QStringList expected{"edtName", "edtPrice", "edtCode", "cbUnit",  "cbRemark",
-                                   "btnAdd",  "btnClean", "sgList",  "edtName",  "edtPrice"};
+                                   "btnAdd",  "btnClean", "sgList",  "edtName", "edtPrice"};
         QCOMPARE(order, expected);
     }
 };

@@ -1,7 +1,7 @@
+#include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/masterdata/TfrmProduct.h"
 #include "ui/masterdata/tests/EditorDriver.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,7 +29,8 @@ struct ProductWindow
     QString stored(const QString& name) const
     {
         return env->scalar("select Code || '|' || Name || '|' || Unit || '|' || Price || '|' || Remark "
-                           "from tb_Product where Name = '" + name + "'");
+                           "from tb_Product where Name = '" +
+                           name + "'");
     }
 
     std::unique_ptr<TfrmProduct> window;
@@ -49,13 +50,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("digits and one point") << "" << "12.5" << "12.5";
-        QTest::newRow("second point refused") << "" << "1.2.3" << "1.23";
-        QTest::newRow("leading minus") << "" << "-3" << "-3";
-        QTest::newRow("minus into a non-empty box") << "12" << "-" << "12";
-        QTest::newRow("minus after minus") << "" << "--1" << "-1";
-        QTest::newRow("letters and comma") << "" << "1a,b2" << "12";
-        QTest::newRow("blank") << "" << "1 2" << "12";
+        QTest::newRow("digits and one point") << ""
+                                              << "12.5"
+                                              << "12.5";
+        QTest::newRow("second point refused") << ""
+                                              << "1.2.3"
+                                              << "1.23";
+        QTest::newRow("leading minus") << ""
+                                       << "-3"
+                                       << "-3";
+        QTest::newRow("minus into a non-empty box") << "12"
+                                                    << "-"
+                                                    << "12";
+        QTest::newRow("minus after minus") << ""
+                                           << "--1"
+                                           << "-1";
+        QTest::newRow("letters and comma") << ""
+                                           << "1a,b2"
+                                           << "12";
+        QTest::newRow("blank") << ""
+                               << "1 2"
+                               << "12";
     }
     void priceKeyFilter()
     {
@@ -109,10 +124,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("both missing") << "" << "" << "提示: 请填写名称！" << "edtName";
-        QTest::newRow("blank name") << "   " << "5" << "提示: 请填写名称！" << "edtName";
-        QTest::newRow("price missing") << "纸" << "" << "提示: 请填写单价！" << "edtPrice";
-        QTest::newRow("blank price") << "纸" << "  " << "提示: 请填写单价！" << "edtPrice";
+        QTest::newRow("both missing") << ""
+                                      << ""
+                                      << "提示: 请填写名称！"
+                                      << "edtName";
+        QTest::newRow("blank name") << "   "
+                                    << "5"
+                                    << "提示: 请填写名称！"
+                                    << "edtName";
+        QTest::newRow("price missing") << "纸"
+                                       << ""
+                                       << "提示: 请填写单价！"
+                                       << "edtPrice";
+        QTest::newRow("blank price") << "纸"
+                                     << "  "
+                                     << "提示: 请填写单价！"
+                                     << "edtPrice";
     }
     void checkInputTestsNameFirstThenPrice()
     {
@@ -157,14 +184,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("errorBoxes");
-        QTest::newRow("quote") << "O'Neil 咖啡" << "3" << "提示: 增加成功！" << 0;
-        QTest::newRow("percent") << "100%棉" << "3" << "提示: 增加成功！" << 0;
-        QTest::newRow("sql") << "x'); delete from tb_Product; --" << "3" << "提示: 增加成功！" << 0;
-        QTest::newRow("very long") << QString(2000, QChar(0x7EB8)) << "3" << "提示: 增加成功！" << 0;
-        QTest::newRow("negative price") << "折扣" << "-5" << "提示: 增加成功！" << 0;
-        QTest::newRow("lone minus") << "纸" << "-" << "提示: 增加失败！" << 1;
-        QTest::newRow("lone point") << "纸" << "." << "提示: 增加失败！" << 1;
-        QTest::newRow("pasted letters") << "纸" << "12abc" << "提示: 增加失败！" << 1;
+        QTest::newRow("quote") << "O'Neil 咖啡"
+                               << "3"
+                               << "提示: 增加成功！" << 0;
+        QTest::newRow("percent") << "100%棉"
+                                 << "3"
+                                 << "提示: 增加成功！" << 0;
+        QTest::newRow("sql") << "x'); delete from tb_Product; --"
+                             << "3"
+                             << "提示: 增加成功！" << 0;
+        QTest::newRow("very long") << QString(2000, QChar(0x7EB8)) << "3"
+                                   << "提示: 增加成功！" << 0;
+        QTest::newRow("negative price") << "折扣"
+                                        << "-5"
+                                        << "提示: 增加成功！" << 0;
+        QTest::newRow("lone minus") << "纸"
+                                    << "-"
+                                    << "提示: 增加失败！" << 1;
+        QTest::newRow("lone point") << "纸"
+                                    << "."
+                                    << "提示: 增加失败！" << 1;
+        QTest::newRow("pasted letters") << "纸"
+                                        << "12abc"
+                                        << "提示: 增加失败！" << 1;
     }
     void awkwardInputsAreStoredOrRefusedSafely()
     {
@@ -179,7 +221,8 @@ private Q_SLOTS:
         QCOMPARE(w.editor.message(), message);
         QCOMPARE(env.dialogs.shown.size(), errorBoxes);
         const bool stored = errorBoxes == 0;
-        QCOMPARE(env.scalar("select count(*) from tb_Product"), stored ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(env.scalar("select count(*) from tb_Product"),
+                 stored ? QStringLiteral("1") : QStringLiteral("0"));
         if (stored) {
             QCOMPARE(env.scalar("select Name from tb_Product"), name);
             QCOMPARE(w.editor.cell(0, 3), name);
@@ -230,8 +273,10 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         env.exec("insert into tb_Remark (Name) values ('含税')");
-        env.exec("insert into tb_Product (Code, Name, Unit, Price, Remark) values ('DY', '打印纸', '件', 12.5, '含税')");
-        env.exec("insert into tb_Product (Code, Name, Unit, Price, Remark) values ('', '定制', '批', 3, '手写备注')");
+        env.exec("insert into tb_Product (Code, Name, Unit, Price, Remark) values ('DY', '打印纸', '件', "
+                 "12.5, '含税')");
+        env.exec("insert into tb_Product (Code, Name, Unit, Price, Remark) values ('', '定制', '批', 3, "
+                 "'手写备注')");
         ProductWindow w;
         w.env = &env;
         w.editor.clickRow(w.editor.rowOf("打印纸", 3));

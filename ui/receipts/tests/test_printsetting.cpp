@@ -1,6 +1,6 @@
+#include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/TfrmPrintSetting.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,8 +52,10 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         const QString logo = savePicture(env, QStringLiteral("logo.png"), QSize(150, 40));
-        env.exec(QStringLiteral("update tb_PrintSetting set Logo = '%1', ReceiptTitle = '标题', RightRemark = '右', "
-                                "BottomRemark = '甲' || char(13, 10) || '乙' where id = 1").arg(logo));
+        env.exec(QStringLiteral(
+                     "update tb_PrintSetting set Logo = '%1', ReceiptTitle = '标题', RightRemark = '右', "
+                     "BottomRemark = '甲' || char(13, 10) || '乙' where id = 1")
+                     .arg(logo));
         Window w;
         QCOMPARE(w.form.windowTitle(), QStringLiteral("打印设置"));
         QCOMPARE(w.title->text(), QStringLiteral("澄 川 软 件")); // design text until shown
@@ -87,10 +89,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedBottom");
 
         QTest::newRow("quote in the title, three lines with an empty last line")
-            << "澄川's 软件" << "地址：某路 1 号\n电话：123\n" << "澄川's 软件" << "地址：某路 1 号\r\n电话：123";
-        QTest::newRow("blank lines around, inner blank line kept")
-            << "  标题  " << "\n\n第一行\n\n第三行 \n\t" << "标题" << "第一行\r\n\r\n第三行";
-        QTest::newRow("empty texts") << "" << "" << "" << "";
+            << "澄川's 软件"
+            << "地址：某路 1 号\n电话：123\n"
+            << "澄川's 软件"
+            << "地址：某路 1 号\r\n电话：123";
+        QTest::newRow("blank lines around, inner blank line kept") << "  标题  "
+                                                                   << "\n\n第一行\n\n第三行 \n\t"
+                                                                   << "标题"
+                                                                   << "第一行\r\n\r\n第三行";
+        QTest::newRow("empty texts") << ""
+                                     << ""
+                                     << ""
+                                     << "";
     }
     void saveStoresTheTextsAsTyped()
     {
@@ -106,9 +116,12 @@ private Q_SLOTS:
         w.logo->setText(QStringLiteral(" D:\\logo's.png "));
         QTest::mouseClick(w.save, Qt::LeftButton);
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
-        QCOMPARE(env.scalar(QStringLiteral("select ReceiptTitle from tb_PrintSetting where id = 1")), storedTitle);
-        QCOMPARE(env.scalar(QStringLiteral("select BottomRemark from tb_PrintSetting where id = 1")), storedBottom);
-        QCOMPARE(env.scalar(QStringLiteral("select Logo from tb_PrintSetting where id = 1")), QStringLiteral("D:\\logo's.png"));
+        QCOMPARE(env.scalar(QStringLiteral("select ReceiptTitle from tb_PrintSetting where id = 1")),
+                 storedTitle);
+        QCOMPARE(env.scalar(QStringLiteral("select BottomRemark from tb_PrintSetting where id = 1")),
+                 storedBottom);
+        QCOMPARE(env.scalar(QStringLiteral("select Logo from tb_PrintSetting where id = 1")),
+                 QStringLiteral("D:\\logo's.png"));
         QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_PrintSetting")), QStringLiteral("1"));
         QCOMPARE(w.form.rememberedLogoPath(), QStringLiteral("D:\\logo's.png"));
         QVERIFY(env.dialogs.shown.isEmpty());
@@ -123,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(w.title->text(), QStringLiteral("澄 川 软 件"));
         QCOMPARE(w.right->text(), QStringLiteral("①存根(白)  ②客户(红)  ③财务(黄)"));
         QCOMPARE(w.bottom->toPlainText(),
-                 QStringLiteral("澄川软件欢迎您再次光临！ \n(下方备注可通过按钮[打印收据]->[打印设置]窗口进行设置)"));
+                 QStringLiteral(
+                     "澄川软件欢迎您再次光临！ \n(下方备注可通过按钮[打印收据]->[打印设置]窗口进行设置)"));
         QVERIFY(w.logo->text().isEmpty());
         QTest::mouseClick(w.save, Qt::LeftButton);
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存失败！"));
@@ -166,7 +180,8 @@ private Q_SLOTS:
         w.form.imgSelectLogoClick();
         QCOMPARE(w.logo->text(), QStringLiteral("typed.png"));
         QCOMPARE(env.dialogs.fileRequests.last().title, QStringLiteral("选择 Logo 图片"));
-        QCOMPARE(env.dialogs.fileRequests.last().filter, QStringLiteral("jpg (*.jpg);;png (*.png);;bmp (*.bmp)"));
+        QCOMPARE(env.dialogs.fileRequests.last().filter,
+                 QStringLiteral("jpg (*.jpg);;png (*.png);;bmp (*.bmp)"));
 
         // A chosen picture shows at once; the row is not written.
         env.dialogs.fileAnswers.enqueue(first);
@@ -200,7 +215,8 @@ private Q_SLOTS:
         QCOMPARE(w.preview->pixmap().size(), QSize(30, 10));
     }
 
-    /// 保存 is the default button: Enter in a one-line input saves; in the bottom remark it starts a new line.
+    /// 保存 is the default button: Enter in a one-line input saves; in the bottom remark it starts a new
+    /// line.
     void enterSavesFromTheOneLineInputs()
     {
         TestEnvironment env;
@@ -211,7 +227,8 @@ private Q_SLOTS:
         w.title->setText(QStringLiteral("回车保存"));
         QTest::keyClick(w.title, Qt::Key_Return);
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
-        QCOMPARE(env.scalar(QStringLiteral("select ReceiptTitle from tb_PrintSetting where id = 1")), QStringLiteral("回车保存"));
+        QCOMPARE(env.scalar(QStringLiteral("select ReceiptTitle from tb_PrintSetting where id = 1")),
+                 QStringLiteral("回车保存"));
 
         w.form.tmrAutoHideMsgTimer();
         w.form.tmrAutoHideMsgTimer();

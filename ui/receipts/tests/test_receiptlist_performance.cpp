@@ -1,9 +1,9 @@
-#include "ui/common/ReceiptsApplication.h"
 #include "core/common/Session.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptStore.h"
-#include "ui/receipts/TfrmPrint.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/receipts/TfrmPrint.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -26,13 +26,15 @@ constexpr int kSlowness = 1;
 /// A database holding 100 000 receipts over some three years.
 void fillStore(const TestEnvironment& env)
 {
-    env.exec(QStringLiteral(
-                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                 "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, TotalMoney, "
-                 "TotalMoneyBig, Remark) "
-                 "select printf('%07d', i), datetime('2013-01-01', '+' || (i * 1000) || ' seconds'), "
-                 "'交款单位' || (i % 500), '现金', '李会计', '王收款', (i % 9973) * 1.25, '壹佰元', '备注' || (i % 7) from n")
-                 .arg(kReceipts));
+    env.exec(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                       "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, "
+                       "Payee, TotalMoney, "
+                       "TotalMoneyBig, Remark) "
+                       "select printf('%07d', i), datetime('2013-01-01', '+' || (i * 1000) || ' seconds'), "
+                       "'交款单位' || (i % 500), '现金', '李会计', '王收款', (i % 9973) * 1.25, '壹佰元', "
+                       "'备注' || (i % 7) from n")
+            .arg(kReceipts));
 }
 
 } // namespace

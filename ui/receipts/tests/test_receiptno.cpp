@@ -1,14 +1,14 @@
 #include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
 #include "core/common/IniHelper.h"
-#include "ui/common/ReceiptsApplication.h"
-#include "ui/common/AutoHideMessageLine.h"
-#include "ui/receipts/ReceiptScreens.h"
 #include "core/receipts/ReceiptNumberEvents.h"
-#include "ui/receipts/TfrmReceiptNO.h"
 #include "core/receipts/ReceiptNumbering.h"
-#include "ui/common/ScreenRegistry.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/common/AutoHideMessageLine.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/common/ScreenRegistry.h"
+#include "ui/receipts/ReceiptScreens.h"
+#include "ui/receipts/TfrmReceiptNO.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,9 +100,12 @@ private Q_SLOTS:
         QVERIFY(window.findChild<QLineEdit*>("edtNOPreDate")->isReadOnly());
         QVERIFY(window.findChild<QLabel*>("lblPreview")->font().bold());
         QCOMPARE(window.minimumSize(), window.maximumSize());
-        QCOMPARE(window.findChild<QLineEdit*>("edtNOPreCustom")->accessibleName(), QStringLiteral("自定义前缀"));
-        QCOMPARE(window.findChild<QLineEdit*>("edtNOPreDate")->accessibleName(), QStringLiteral("加日期前缀"));
-        QCOMPARE(window.findChild<QLineEdit*>("edtBeginNum")->accessibleName(), QStringLiteral("自定义起始数"));
+        QCOMPARE(window.findChild<QLineEdit*>("edtNOPreCustom")->accessibleName(),
+                 QStringLiteral("自定义前缀"));
+        QCOMPARE(window.findChild<QLineEdit*>("edtNOPreDate")->accessibleName(),
+                 QStringLiteral("加日期前缀"));
+        QCOMPARE(window.findChild<QLineEdit*>("edtBeginNum")->accessibleName(),
+                 QStringLiteral("自定义起始数"));
     }
 
     void showingLoadsTheSettings_data()
@@ -112,10 +115,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("prefixTicked");
         QTest::addColumn<bool>("dateTicked");
         QTest::addColumn<QString>("preview");
-        QTest::newRow("prefix and date") << "B" << "-1" << true << true << "B150612000042";
-        QTest::newRow("no prefix, no date") << "" << "0" << false << false << "000042";
-        QTest::newRow("date as a word") << "" << "true" << false << true << "150612000042";
-        QTest::newRow("other number means on") << "收" << "5" << true << true << "收150612000042";
+        QTest::newRow("prefix and date") << "B"
+                                         << "-1" << true << true << "B150612000042";
+        QTest::newRow("no prefix, no date") << ""
+                                            << "0" << false << false << "000042";
+        QTest::newRow("date as a word") << ""
+                                        << "true" << false << true << "150612000042";
+        QTest::newRow("other number means on") << "收"
+                                               << "5" << true << true << "收150612000042";
     }
     void showingLoadsTheSettings()
     {
@@ -217,9 +224,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dateTicked");
         QTest::addColumn<QString>("storedPrefix");
         QTest::addColumn<QString>("storedDate");
-        QTest::newRow("both ticked, blanks trimmed") << true << true << "NO" << "-1";
-        QTest::newRow("prefix unticked is not kept") << false << false << "" << "0";
-        QTest::newRow("prefix only") << true << false << "NO" << "0";
+        QTest::newRow("both ticked, blanks trimmed") << true << true << "NO"
+                                                     << "-1";
+        QTest::newRow("prefix unticked is not kept") << false << false << ""
+                                                     << "0";
+        QTest::newRow("prefix only") << true << false << "NO"
+                                     << "0";
     }
     void saveWritesTheThreeSettings()
     {

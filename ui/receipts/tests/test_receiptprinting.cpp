@@ -1,8 +1,8 @@
 #include "core/common/AppPaths.h"
+#include "core/receipts/ReceiptReport.h"
+#include "core/receipts/tests/ReceiptFixture.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/ReceiptPrinting.h"
-#include "core/receipts/tests/ReceiptFixture.h"
-#include "core/receipts/ReceiptReport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,36 +85,40 @@ private Q_SLOTS:
         const QString pdf = env.dataFolder() + QStringLiteral("/预览.pdf");
         env.dialogs.fileAnswers.enqueue(pdf);
         QWidget parent;
-        const bool shown = withPreview([&] { PrintReceipt(&parent, QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ001"), true); },
-                                       [](QPrintPreviewDialog* preview) {
-                                           QCOMPARE(preview->objectName(), QStringLiteral("dlgReportPreview"));
-                                           const QString shots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS");
-                                           if (!shots.isEmpty()) {
-                                               QTest::qWait(200);
-                                               preview->grab().save(shots + QStringLiteral("/preview.png"));
-                                           }
-                                           // The preview's own print button goes through the program's print dialog.
-                                           QAction* print = nullptr;
-                                           for (QAction* a : preview->findChildren<QAction*>())
-                                               if (a->text() == QPrintPreviewDialog::tr("Print"))
-                                                   print = a;
-                                           QVERIFY(print != nullptr);
-                                           // The template's paper stands: no page setup, no turning the page.
-                                           QStringList offered;
-                                           for (QAction* a : preview->findChildren<QAction*>())
-                                               if (a->isVisible())
-                                                   offered.append(a->text());
-                                           for (const char* hidden : {"Page setup", "Portrait", "Landscape"})
-                                               QVERIFY2(!offered.contains(QPrintPreviewDialog::tr(hidden)), hidden);
-                                           QVERIFY(offered.contains(QPrintPreviewDialog::tr("Next page")));
-                                           print->trigger();
-                                           auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
-                                           QVERIFY(save != nullptr);
-                                           save->trigger();
-                                       });
+        const bool shown = withPreview(
+            [&] {
+                PrintReceipt(&parent, QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ001"), true);
+            },
+            [](QPrintPreviewDialog* preview) {
+                QCOMPARE(preview->objectName(), QStringLiteral("dlgReportPreview"));
+                const QString shots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS");
+                if (!shots.isEmpty()) {
+                    QTest::qWait(200);
+                    preview->grab().save(shots + QStringLiteral("/preview.png"));
+                }
+                // The preview's own print button goes through the program's print dialog.
+                QAction* print = nullptr;
+                for (QAction* a : preview->findChildren<QAction*>())
+                    if (a->text() == QPrintPreviewDialog::tr("Print"))
+                        print = a;
+                QVERIFY(print != nullptr);
+                // The template's paper stands: no page setup, no turning the page.
+                QStringList offered;
+                for (QAction* a : preview->findChildren<QAction*>())
+                    if (a->isVisible())
+                        offered.append(a->text());
+                for (const char* hidden : {"Page setup", "Portrait", "Landscape"})
+                    QVERIFY2(!offered.contains(QPrintPreviewDialog::tr(hidden)), hidden);
+                QVERIFY(offered.contains(QPrintPreviewDialog::tr("Next page")));
+                print->trigger();
+                auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
+                QVERIFY(save != nullptr);
+                save->trigger();
+            });
         QVERIFY(shown);
         QVERIFY(QFile::exists(pdf));
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList{QStringLiteral("已保存为 PDF 文件：%1").arg(pdf)});
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
+                 QStringList{QStringLiteral("已保存为 PDF 文件：%1").arg(pdf)});
         QCOMPARE(env.dialogs.fileRequests.last().defaultSuffix, QStringLiteral("pdf"));
         QCOMPARE(pdfPages(pdf), 2);
         QCOMPARE(env.dialogs.printDialogs, 1);
@@ -148,7 +152,8 @@ private Q_SLOTS:
         InsertReceipt(env, QStringLiteral("SJ001"), 1);
         PrintReceipt(nullptr, QStringLiteral("不存在的模板"), QStringLiteral("SJ001"), false);
         QCOMPARE(env.dialogs.printDialogs, 0);
-        QVERIFY(withPreview([] { PrintReceipt(nullptr, QString(), QStringLiteral("SJ001"), true); }, [](QPrintPreviewDialog*) {}));
+        QVERIFY(withPreview([] { PrintReceipt(nullptr, QString(), QStringLiteral("SJ001"), true); },
+                            [](QPrintPreviewDialog*) {}));
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
@@ -160,8 +165,9 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<report><band");
         f.close();
-        QVERIFY(!withPreview([] { PrintReceipt(nullptr, QStringLiteral("坏模板"), QStringLiteral("SJ001"), true); },
-                             [](QPrintPreviewDialog*) {}));
+        QVERIFY(!withPreview(
+            [] { PrintReceipt(nullptr, QStringLiteral("坏模板"), QStringLiteral("SJ001"), true); },
+            [](QPrintPreviewDialog*) {}));
         PrintReceipt(nullptr, QStringLiteral("坏模板"), QStringLiteral("SJ001"), false);
         QCOMPARE(env.dialogs.printDialogs, 0);
         const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);

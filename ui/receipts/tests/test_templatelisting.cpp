@@ -1,12 +1,12 @@
 #include "core/common/AppPaths.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
+#include "ui/common/ScreenRegistry.h"
 #include "ui/receipts/PrintingScreens.h"
 #include "ui/receipts/ReceiptPrinting.h"
 #include "ui/receipts/SearchFileHelper.h"
 #include "ui/receipts/TfrmTemplate.h"
 #include "ui/report/ReportDesigner.h"
-#include "ui/common/ScreenRegistry.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,8 +76,9 @@ private Q_SLOTS:
         // The folder's own order is kept; only the set of names is fixed.
         const QStringList names = ListFolderFiles(folder, true, QStringLiteral(".fr3"));
         QCOMPARE(sorted(names), sorted(expected));
-        QCOMPARE(sorted(ListFolderFiles(folder, false, QStringLiteral(".fr3"))),
-                 sorted({QStringLiteral("收据.fr3"), QStringLiteral("a.fr3.fr3"), QStringLiteral(".hidden.fr3")}));
+        QCOMPARE(
+            sorted(ListFolderFiles(folder, false, QStringLiteral(".fr3"))),
+            sorted({QStringLiteral("收据.fr3"), QStringLiteral("a.fr3.fr3"), QStringLiteral(".hidden.fr3")}));
         QCOMPARE(ListFolderFiles(folder, false, QString()).size(), 7); // every file, no folder
 
         QComboBox box;
@@ -130,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(box.count(), 7);
         QCOMPARE(box.currentIndex(), 0);
         for (int i = 0; i < box.count(); ++i)
-            QVERIFY(QFile::exists(AppPaths::templateFolder() + QLatin1Char('/') + box.itemText(i) + QStringLiteral(".fr3")));
+            QVERIFY(QFile::exists(AppPaths::templateFolder() + QLatin1Char('/') + box.itemText(i) +
+                                  QStringLiteral(".fr3")));
     }
 
     void templateWindow()
@@ -145,8 +147,10 @@ private Q_SLOTS:
                  QStringLiteral("双击下面需要修改的收据模板，即可打开模板设计器。\n"
                                 "移动模块：选择模块，然后按住Ctrl + 上/下/左/右4个箭头\n"
                                 "修改模块：双击模块，弹出编辑框"));
-        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("btnOpenFolder"))->text(), QStringLiteral("打开模板目录"));
-        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("btnRefresh"))->text(), QStringLiteral("刷新模板列表"));
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("btnOpenFolder"))->text(),
+                 QStringLiteral("打开模板目录"));
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("btnRefresh"))->text(),
+                 QStringLiteral("刷新模板列表"));
         auto* sg = window.findChild<QTableView*>(QStringLiteral("sg"));
         QCOMPARE(sg->toolTip(), QStringLiteral("双击修改"));
         QCOMPARE(window.gridModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
@@ -188,8 +192,10 @@ private Q_SLOTS:
             QTimer watch;
             watch.setInterval(10);
             QObject::connect(&watch, &QTimer::timeout, [&opened, &watch] {
-                if (auto* designer = qobject_cast<report::ReportDesigner*>(QApplication::activeModalWidget())) {
-                    opened = designer->fileName().isEmpty() ? QStringLiteral("<empty>") : designer->fileName();
+                if (auto* designer =
+                        qobject_cast<report::ReportDesigner*>(QApplication::activeModalWidget())) {
+                    opened =
+                        designer->fileName().isEmpty() ? QStringLiteral("<empty>") : designer->fileName();
                     watch.stop();
                     designer->reject();
                 }

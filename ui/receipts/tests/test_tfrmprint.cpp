@@ -1,16 +1,16 @@
 #include "core/common/AppPaths.h"
 #include "core/common/IniHelper.h"
-#include "ui/common/ReceiptsApplication.h"
 #include "core/common/Session.h"
-#include "core/receipts/ReceiptNumberEvents.h"
-#include "ui/receipts/TfrmReceiptNO.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
+#include "core/receipts/ReceiptNumberEvents.h"
 #include "core/receipts/ReceiptNumbering.h"
-#include "ui/receipts/ReceiptScreens.h"
-#include "ui/common/ScreenRegistry.h"
-#include "ui/receipts/TfrmPrint.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/common/ScreenRegistry.h"
+#include "ui/receipts/ReceiptScreens.h"
+#include "ui/receipts/TfrmPrint.h"
+#include "ui/receipts/TfrmReceiptNO.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,8 +51,7 @@ struct Fixture
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
-    template <typename T>
-    T* get(const char* name) const
+    template <typename T> T* get(const char* name) const
     {
         T* w = window.findChild<T*>(QString::fromLatin1(name));
         if (!w)
@@ -104,7 +103,8 @@ struct Fixture
     {
         const QByteArray folder = qgetenv("RECEIPTS_SCREENSHOTS");
         if (!folder.isEmpty())
-            const_cast<TfrmPrint&>(window).grab().save(QString::fromLocal8Bit(folder) + u'/' + QString::fromLatin1(name) + u".png");
+            const_cast<TfrmPrint&>(window).grab().save(QString::fromLocal8Bit(folder) + u'/' +
+                                                       QString::fromLatin1(name) + u".png");
     }
 
     TestEnvironment env;
@@ -144,7 +144,8 @@ private Q_SLOTS:
         QCOMPARE(f.get<QGroupBox>("gbAdd")->title(), QStringLiteral("【编辑收据】"));
         QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 0"));
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000001"));
-        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->toolTip(), QStringLiteral("单击: 获取最新收据编号\n双击: 重新设置收据编号"));
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->toolTip(),
+                 QStringLiteral("单击: 获取最新收据编号\n双击: 重新设置收据编号"));
         QVERIFY(f.get<QLineEdit>("edtReceiptNO")->isReadOnly());
         QCOMPARE(f.get<QLineEdit>("edtTotalMoneyBig")->text(), QStringLiteral("零元零角零分"));
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("0.00"));
@@ -154,7 +155,8 @@ private Q_SLOTS:
         QVERIFY(f.get<QComboBox>("cbPayUnit")->isEditable());
         QVERIFY(!f.get<QComboBox>("cbPayType")->isEditable());
         QCOMPARE(f.get<QComboBox>("cbPayType")->currentText(), QStringLiteral("现金"));
-        QCOMPARE(f.get<QComboBox>("cbRemarkMain")->toolTip(), QStringLiteral("当收据模板不支持每个产品分别备注时使用"));
+        QCOMPARE(f.get<QComboBox>("cbRemarkMain")->toolTip(),
+                 QStringLiteral("当收据模板不支持每个产品分别备注时使用"));
         QCOMPARE(f.get<QToolButton>("imgRefreshPayUnit")->toolTip(), QStringLiteral("刷新交款单位注列表"));
         QCOMPARE(f.get<QToolButton>("imgClean")->toolTip(), QStringLiteral("重置/清空已输入的内容"));
         QCOMPARE(f.get<QToolButton>("imgPreviewReceipt")->toolTip(), QStringLiteral("预览收据"));
@@ -182,18 +184,20 @@ private Q_SLOTS:
             QCOMPARE(f.grid()->model()->headerData(column, Qt::Horizontal).toString(), C::heading(column));
         }
         const int listWidths[] = {45, 110, 150, 90, 260, 90, 85, 85, 200};
-        const QStringList listHeadings{"序号", "收据单号", "收据日期", "总金额", "交款单位", "付款方式", "会计", "收款人", "收据备注"};
+        const QStringList listHeadings{"序号",     "收据单号", "收据日期", "总金额",  "交款单位",
+                                       "付款方式", "会计",     "收款人",   "收据备注"};
         for (int column = 0; column < 9; ++column) {
             QCOMPARE(f.list()->columnWidth(column), listWidths[column]);
-            QCOMPARE(f.list()->model()->headerData(column, Qt::Horizontal).toString(), listHeadings.at(column));
+            QCOMPARE(f.list()->model()->headerData(column, Qt::Horizontal).toString(),
+                     listHeadings.at(column));
         }
         QCOMPARE(f.grid()->model()->rowCount(), 40);
         QCOMPARE(f.grid()->model()->index(39, 0).data().toString(), QStringLiteral("40"));
         QStringList menu;
         for (QAction* a : f.get<QMenu>("pmList")->actions())
             menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(menu, (QStringList{"打印选中收据(&P)", "预览选中收据(&V)", "-", "修改选中收据(&E)", "删除选中收据(&D)", "-",
-                                    "删除所有收据(&C)"}));
+        QCOMPARE(menu, (QStringList{"打印选中收据(&P)", "预览选中收据(&V)", "-", "修改选中收据(&E)",
+                                    "删除选中收据(&D)", "-", "删除所有收据(&C)"}));
         QCOMPARE(f.action("mnCleanSGInput")->text(), QStringLiteral("清空选中行数据(&D)"));
         QCOMPARE(f.action("mnCleanSGAllInput")->text(), QStringLiteral("清空所有行数据(&C)"));
         QStringList filters;
@@ -232,12 +236,16 @@ private Q_SLOTS:
         QTest::keyClick(f.get<QPushButton>("btnAdd"), Qt::Key_Space);
         QVERIFY2(f.env.dialogs.shown.isEmpty(), qPrintable(f.env.dialogs.allTexts().join(" // ")));
 
-        QCOMPARE(f.env.scalar("select ReceiptNO || '|' || PayUnit || '|' || PayType || '|' || TotalMoney || '|' || "
-                              "TotalMoneyBig || '|' || Remark from tb_ReceiptMain"),
+        QCOMPARE(f.env.scalar(
+                     "select ReceiptNO || '|' || PayUnit || '|' || PayType || '|' || TotalMoney || '|' || "
+                     "TotalMoneyBig || '|' || Remark from tb_ReceiptMain"),
                  QStringLiteral("000001|澄川电子|转账|472.5|肆佰柒拾贰元伍角零分|今日付清"));
-        QCOMPARE(f.env.scalar("select group_concat([index] || ':' || Product || ':' || Num || ':' || SubTotal || ':' || "
-                              "Money6 || Money5 || Money4 || Money3 || Money2 || Money1, ' / ') from tb_ReceiptDetail"),
-                 QStringLiteral("1:打印纸 A4:3.0:361.5:￥36150 / 2:墨盒:1.0:80.0:￥8000 / 3:Service:2.0:31.0:￥3100"));
+        QCOMPARE(
+            f.env.scalar(
+                "select group_concat([index] || ':' || Product || ':' || Num || ':' || SubTotal || ':' || "
+                "Money6 || Money5 || Money4 || Money3 || Money2 || Money1, ' / ') from tb_ReceiptDetail"),
+            QStringLiteral(
+                "1:打印纸 A4:3.0:361.5:￥36150 / 2:墨盒:1.0:80.0:￥8000 / 3:Service:2.0:31.0:￥3100"));
         // Listed first, number advanced, entry area cleared, payer fields kept.
         QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 1"));
         QCOMPARE(f.listText(0, 1), QStringLiteral("000001"));
@@ -269,8 +277,10 @@ private Q_SLOTS:
         f.get<QPushButton>("btnEdit")->click();
         QVERIFY(f.env.dialogs.shown.isEmpty());
         QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("1"));
-        QCOMPARE(f.env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"), QStringLiteral("552.5"));
-        QCOMPARE(f.env.scalar("select SubTotal from tb_ReceiptDetail where [index] = 2"), QStringLiteral("160"));
+        QCOMPARE(f.env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"),
+                 QStringLiteral("552.5"));
+        QCOMPARE(f.env.scalar("select SubTotal from tb_ReceiptDetail where [index] = 2"),
+                 QStringLiteral("160"));
         QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000002"));
         QCOMPARE(GetReceiptNOBeginNum(), QStringLiteral("000002")); // editing does not advance it
@@ -307,7 +317,8 @@ private Q_SLOTS:
             Fixture::key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>("btnAdd"));
         Fixture::key(Qt::Key_Space);
-        QCOMPARE(f.env.scalar("select group_concat(Product || '*' || Num || '=' || SubTotal) from tb_ReceiptDetail"),
+        QCOMPARE(f.env.scalar(
+                     "select group_concat(Product || '*' || Num || '=' || SubTotal) from tb_ReceiptDetail"),
                  QStringLiteral("墨盒*2.0=170.0,打印机*-1.0=-1999.0"));
         QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 1"));
     }
@@ -334,7 +345,8 @@ private Q_SLOTS:
         const QRect cell = f.grid()->visualRect(f.lines()->index(11, C::ProductColumn));
         const QPoint cellInWindow = f.grid()->viewport()->mapTo(&f.window, cell.topLeft());
         QVERIFY(qAbs(f.picker()->x() - cellInWindow.x()) < 5);
-        QVERIFY(f.picker()->y() == cellInWindow.y() + cell.height() || f.picker()->geometry().bottom() < cellInWindow.y());
+        QVERIFY(f.picker()->y() == cellInWindow.y() + cell.height() ||
+                f.picker()->geometry().bottom() < cellInWindow.y());
         f.clickCell(12, C::PriceColumn);
         QVERIFY(f.picker()->isHidden());
     }
@@ -512,7 +524,8 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(1, C::PriceColumn), QStringLiteral("5"));
         f.typeCell(2, C::PriceColumn, "-7.5");
         f.get<QPushButton>("btnAdd")->click();
-        QCOMPARE(f.env.scalar("select TotalMoney || TotalMoneyBig from tb_ReceiptMain"), QStringLiteral("-2.5负贰元伍角零分"));
+        QCOMPARE(f.env.scalar("select TotalMoney || TotalMoneyBig from tb_ReceiptMain"),
+                 QStringLiteral("-2.5负贰元伍角零分"));
     }
 
     void failureWhileStoringKeepsTheReceiptInHand()
@@ -526,7 +539,8 @@ private Q_SLOTS:
         f.typeCell(2, C::PriceColumn, "6");
         f.get<QPushButton>("btnAdd")->click();
         QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Plain).size(), 1);
-        QCOMPARE(f.count("select count(*) from tb_ReceiptMain") + f.count("select count(*) from tb_ReceiptDetail"),
+        QCOMPARE(f.count("select count(*) from tb_ReceiptMain") +
+                     f.count("select count(*) from tb_ReceiptDetail"),
                  QStringLiteral("00"));
         QCOMPARE(f.lines()->cell(2, C::AmountColumn), QStringLiteral("6.00"));
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000001"));
@@ -565,8 +579,10 @@ private Q_SLOTS:
         f.action("mnEditReceipt")->trigger();
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000001"));
         f.get<QPushButton>("btnAdd")->click();
-        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO) from (select ReceiptNO from tb_ReceiptMain order by ID)"),
-                 QStringLiteral("000001,000002"));
+        QCOMPARE(
+            f.env.scalar(
+                "select group_concat(ReceiptNO) from (select ReceiptNO from tb_ReceiptMain order by ID)"),
+            QStringLiteral("000001,000002"));
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000003"));
         QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled()); // adding leaves the edit button as it was
     }
@@ -587,9 +603,10 @@ private Q_SLOTS:
         QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton); // fetches 000001
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000001"));
         f.get<QPushButton>("btnEdit")->click();
-        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error),
-                 QStringList{QStringLiteral("收据编号“000001”已被另一张收据使用，不能以此编号保存修改！\r\r"
-                                            "请重新从列表中载入要修改的收据，或选【添加收据】另存为新收据。")});
+        QCOMPARE(
+            f.env.dialogs.texts(Dialogs::Kind::Error),
+            QStringList{QStringLiteral("收据编号“000001”已被另一张收据使用，不能以此编号保存修改！\r\r"
+                                       "请重新从列表中载入要修改的收据，或选【添加收据】另存为新收据。")});
         QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || TotalMoney) from tb_ReceiptMain"),
                  QStringLiteral("000001:1.0,000002:2.0"));
         QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || Product) from tb_ReceiptDetail"),
@@ -600,7 +617,8 @@ private Q_SLOTS:
         QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton);
         f.get<QPushButton>("btnEdit")->click();
         QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
-        QCOMPARE(f.env.scalar("select count(*) from tb_ReceiptMain where ReceiptNO = '000007'"), QStringLiteral("1"));
+        QCOMPARE(f.env.scalar("select count(*) from tb_ReceiptMain where ReceiptNO = '000007'"),
+                 QStringLiteral("1"));
         // A receipt loaded and stored under its own number is stored again as usual.
         f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
         f.action("mnEditReceipt")->trigger();
@@ -615,8 +633,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         for (const QString& power : {QString(), kPowerOrdinary}) {
             const QByteArray who = power.isEmpty() ? "nobody signed in" : "ordinary user";
-            for (const char* action : {"double-click", "mnEditReceipt", "mnDeleteReceipt", "mnDeleteAllReceipt"})
-                QTest::newRow(QByteArray(who + ", " + action).constData()) << power << QString::fromLatin1(action);
+            for (const char* action :
+                 {"double-click", "mnEditReceipt", "mnDeleteReceipt", "mnDeleteAllReceipt"})
+                QTest::newRow(QByteArray(who + ", " + action).constData())
+                    << power << QString::fromLatin1(action);
         }
     }
     void rightsAreRefused()
@@ -650,7 +670,8 @@ private Q_SLOTS:
         f.env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values "
                    "('old', '2001-01-01 08:00:00', 1), ('t1', datetime('now', 'localtime'), 2), "
                    "('t2', datetime('now', 'localtime'), 3), ('t3', datetime('now', 'localtime'), 4)");
-        f.env.exec("insert into tb_ReceiptDetail (ReceiptNO, SubTotal) values ('old', 1), ('t1', 2), ('t2', 3), ('t3', 4)");
+        f.env.exec("insert into tb_ReceiptDetail (ReceiptNO, SubTotal) values ('old', 1), ('t1', 2), ('t2', "
+                   "3), ('t3', 4)");
         auto* filter = f.get<QComboBox>("cbListFilter");
         filter->setFocus();
         QTest::keyClick(filter, Qt::Key_Down); // 当天单据, chosen with the keyboard
@@ -662,12 +683,14 @@ private Q_SLOTS:
         f.action("mnDeleteReceipt")->trigger();
         QVERIFY(f.env.dialogs.confirmations.isEmpty());
         QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 2"));
-        QCOMPARE(f.count("select count(*) from tb_ReceiptDetail where ReceiptNO = 't3'"), QStringLiteral("0"));
+        QCOMPARE(f.count("select count(*) from tb_ReceiptDetail where ReceiptNO = 't3'"),
+                 QStringLiteral("0"));
 
         f.env.dialogs.confirmAnswers.enqueue(false);
         f.action("mnDeleteAllReceipt")->trigger();
         QCOMPARE(f.env.dialogs.confirmations,
-                 QStringList{QStringLiteral("将删除全部收据，删除后不能恢复！\r\r选【是】继续删除，选【否】取消操作")});
+                 QStringList{QStringLiteral(
+                     "将删除全部收据，删除后不能恢复！\r\r选【是】继续删除，选【否】取消操作")});
         QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("3"));
         f.env.dialogs.confirmAnswers.enqueue(true);
         f.action("mnDeleteAllReceipt")->trigger();
@@ -679,8 +702,9 @@ private Q_SLOTS:
         QCOMPARE(f.env.dialogs.printDialogs, 0);
         f.get<QPushButton>("btnPrintReceipt")->click();
         f.action("mnPreviewReceipt")->trigger();
-        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Tip),
-                 (QStringList{QStringLiteral("请先选择要打印的收据"), QStringLiteral("请先选择要打印的收据")}));
+        QCOMPARE(
+            f.env.dialogs.texts(Dialogs::Kind::Tip),
+            (QStringList{QStringLiteral("请先选择要打印的收据"), QStringLiteral("请先选择要打印的收据")}));
     }
 
     void printingTheSelectedReceipt()
@@ -694,14 +718,16 @@ private Q_SLOTS:
         f.env.dialogs.printAnswers.enqueue(false);
         f.action("mnPrintReceipt")->trigger();
         QCOMPARE(f.env.dialogs.printDialogs, 2);
-        QVERIFY2(f.env.dialogs.texts(Dialogs::Kind::Error).isEmpty(), qPrintable(f.env.dialogs.allTexts().join("//")));
+        QVERIFY2(f.env.dialogs.texts(Dialogs::Kind::Error).isEmpty(),
+                 qPrintable(f.env.dialogs.allTexts().join("//")));
     }
 
     void listSortsByHeadingNumbersAsNumbers()
     {
         Fixture f;
         f.env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values "
-                   "('a', '2015-06-12 08:00:00', 100), ('b', '2015-06-12 09:00:00', 9), ('c', '2015-06-12 10:00:00', 25.5)");
+                   "('a', '2015-06-12 08:00:00', 100), ('b', '2015-06-12 09:00:00', 9), ('c', '2015-06-12 "
+                   "10:00:00', 25.5)");
         f.get<QToolButton>("imgRefreshPayUnit")->click(); // nothing to do with the list
         auto* filter = f.get<QComboBox>("cbListFilter");
         Q_EMIT filter->activated(0);
@@ -730,7 +756,8 @@ private Q_SLOTS:
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "50");
         f.get<QPushButton>("btnAdd")->click();
-        QCOMPARE((QStringList{f.listText(0, 1), f.listText(1, 1), f.listText(2, 1)}), (QStringList{"000001", "b", "a"}));
+        QCOMPARE((QStringList{f.listText(0, 1), f.listText(1, 1), f.listText(2, 1)}),
+                 (QStringList{"000001", "b", "a"}));
         QCOMPARE(f.list()->horizontalHeader()->sortIndicatorSection(), 0);
         QCOMPARE(f.list()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
         QCOMPARE(f.list()->currentIndex().row(), 0);
@@ -752,8 +779,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         Fixture f;
-        f.env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('r1', '2015-06-12 08:00:00', 7)");
-        f.env.exec("insert into tb_ReceiptDetail (ReceiptNO, Product, Num, Price, SubTotal) values ('r1', '笔', 1, 7, 7)");
+        f.env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('r1', "
+                   "'2015-06-12 08:00:00', 7)");
+        f.env.exec("insert into tb_ReceiptDetail (ReceiptNO, Product, Num, Price, SubTotal) values ('r1', "
+                   "'笔', 1, 7, 7)");
         Q_EMIT f.get<QComboBox>("cbListFilter")->activated(0);
         f.typeCell(1, C::PriceColumn, "5");
         f.goTo(1, C::QuantityColumn);
@@ -766,9 +795,10 @@ private Q_SLOTS:
         else
             f.action(how.toLatin1().constData())->trigger();
         QVERIFY2(f.env.dialogs.shown.isEmpty(), qPrintable(f.env.dialogs.allTexts().join(" // ")));
-        QCOMPARE(f.lines()->cell(1, C::QuantityColumn), how == QLatin1String("load") ? QStringLiteral("1") : QString());
-        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), how == QLatin1String("load") ? QStringLiteral("7.00")
-                                                                                       : QStringLiteral("0.00"));
+        QCOMPARE(f.lines()->cell(1, C::QuantityColumn),
+                 how == QLatin1String("load") ? QStringLiteral("1") : QString());
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(),
+                 how == QLatin1String("load") ? QStringLiteral("7.00") : QStringLiteral("0.00"));
         // Leaving a half-typed number by any other way is still reported.
         f.typeCell(2, C::PriceColumn, "5");
         f.typeCell(2, C::QuantityColumn, "-");
@@ -823,7 +853,8 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         WriteIniInteger("Main", "ReceiptListFilter", 7);
-        env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('a', '2015-06-12 08:00:00', 1)");
+        env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values ('a', '2015-06-12 "
+                 "08:00:00', 1)");
         TfrmPrint window;
         window.show();
         QCOMPARE(window.findChild<QComboBox*>("cbListFilter")->currentIndex(), -1);

@@ -1,10 +1,10 @@
 #include "core/common/AppPaths.h"
+#include "core/report/ReportFile.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/report/DesignerCanvas.h"
 #include "ui/report/ReportDesigner.h"
-#include "core/report/ReportFile.h"
 #include "ui/report/TextObjectDialog.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,9 +126,11 @@ private Q_SLOTS:
         QVERIFY(locate(designer.report(), QStringLiteral("MemoPayUnit"), &band, &object));
         const QRectF before = rectOf(designer.report(), QStringLiteral("MemoPayUnit"));
         const QPoint start = canvas->objectCenter(band, object);
-        const QPoint end = start + QPoint(qRound(10 * canvas->pixelsPerMm()), qRound(-2 * canvas->pixelsPerMm()));
+        const QPoint end =
+            start + QPoint(qRound(10 * canvas->pixelsPerMm()), qRound(-2 * canvas->pixelsPerMm()));
         QTest::mousePress(canvas, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, end, canvas->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, end, canvas->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
         QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoPayUnit")), before.translated(10, -2));
@@ -156,7 +158,8 @@ private Q_SLOTS:
         trigger(designer, "actAddText");
         env.dialogs.confirmAnswers.enqueue(false);
         designer.reject();
-        QCOMPARE(env.dialogs.confirmations, QStringList{QStringLiteral("模板已修改，尚未保存。确定不保存就关闭吗？")});
+        QCOMPARE(env.dialogs.confirmations,
+                 QStringList{QStringLiteral("模板已修改，尚未保存。确定不保存就关闭吗？")});
         QVERIFY(designer.isVisible());
         env.dialogs.confirmAnswers.enqueue(true);
         designer.reject();
@@ -188,7 +191,8 @@ private Q_SLOTS:
         connect(&watch, &QTimer::timeout, [&watch] {
             if (auto* box = qobject_cast<TextObjectDialog*>(QApplication::activeModalWidget())) {
                 watch.stop();
-                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))->setPlainText(QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
+                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
+                    ->setPlainText(QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
                 box->findChild<QCheckBox*>(QStringLiteral("chkBold"))->setChecked(true);
                 box->findChild<QComboBox*>(QStringLiteral("cbHAlign"))->setCurrentIndex(2);
                 box->accept();
@@ -250,7 +254,8 @@ private Q_SLOTS:
         connect(&watch, &QTimer::timeout, [&watch] {
             if (auto* box = qobject_cast<TextObjectDialog*>(QApplication::activeModalWidget())) {
                 watch.stop();
-                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))->setPlainText(QStringLiteral("收 据"));
+                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
+                    ->setPlainText(QStringLiteral("收 据"));
                 box->accept();
             }
         });

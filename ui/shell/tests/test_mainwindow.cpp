@@ -1,24 +1,24 @@
 #include "core/common/Clock.h"
-#include "ui/common/ReceiptsApplication.h"
 #include "core/common/Session.h"
-#include "ui/shell/NavigationBar.h"
-#include "ui/shell/NavigationFrame.h"
 #include "core/shell/DatabaseBackup.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
-#include "ui/shell/TfrmMain.h"
 #include "ui/receipts/ReceiptScreens.h"
 #include "ui/receipts/TfrmPrint.h"
-#include "tests/support/TestEnvironment.h"
+#include "ui/shell/NavigationBar.h"
+#include "ui/shell/NavigationFrame.h"
+#include "ui/shell/TfrmMain.h"
 #include "ui/users/TfrmLogin.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -115,10 +115,12 @@ private Q_SLOTS:
 
         QCOMPARE(main.ShowFormInTab(QStringLiteral("销量统计")), sales);
         QCOMPARE(m_screens.created.value(QStringLiteral("销量统计")), 1);
-        QCOMPARE(tabTexts(main.tabStrip()), (QStringList{QStringLiteral("产品管理"), QStringLiteral("销量统计")}));
+        QCOMPARE(tabTexts(main.tabStrip()),
+                 (QStringList{QStringLiteral("产品管理"), QStringLiteral("销量统计")}));
         QCOMPARE(main.pages()->count(), 3);
         QCOMPARE(main.pages()->currentWidget(), sales->parentWidget());
-        QCOMPARE(sales->findChild<QLineEdit*>(QStringLiteral("edtState"))->text(), QStringLiteral("2015年的条件"));
+        QCOMPARE(sales->findChild<QLineEdit*>(QStringLiteral("edtState"))->text(),
+                 QStringLiteral("2015年的条件"));
 
         // Clicking a tab shows its page.
         QTest::mouseClick(main.tabStrip(), Qt::LeftButton, {}, main.tabStrip()->tabRect(0).center());
@@ -145,7 +147,8 @@ private Q_SLOTS:
         TestEnvironment env;
         TfrmMain main;
         QCOMPARE(main.ShowFormInTab(QStringLiteral("收据统计")), nullptr);
-        QTest::mouseClick(main.findChild<QToolButton*>(QStringLiteral("btnQuickStatReceipt")), Qt::LeftButton);
+        QTest::mouseClick(main.findChild<QToolButton*>(QStringLiteral("btnQuickStatReceipt")),
+                          Qt::LeftButton);
         QCOMPARE(main.tabStrip()->count(), 0);
         QCOMPARE(main.pages()->currentIndex(), 0);
     }
@@ -228,7 +231,8 @@ private Q_SLOTS:
         const QDir backups(home.path() + QStringLiteral("/backups"));
         env.dialogs.fileAnswers.enqueue(backups.filePath(backups.entryList(QDir::Files).constFirst()));
         frame->clickEntry(QStringLiteral("还原数据库"));
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done).last(), QStringLiteral("恢复数据库成功，请重新运行程序！"));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done).last(),
+                 QStringLiteral("恢复数据库成功，请重新运行程序！"));
         QVERIFY(!main.isVisible());
         DatabaseBackup::setFolder(QString());
     }
@@ -259,7 +263,8 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             const QWidget* page = main.defaultPage();
             QCOMPARE(box->pos(), QPoint((page->width() - box->width()) / 2, 50));
-            QCOMPARE(tips->pos(), QPoint((page->width() - tips->width()) / 2, (page->height() - tips->height()) / 2 + 50));
+            QCOMPARE(tips->pos(),
+                     QPoint((page->width() - tips->width()) / 2, (page->height() - tips->height()) / 2 + 50));
         }
     }
 
@@ -271,13 +276,15 @@ private Q_SLOTS:
         NavigationBar* bar = main.navigationBar();
         QCOMPARE(bar->width(), 185);
         const QList<std::pair<QString, QStringList>> items{
-            {QStringLiteral("打印收据"), {QStringLiteral("打印收据"), QStringLiteral("打印设置"), QStringLiteral("打印模板")}},
+            {QStringLiteral("打印收据"),
+             {QStringLiteral("打印收据"), QStringLiteral("打印设置"), QStringLiteral("打印模板")}},
             {QStringLiteral("基础数据"),
-             {QStringLiteral("设置单号"), QStringLiteral("产品管理"), QStringLiteral("产品单位"), QStringLiteral("交款单位"),
-              QStringLiteral("收款方式"), QStringLiteral("会计"), QStringLiteral("收款人"), QStringLiteral("备注"),
-              QStringLiteral("登录用户")}},
+             {QStringLiteral("设置单号"), QStringLiteral("产品管理"), QStringLiteral("产品单位"),
+              QStringLiteral("交款单位"), QStringLiteral("收款方式"), QStringLiteral("会计"),
+              QStringLiteral("收款人"), QStringLiteral("备注"), QStringLiteral("登录用户")}},
             {QStringLiteral("数据统计"), {QStringLiteral("收据统计"), QStringLiteral("销量统计")}},
-            {QStringLiteral("数  据  库"), {QStringLiteral("备份数据库"), QStringLiteral("还原数据库"), QStringLiteral("打开备份目录")}},
+            {QStringLiteral("数  据  库"),
+             {QStringLiteral("备份数据库"), QStringLiteral("还原数据库"), QStringLiteral("打开备份目录")}},
         };
         QCOMPARE(bar->count(), int(items.size()));
         for (int i = 0; i < bar->count(); ++i) {
@@ -303,7 +310,8 @@ private Q_SLOTS:
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel3"))->text(), QString());
         const QStringList quick{QStringLiteral("btnQuickPrint"), QStringLiteral("btnQuickStatReceipt"),
                                 QStringLiteral("btnQuickStatSale")};
-        const QStringList captions{QStringLiteral("打印收据"), QStringLiteral("收据统计"), QStringLiteral("销量统计")};
+        const QStringList captions{QStringLiteral("打印收据"), QStringLiteral("收据统计"),
+                                   QStringLiteral("销量统计")};
         for (int q = 0; q < quick.size(); ++q) {
             const auto* button = main.findChild<QToolButton*>(quick.at(q));
             QCOMPARE(button->text(), captions.at(q));
@@ -356,7 +364,8 @@ private Q_SLOTS:
         main.FormShow();
         QCoreApplication::processEvents();
         QVERIFY(!shown);
-        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel2"))->text(), QStringLiteral("当前用户: [未登录]"));
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel2"))->text(),
+                 QStringLiteral("当前用户: [未登录]"));
     }
 
     void exitPictureEndsTheProgram()

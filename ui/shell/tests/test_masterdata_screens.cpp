@@ -1,13 +1,13 @@
+#include "core/receipts/ReceiptNumbering.h"
+#include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/masterdata/MasterDataScreens.h"
+#include "ui/masterdata/tests/EditorDriver.h"
 #include "ui/receipts/ReceiptScreens.h"
 #include "ui/receipts/TfrmReceiptNO.h"
-#include "ui/masterdata/tests/EditorDriver.h"
-#include "core/receipts/ReceiptNumbering.h"
 #include "ui/shell/NavigationBar.h"
 #include "ui/shell/NavigationFrame.h"
 #include "ui/shell/TfrmMain.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -56,7 +56,8 @@ struct MainWindow
     }
     QWidget* open(const QString& entry)
     {
-        auto* frame = qobject_cast<NavigationFrame*>(main.navigationBar()->frame(main.navigationBar()->openIndex()));
+        auto* frame =
+            qobject_cast<NavigationFrame*>(main.navigationBar()->frame(main.navigationBar()->openIndex()));
         if (!frame)
             qFatal("no navigation frame");
         frame->clickEntry(entry);
@@ -77,7 +78,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("numbering") << "设置单号" << "设置收据编号";
+        QTest::newRow("numbering") << "设置单号"
+                                   << "设置收据编号";
         for (const char* entry : {"产品管理", "产品单位", "交款单位", "收款方式", "会计", "收款人", "备注"})
             QTest::newRow(entry) << entry << entry;
     }
@@ -140,9 +142,8 @@ private Q_SLOTS:
         TestEnvironment env;
         MainWindow w;
         const EditorDriver editor(w.open("产品管理"));
-        const QList<QStringList> products{{"DYZ", "A4 打印纸 70克", "12.5"},
-                                          {"MH", "墨盒 (黑色)", "80"},
-                                          {"BB", "白板笔", "2.8"}};
+        const QList<QStringList> products{
+            {"DYZ", "A4 打印纸 70克", "12.5"}, {"MH", "墨盒 (黑色)", "80"}, {"BB", "白板笔", "2.8"}};
         for (const QStringList& p : products) {
             editor.type("edtCode", p.at(0));
             editor.type("edtName", p.at(1));

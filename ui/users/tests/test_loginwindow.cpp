@@ -1,8 +1,8 @@
-#include "ui/common/ReceiptsApplication.h"
 #include "core/common/Session.h"
-#include "tests/support/TestEnvironment.h"
 #include "core/users/PasswordHash.h"
 #include "core/users/SignIn.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/common/ReceiptsApplication.h"
 #include "ui/users/TfrmLogin.h"
 
 #include <QCheckBox>
@@ -96,9 +96,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << "lee" << "Secret";
-        QTest::newRow("disabled account") << "gone" << "secret";
-        QTest::newRow("name with a trailing blank") << "lee " << "secret";
+        QTest::newRow("wrong password") << "lee"
+                                        << "Secret";
+        QTest::newRow("disabled account") << "gone"
+                                          << "secret";
+        QTest::newRow("name with a trailing blank") << "lee "
+                                                    << "secret";
     }
     void failedSignIn()
     {
@@ -110,7 +113,8 @@ private Q_SLOTS:
         w.choose(name, password);
         QTest::mouseClick(w.login.findChild<QToolButton*>(QStringLiteral("imgLogin")), Qt::LeftButton);
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error), QStringList{SignInFailedText()});
-        QCOMPARE(SignInFailedText(), QStringLiteral("登录失败，可能存在以下原因：\r\r1、用户名或密码错误；\r2、帐号失效。"));
+        QCOMPARE(SignInFailedText(),
+                 QStringLiteral("登录失败，可能存在以下原因：\r\r1、用户名或密码错误；\r2、帐号失效。"));
         QVERIFY(w.password->text().isEmpty());
         QTRY_VERIFY(w.password->hasFocus());
         QCOMPARE(w.user->currentText(), name);
@@ -130,7 +134,8 @@ private Q_SLOTS:
         QVERIFY(!w.login.isVisible());
         QCOMPARE(w.login.result(), int(QDialog::Accepted));
         QCOMPARE(CurrentUserName(), QStringLiteral("lee"));
-        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")), QStringLiteral("-1"));
+        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")),
+                 QStringLiteral("-1"));
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 

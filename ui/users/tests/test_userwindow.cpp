@@ -1,10 +1,9 @@
-#include "core/users/tests/AccountRightsCases.h"
-
-#include "ui/common/ReceiptsApplication.h"
 #include "core/common/Session.h"
-#include "tests/support/TestEnvironment.h"
 #include "core/users/PasswordHash.h"
 #include "core/users/SignIn.h"
+#include "core/users/tests/AccountRightsCases.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/common/ReceiptsApplication.h"
 #include "ui/users/TfrmUser.h"
 
 #include <QCheckBox>
@@ -99,7 +98,8 @@ private Q_SLOTS:
 
         w.clickRow(selected);
         QCOMPARE(w.userName->text(), selected);
-        QCOMPARE(w.power->currentText(), env.scalar(QStringLiteral("select Power from tb_User where UserName = '%1'").arg(selected)));
+        QCOMPARE(w.power->currentText(),
+                 env.scalar(QStringLiteral("select Power from tb_User where UserName = '%1'").arg(selected)));
         QCOMPARE(w.power->isEnabled(), editPowerAndStatus);
         QCOMPARE(w.status->isEnabled(), editPowerAndStatus);
         QCOMPARE(w.update->isEnabled(), update);
@@ -122,8 +122,9 @@ private Q_SLOTS:
         UserWindow w;
         QCOMPARE(w.window.windowTitle(), QStringLiteral("登录用户"));
         QCOMPARE(w.rows(), 4);
-        const QStringList headings{QStringLiteral("序号"),     QStringLiteral("ID"),       QStringLiteral("用户名"),
-                                   QStringLiteral("真实姓名"), QStringLiteral("用户权限"), QStringLiteral("状态")};
+        const QStringList headings{QStringLiteral("序号"),     QStringLiteral("ID"),
+                                   QStringLiteral("用户名"),   QStringLiteral("真实姓名"),
+                                   QStringLiteral("用户权限"), QStringLiteral("状态")};
         for (int c = 0; c < 6; ++c)
             QCOMPARE(w.grid->model()->headerData(c, Qt::Horizontal).toString(), headings.at(c));
         QVERIFY(w.grid->isColumnHidden(1));
@@ -146,11 +147,12 @@ private Q_SLOTS:
         TestEnvironment env;
         UserWindow w;
         QCOMPARE(w.window.findChild<QGroupBox*>(QStringLiteral("gbCtrl"))->title(), QStringLiteral("编辑"));
-        QCOMPARE(w.window.findChild<QGroupBox*>(QStringLiteral("gbList"))->title(), QStringLiteral("已有用户"));
+        QCOMPARE(w.window.findChild<QGroupBox*>(QStringLiteral("gbList"))->title(),
+                 QStringLiteral("已有用户"));
         QCOMPARE(w.directLogin->text(), QStringLiteral("下次直接进入系统（打√表示下次不再显示登录界面）"));
-        const QList<std::pair<const char*, const char*>> labels{{"lblName", "用户名:"}, {"lbl1", "真实姓名:"},
-                                                                {"lbl2", "新密码:"},   {"lbl3", "确认密码:"},
-                                                                {"lbl5", "状态:"},     {"lbl4", "用户权限:"}};
+        const QList<std::pair<const char*, const char*>> labels{
+            {"lblName", "用户名:"}, {"lbl1", "真实姓名:"}, {"lbl2", "新密码:"},
+            {"lbl3", "确认密码:"},  {"lbl5", "状态:"},     {"lbl4", "用户权限:"}};
         for (const auto& [name, text] : labels)
             QCOMPARE(w.window.findChild<QLabel*>(QLatin1String(name))->text(), QString::fromUtf8(text));
         QCOMPARE(w.password->echoMode(), QLineEdit::Password);
@@ -162,7 +164,8 @@ private Q_SLOTS:
 
         // Buttons from left to right: 重置, 删除, 修改, 增加.
         const QList<QPushButton*> buttons{w.clean, w.remove, w.update, w.add};
-        const QStringList captions{QStringLiteral("重置"), QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("增加")};
+        const QStringList captions{QStringLiteral("重置"), QStringLiteral("删除"), QStringLiteral("修改"),
+                                   QStringLiteral("增加")};
         for (int i = 0; i < buttons.size(); ++i) {
             QCOMPARE(buttons.at(i)->text(), captions.at(i));
             if (i > 0)
@@ -179,20 +182,20 @@ private Q_SLOTS:
 
     void rulesTextIsVerbatim()
     {
-        const QString expected = QStringLiteral(
-            "用户帐号管理提示:\r\n"
-            "\r\n"
-            "1、admin\r\n"
-            "      admin 是最高级管理员，可以管理包括自己在内的所有用户帐号\r\n"
-            "\r\n"
-            "2、普通管理员\r\n"
-            "       除 admin 之外的管理员，可以管理包括自己在内、admin除外的用户帐号\r\n"
-            "\r\n"
-            "3、普通用户\r\n"
-            "      只能修改自己的用户帐号\r\n"
-            "\r\n"
-            "4、未登录状态\r\n"
-            "      不能修改任何用户帐号");
+        const QString expected =
+            QStringLiteral("用户帐号管理提示:\r\n"
+                           "\r\n"
+                           "1、admin\r\n"
+                           "      admin 是最高级管理员，可以管理包括自己在内的所有用户帐号\r\n"
+                           "\r\n"
+                           "2、普通管理员\r\n"
+                           "       除 admin 之外的管理员，可以管理包括自己在内、admin除外的用户帐号\r\n"
+                           "\r\n"
+                           "3、普通用户\r\n"
+                           "      只能修改自己的用户帐号\r\n"
+                           "\r\n"
+                           "4、未登录状态\r\n"
+                           "      不能修改任何用户帐号");
         QCOMPARE(TfrmUser::rulesText(), expected);
     }
 
@@ -232,11 +235,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pwd");
         QTest::addColumn<QString>("conf");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty user name") << "  " << "x" << "a" << "b" << "提示: 用户名不能为空！";
-        QTest::newRow("passwords differ") << "new" << "x" << "a" << "b" << "提示: 两次输入的密码不相同！";
-        QTest::newRow("name taken, other case") << "ADMIN" << "x" << "a" << "a " << "提示: 用户名已存在！";
-        QTest::newRow("full name taken") << "new" << "李四" << "" << "" << "提示: 真实姓名已存在！";
-        QTest::newRow("empty full name taken") << "new" << "" << "" << "" << "提示: 真实姓名已存在！";
+        QTest::newRow("empty user name") << "  "
+                                         << "x"
+                                         << "a"
+                                         << "b"
+                                         << "提示: 用户名不能为空！";
+        QTest::newRow("passwords differ") << "new"
+                                          << "x"
+                                          << "a"
+                                          << "b"
+                                          << "提示: 两次输入的密码不相同！";
+        QTest::newRow("name taken, other case") << "ADMIN"
+                                                << "x"
+                                                << "a"
+                                                << "a "
+                                                << "提示: 用户名已存在！";
+        QTest::newRow("full name taken") << "new"
+                                         << "李四"
+                                         << ""
+                                         << ""
+                                         << "提示: 真实姓名已存在！";
+        QTest::newRow("empty full name taken") << "new"
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "提示: 真实姓名已存在！";
     }
     void addChecksInOrder()
     {
@@ -247,7 +270,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestEnvironment env;
         AccountRightsCases::addAccounts(env);
-        env.exec(QStringLiteral("insert into tb_User(UserName,RealName,PWD,Power,Status) values('blank','','','普通用户','有效')"));
+        env.exec(QStringLiteral("insert into tb_User(UserName,RealName,PWD,Power,Status) "
+                                "values('blank','','','普通用户','有效')"));
         SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
         UserWindow w;
         w.type(user, real, pwd, conf);
@@ -303,7 +327,8 @@ private Q_SLOTS:
         w.confirm->setText(QStringLiteral("neu"));
         QTest::mouseClick(w.update, Qt::LeftButton);
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 修改成功！"));
-        QCOMPARE(env.scalar(QStringLiteral("select Power || Status || RealName from tb_User where UserName = 'lee'")),
+        QCOMPARE(env.scalar(QStringLiteral(
+                     "select Power || Status || RealName from tb_User where UserName = 'lee'")),
                  QStringLiteral("普通用户有效李小四"));
         QVERIFY(PasswordHash::verify(storedPassword(env, QStringLiteral("lee")), QStringLiteral("neu")));
 
@@ -341,9 +366,11 @@ private Q_SLOTS:
         QVERIFY(w.directLogin->isEnabled());
         QVERIFY(!w.add->isEnabled());
         QTest::mouseClick(w.directLogin, Qt::LeftButton);
-        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")), QStringLiteral("-1"));
+        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")),
+                 QStringLiteral("-1"));
         QTest::mouseClick(w.directLogin, Qt::LeftButton);
-        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")), QStringLiteral("0"));
+        QCOMPARE(env.scalar(QStringLiteral("select Content from tb_Setting where Item = 'DirectLogin'")),
+                 QStringLiteral("0"));
     }
 };
 
