@@ -1,5 +1,7 @@
 #include "ui/receipts/TfrmPrint.h"
 
+#include "ui/common/GuardedHandler.h"
+
 #include "core/common/AppError.h"
 #include "core/common/Clock.h"
 #include "core/common/Decimal.h"
@@ -53,17 +55,6 @@ const QString kSection = QStringLiteral("Main");
 const QString kKeyListFilter = QStringLiteral("ReceiptListFilter");
 const QString kKeyTemplateIndex = QStringLiteral("ReceiptTemplateIndex");
 const QString kListCaption = QStringLiteral("【收据列表】 总数: ");
-
-/// Runs an event handler; an error ends it and is shown like the program's general error report,
-/// without passing through the toolkit's own code.
-template <typename Handler> void guarded(Handler&& handler)
-{
-    try {
-        handler();
-    } catch (const AppError& e) {
-        ShowPlainMessage(e.message());
-    }
-}
 
 QLabel* label(const QString& text, QWidget* buddy)
 {
@@ -147,11 +138,11 @@ TfrmPrint::TfrmPrint(QWidget* parent)
 
     sgSelectProduct = new ProductPicker(this);
     connect(sgSelectProduct, &ProductPicker::productClicked, this,
-            [this] { guarded([this] { takeProduct(true); }); });
+            [this] { RunGuarded([this] { takeProduct(true); }); });
 
     InitReceiptGrids();
     connect(ReceiptNumberEvents::instance(), &ReceiptNumberEvents::saved, this,
-            [this] { guarded([this] { edtReceiptNO->setText(GetNewReceiptNO()); }); });
+            [this] { RunGuarded([this] { edtReceiptNO->setText(GetNewReceiptNO()); }); });
 
     setTabOrder(edtReceiptNO, deReceiptDate);
     setTabOrder(deReceiptDate, tpReceiptTime);
@@ -235,13 +226,13 @@ void TfrmPrint::buildEntryArea()
     sgAdd->installEventFilter(this);
     sgAdd->setMinimumHeight(200);
     connect(sgAdd, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { guarded([this, index] { sgAddClickCell(index); }); });
+            [this](const QModelIndex& index) { RunGuarded([this, index] { sgAddClickCell(index); }); });
     connect(m_delegate, &ReceiptLineDelegate::cellEdited, this,
-            [this](const QModelIndex& index) { guarded([this, index] { sgAddCellEdited(index); }); });
+            [this](const QModelIndex& index) { RunGuarded([this, index] { sgAddCellEdited(index); }); });
     connect(m_delegate, &ReceiptLineDelegate::cellEditorClosed, this,
-            [this](const QModelIndex& index) { guarded([this, index] { sgAddEditorClosed(index); }); });
+            [this](const QModelIndex& index) { RunGuarded([this, index] { sgAddEditorClosed(index); }); });
     connect(m_delegate, &ReceiptLineDelegate::productEnterPressed, this,
-            [this] { guarded([this] { takeProduct(false); }); });
+            [this] { RunGuarded([this] { takeProduct(false); }); });
     connect(m_delegate, &ReceiptLineDelegate::productEscapePressed, this, [this] { hidePicker(); });
     m_delegate->movePicker = [this](int delta) {
         if (!sgSelectProduct->isVisible())
@@ -258,7 +249,7 @@ void TfrmPrint::buildEntryArea()
     edtTotalMoney->setReadOnly(true);
     edtTotalMoney->setMaximumWidth(180);
     connect(edtTotalMoney, &QLineEdit::textChanged, this,
-            [this] { guarded([this] { edtTotalMoneyChange(); }); });
+            [this] { RunGuarded([this] { edtTotalMoneyChange(); }); });
     auto* totals = new QHBoxLayout;
     totals->addWidget(label(QStringLiteral("收款总额:"), edtTotalMoneyBig));
     totals->addWidget(edtTotalMoneyBig, 1);
@@ -303,11 +294,11 @@ void TfrmPrint::buildEntryArea()
         const QString table = QString::fromLatin1(r.table);
         QComboBox* box = r.box;
         connect(r.button, &QToolButton::clicked, this,
-                [table, box] { guarded([&] { FillNameCombo(table, box); }); });
+                [table, box] { RunGuarded([&] { FillNameCombo(table, box); }); });
     }
-    connect(imgClean, &QToolButton::clicked, this, [this] { guarded([this] { ClearReceipt(); }); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { guarded([this] { btnEditClick(); }); });
+    connect(imgClean, &QToolButton::clicked, this, [this] { RunGuarded([this] { ClearReceipt(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAddClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEditClick(); }); });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(label(QStringLiteral("付款方式:"), cbPayType));
@@ -348,23 +339,23 @@ void TfrmPrint::buildListArea()
     cbListFilter->addItems(ReceiptListFilters());
     cbListFilter->setCurrentIndex(0);
     connect(cbListFilter, &QComboBox::activated, this,
-            [this](int index) { guarded([this, index] { cbListFilterChange(index); }); });
+            [this](int index) { RunGuarded([this, index] { cbListFilterChange(index); }); });
 
     cbTemplate = new DropDownComboBox;
     cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
     cbTemplate->setMinimumWidth(200);
     connect(cbTemplate, &QComboBox::activated, this,
-            [this](int index) { guarded([this, index] { cbTemplateChange(index); }); });
+            [this](int index) { RunGuarded([this, index] { cbTemplateChange(index); }); });
     connect(cbTemplate, &DropDownComboBox::dropDown, this,
-            [this] { guarded([this] { cbTemplateDropDown(); }); });
+            [this] { RunGuarded([this] { cbTemplateDropDown(); }); });
     imgPreviewReceipt = pictureButton(QStringLiteral("imgPreviewReceipt"), QStringLiteral("预览收据"),
                                       QStyle::SP_FileDialogContentsView, this);
     btnPrintReceipt = new QPushButton(QStringLiteral("打印收据"));
     btnPrintReceipt->setObjectName(QStringLiteral("btnPrintReceipt"));
     connect(imgPreviewReceipt, &QToolButton::clicked, this,
-            [this] { guarded([this] { printSelected(true); }); });
+            [this] { RunGuarded([this] { printSelected(true); }); });
     connect(btnPrintReceipt, &QPushButton::clicked, this,
-            [this] { guarded([this] { printSelected(false); }); });
+            [this] { RunGuarded([this] { printSelected(false); }); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(label(QStringLiteral("显示范围："), cbListFilter));
@@ -392,7 +383,7 @@ void TfrmPrint::buildListArea()
     sgList->sortByColumn(ReceiptListModel::NumberColumn, Qt::AscendingOrder);
     sgList->setContextMenuPolicy(Qt::CustomContextMenu);
     sgList->installEventFilter(this);
-    connect(sgList, &QTableView::doubleClicked, this, [this] { guarded([this] { sgListDblClick(); }); });
+    connect(sgList, &QTableView::doubleClicked, this, [this] { RunGuarded([this] { sgListDblClick(); }); });
 
     auto* area = new QVBoxLayout(groupInside(gbList));
     area->setContentsMargins(4, 4, 4, 4);
@@ -405,7 +396,7 @@ void TfrmPrint::buildMenus()
     auto action = [this](QMenu* menu, const char* name, const QString& text, auto handler) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [handler] { guarded(handler); });
+        connect(a, &QAction::triggered, this, [handler] { RunGuarded(handler); });
         return a;
     };
 
@@ -452,7 +443,7 @@ void TfrmPrint::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    guarded([this] { FormShow(); });
+    RunGuarded([this] { FormShow(); });
 }
 
 void TfrmPrint::FormShow()
@@ -519,9 +510,9 @@ bool TfrmPrint::eventFilter(QObject* object, QEvent* event)
             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         if (left && event->type() == QEvent::MouseButtonPress)
-            guarded([this] { edtReceiptNOClick(); });
+            RunGuarded([this] { edtReceiptNOClick(); });
         else if (left)
-            guarded([this] { edtReceiptNODblClick(); });
+            RunGuarded([this] { edtReceiptNODblClick(); });
     } else if (event->type() == QEvent::KeyRelease && object == sgAdd && !m_delegate->isEditing()) {
         // Moving onto a product cell with the keyboard searches with its text, as typing does,
         // so Enter there takes a product that matches the cell.
@@ -535,7 +526,7 @@ bool TfrmPrint::eventFilter(QObject* object, QEvent* event)
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
             if (sgAdd->currentIndex().column() == C::ProductColumn)
-                guarded([this] { sgAddClickCell(sgAdd->currentIndex()); });
+                RunGuarded([this] { sgAddClickCell(sgAdd->currentIndex()); });
             else
                 hidePicker();
             break;
@@ -546,12 +537,12 @@ bool TfrmPrint::eventFilter(QObject* object, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (object == sgList && enter) {
-            guarded([this] { sgListDblClick(); });
+            RunGuarded([this] { sgListDblClick(); });
             return true;
         }
         if (object == sgAdd && sgAdd->currentIndex().column() == C::ProductColumn) {
             if (enter) {
-                guarded([this] { takeProduct(false); });
+                RunGuarded([this] { takeProduct(false); });
                 return true;
             }
             if (key == Qt::Key_Escape) {

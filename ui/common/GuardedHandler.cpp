@@ -1,0 +1,15 @@
+#include "ui/common/GuardedHandler.h"
+
+#include "ui/common/ReceiptsApplication.h"
+
+#include "core/common/Dialogs.h"
+
+void ReportHandlerError(const std::exception& error)
+{
+    ReceiptsApplication::reportUncaught(error);
+}
+
+void ReportUnknownHandlerError()
+{
+    ShowPlainMessage(QStringLiteral("发生了未知错误。"));
+}
