@@ -9,7 +9,7 @@ packages=(
   libqt6sql6-sqlite libsqlite3-dev sqlite3
   libxlsxwriter-dev libminizip-dev libsodium-dev libsimpleini-dev
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
-  xvfb xauth poppler-utils ccache
+  xvfb xauth poppler-utils ccache clang-format
 )
 
 missing=()

@@ -1,8 +1,7 @@
 #include "ui/common/GuardedHandler.h"
 
-#include "ui/common/ReceiptsApplication.h"
-
 #include "core/common/Dialogs.h"
+#include "ui/common/ReceiptsApplication.h"
 
 void ReportHandlerError(const std::exception& error)
 {

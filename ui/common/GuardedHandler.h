@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <exception>
 #include <type_traits>
 #include <utility>

@@ -3,6 +3,7 @@
 #include "core/common/AppPaths.h"
 #include "core/common/IniHelper.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QTest>
@@ -197,5 +198,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAdoHelper)
+RECEIPTS_CORE_TEST_MAIN(TestAdoHelper)
 #include "test_adohelper.moc"

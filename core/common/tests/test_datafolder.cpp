@@ -3,6 +3,7 @@
 #include "core/common/DataFolder.h"
 #include "core/common/Database.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -77,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataFolder)
+RECEIPTS_CORE_TEST_MAIN(TestDataFolder)
 #include "test_datafolder.moc"

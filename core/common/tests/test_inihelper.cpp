@@ -1,4 +1,5 @@
 #include "core/common/IniHelper.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -123,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIniHelper)
+RECEIPTS_CORE_TEST_MAIN(TestIniHelper)
 #include "test_inihelper.moc"

@@ -1,6 +1,7 @@
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -159,5 +160,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoney)
+RECEIPTS_CORE_TEST_MAIN(TestMoney)
 #include "test_money.moc"

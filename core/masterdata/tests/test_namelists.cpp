@@ -5,6 +5,7 @@
 #include "core/masterdata/ProductSearch.h"
 #include "core/masterdata/TextTableModel.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -374,5 +375,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNameLists)
+RECEIPTS_CORE_TEST_MAIN(TestNameLists)
 #include "test_namelists.moc"

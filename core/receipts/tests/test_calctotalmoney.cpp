@@ -1,6 +1,7 @@
 #include "core/common/AppError.h"
 #include "core/receipts/CalcTotalMoney.h"
 #include "core/receipts/ReceiptLinesModel.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -114,5 +115,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalcTotalMoney)
+RECEIPTS_CORE_TEST_MAIN(TestCalcTotalMoney)
 #include "test_calctotalmoney.moc"

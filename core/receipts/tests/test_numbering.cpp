@@ -3,6 +3,7 @@
 #include "core/common/IniHelper.h"
 #include "core/receipts/ReceiptNumbering.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -137,5 +138,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNumbering)
+RECEIPTS_CORE_TEST_MAIN(TestNumbering)
 #include "test_numbering.moc"

@@ -1,6 +1,7 @@
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
 #include "core/report/ReportPainter.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -178,10 +179,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    TestReceiptPdf test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_PAINTING_TEST_MAIN(TestReceiptPdf)
 #include "test_receiptpdf.moc"

@@ -1,6 +1,7 @@
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
 #include "core/report/ReportFile.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -487,5 +488,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReceiptReport)
+RECEIPTS_CORE_TEST_MAIN(TestReceiptReport)
 #include "test_receiptreport.moc"

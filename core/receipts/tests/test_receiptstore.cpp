@@ -9,6 +9,7 @@
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptStore.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -560,5 +561,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReceiptStore)
+RECEIPTS_CORE_TEST_MAIN(TestReceiptStore)
 #include "test_receiptstore.moc"

@@ -1,6 +1,7 @@
 #include "core/report/ReportExpression.h"
 #include "core/report/ReportFile.h"
 #include "core/report/ReportPreparer.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -397,5 +398,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportEngine)
+RECEIPTS_CORE_TEST_MAIN(TestReportEngine)
 #include "test_reportengine.moc"

@@ -3,6 +3,7 @@
 #include "core/common/Session.h"
 #include "core/shell/DatabaseBackup.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,5 +222,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackup)
+RECEIPTS_CORE_TEST_MAIN(TestBackup)
 #include "test_backup.moc"

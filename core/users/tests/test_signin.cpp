@@ -5,6 +5,7 @@
 #include "core/users/PasswordHash.h"
 #include "core/users/SignIn.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -191,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignIn)
+RECEIPTS_CORE_TEST_MAIN(TestSignIn)
 #include "test_signin.moc"

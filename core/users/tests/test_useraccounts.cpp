@@ -5,6 +5,7 @@
 #include "core/users/UserRights.h"
 #include "core/users/tests/AccountRightsCases.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QStandardItemModel>
 #include <QTest>
@@ -129,5 +130,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserAccounts)
+RECEIPTS_CORE_TEST_MAIN(TestUserAccounts)
 #include "test_useraccounts.moc"

@@ -1,4 +1,5 @@
 #include "core/common/AppError.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 
@@ -29,10 +30,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestApplication test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestApplication)
 #include "test_application.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ComboHelpers.h"
 #include "ui/common/ReceiptsApplication.h"
@@ -62,10 +63,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestComboBoxes test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestComboBoxes)
 #include "test_comboboxes.moc"

@@ -1,6 +1,7 @@
 #include "core/common/Session.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptStore.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/TfrmPrint.h"
@@ -106,10 +107,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestReceiptListPerformance test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestReceiptListPerformance)
 #include "test_receiptlist_performance.moc"

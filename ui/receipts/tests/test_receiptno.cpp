@@ -3,6 +3,7 @@
 #include "core/common/IniHelper.h"
 #include "core/receipts/ReceiptNumberEvents.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/ReceiptsApplication.h"
@@ -336,10 +337,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestReceiptNO test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestReceiptNO)
 #include "test_receiptno.moc"

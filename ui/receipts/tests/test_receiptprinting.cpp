@@ -1,6 +1,7 @@
 #include "core/common/AppPaths.h"
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
+#include "tests/support/GuiTestMain.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/ReceiptPrinting.h"
 
@@ -176,10 +177,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestReceiptPrinting test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestReceiptPrinting)
 #include "test_receiptprinting.moc"

@@ -5,6 +5,7 @@
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptNumberEvents.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
@@ -904,10 +905,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestTfrmPrint test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestTfrmPrint)
 #include "test_tfrmprint.moc"

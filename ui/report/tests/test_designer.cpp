@@ -1,5 +1,6 @@
 #include "core/common/AppPaths.h"
 #include "core/report/ReportFile.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/report/DesignerCanvas.h"
@@ -325,10 +326,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestDesigner test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestDesigner)
 #include "test_designer.moc"

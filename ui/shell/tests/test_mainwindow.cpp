@@ -1,6 +1,7 @@
 #include "core/common/Clock.h"
 #include "core/common/Session.h"
 #include "core/shell/DatabaseBackup.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
@@ -405,10 +406,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestMainWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestMainWindow)
 #include "test_mainwindow.moc"

@@ -1,4 +1,5 @@
 #include "core/receipts/ReceiptNumbering.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/masterdata/MasterDataScreens.h"
@@ -183,11 +184,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    ReceiptsApplication::setStyle(QStringLiteral("Fusion"));
-    TestMasterDataScreens test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestMasterDataScreens)
 #include "test_masterdata_screens.moc"

@@ -1,6 +1,7 @@
 #include "core/common/Session.h"
 #include "core/users/PasswordHash.h"
 #include "core/users/SignIn.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/users/TfrmLogin.h"
@@ -164,10 +165,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestLoginWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestLoginWindow)
 #include "test_loginwindow.moc"

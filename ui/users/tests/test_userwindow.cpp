@@ -2,6 +2,7 @@
 #include "core/users/PasswordHash.h"
 #include "core/users/SignIn.h"
 #include "core/users/tests/AccountRightsCases.h"
+#include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/users/TfrmUser.h"
@@ -374,10 +375,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    ReceiptsApplication app(argc, argv);
-    TestUserWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+RECEIPTS_GUI_TEST_MAIN(TestUserWindow)
 #include "test_userwindow.moc"

@@ -1,0 +1,68 @@
+#include "core/common/GridSortProxy.h"
+#include "core/masterdata/ProductSearch.h"
+#include "core/masterdata/TextTableModel.h"
+#include "core/receipts/ProductPickModel.h"
+#include "core/receipts/ReceiptLinesModel.h"
+#include "tests/support/TestMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+/// Every model of ours kept honest by Qt's own checker while it changes: row counts, indexes,
+/// parents and the change signals must agree at each step, as the views rely on them.
+class TestModels : public QObject
+{
+    Q_OBJECT
+
+    static void watch(QAbstractItemModel* model)
+    {
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+    }
+
+private Q_SLOTS:
+    void receiptLines()
+    {
+        ReceiptLinesModel model;
+        watch(&model);
+        model.setCell(1, ReceiptLinesModel::ProductColumn, QStringLiteral("打印纸 A4"));
+        model.setCell(1, ReceiptLinesModel::QuantityColumn, QStringLiteral("3"));
+        model.setCell(40, ReceiptLinesModel::RemarkColumn, QStringLiteral("末行"));
+        QCOMPARE(model.rowCount(), ReceiptLinesModel::kLineCount);
+        model.clearLine(1);
+        model.clearAll();
+        QCOMPARE(model.rowCount(), ReceiptLinesModel::kLineCount);
+    }
+
+    void productPicks()
+    {
+        ProductPickModel model;
+        watch(&model);
+        model.setProducts({{QStringLiteral("P1"), QStringLiteral("笔"), QStringLiteral("支"),
+                            QStringLiteral("2.50"), QString()},
+                           {QStringLiteral("P2"), QStringLiteral("纸"), QStringLiteral("包"),
+                            QStringLiteral("20.00"), QStringLiteral("r")}});
+        QCOMPARE(model.rowCount(), 2);
+        model.setProducts({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void textTableSortedThroughTheGridProxy()
+    {
+        TextTableModel model;
+        watch(&model);
+        GridSortProxy proxy;
+        proxy.setSourceModel(&model);
+        watch(&proxy);
+        model.setHeadings({QStringLiteral("ID"), QStringLiteral("名称")});
+        model.setRows({{QStringLiteral("10"), QStringLiteral("乙")},
+                       {QStringLiteral("9"), QStringLiteral("甲")},
+                       {QStringLiteral("100"), QStringLiteral("丙")}});
+        proxy.sort(0, Qt::AscendingOrder);
+        QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("9")); // numbers as numbers
+        model.setRows({});
+        QCOMPARE(proxy.rowCount(), 0);
+    }
+};
+
+RECEIPTS_CORE_TEST_MAIN(TestModels)
+#include "test_models.moc"
