@@ -35,10 +35,22 @@ void QtDialogs::message(Kind kind, const QString& text)
 
 bool QtDialogs::confirm(const QString& text)
 {
+    return ask(text, false);
+}
+
+bool QtDialogs::confirmDefaultNo(const QString& text)
+{
+    return ask(text, true);
+}
+
+bool QtDialogs::ask(const QString& text, bool defaultNo)
+{
     QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No,
                     parentWindow());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    if (defaultNo)
+        box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -10,6 +10,7 @@ class QtDialogs final : public Dialogs
 public:
     void message(Kind kind, const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmDefaultNo(const QString& text) override;
     QString openFile(const FileRequest& request) override;
     QString saveFile(const FileRequest& request) override;
     bool print(QPrinter* printer) override;
@@ -17,4 +18,5 @@ public:
 
 private:
     static QWidget* parentWindow();
+    static bool ask(const QString& text, bool defaultNo);
 };
