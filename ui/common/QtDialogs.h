@@ -2,6 +2,9 @@
 
 #include "core/common/Dialogs.h"
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 /// The real dialogs: Qt message boxes, file dialogs and the print dialog.
@@ -16,7 +19,10 @@ public:
     bool print(QPrinter* printer) override;
     void openFolder(const QString& path) override;
 
+    /// The Yes/No question box titled "确认" with 是(&Y) and 否(&N); with `defaultNo`, 否 is the
+    /// default button that Enter presses.
+    static std::unique_ptr<QMessageBox> questionBox(const QString& text, bool defaultNo, QWidget* parent);
+
 private:
     static QWidget* parentWindow();
-    static bool ask(const QString& text, bool defaultNo);
 };
