@@ -69,6 +69,11 @@ bool AskConfirm(const QString& text)
     return Dialogs::current().confirm(text);
 }
 
+bool AskConfirmDefaultNo(const QString& text)
+{
+    return Dialogs::current().confirmDefaultNo(text);
+}
+
 void ShowTip(const QString& text)
 {
     Dialogs::current().message(Dialogs::Kind::Tip, text);

@@ -33,6 +33,9 @@ public:
     virtual void message(Kind kind, const QString& text) = 0;
     /// Yes/No question titled "确认"; true for Yes.
     virtual bool confirm(const QString& text) = 0;
+    /// The same question for an action that deletes or replaces data: No is the default
+    /// button, so Enter never confirms it. Without an override it is asked as confirm().
+    virtual bool confirmDefaultNo(const QString& text) { return confirm(text); }
     /// The chosen file's full path, or an empty text when cancelled.
     virtual QString openFile(const FileRequest& request) = 0;
     virtual QString saveFile(const FileRequest& request) = 0;
@@ -51,6 +54,8 @@ public:
 void ShowDone(const QString& text);
 void ShowError(const QString& text);
 bool AskConfirm(const QString& text);
+/// AskConfirm with No as the default button, for deleting or replacing data.
+bool AskConfirmDefaultNo(const QString& text);
 void ShowTip(const QString& text);
 /// The plain message box without a title of its own, used by error reports.
 void ShowPlainMessage(const QString& text);

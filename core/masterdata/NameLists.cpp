@@ -1,30 +1,27 @@
 #include "core/masterdata/NameLists.h"
 
 #include "core/common/AdoHelper.h"
-#include "core/masterdata/TextTableModel.h"
 
 bool NameExists(const QString& table, const QString& name)
 {
     return Exists(table, QStringLiteral("Name"), name, true);
 }
 
-bool FillNameGrid(const QString& table, TextTableModel& grid, QString& caption)
+std::optional<QList<NameEntry>> ReadNameList(const QString& table)
 {
     ResultSet rs;
     GetQuery(rs, Statement{QStringLiteral(" select * "), QStringLiteral(" from ") + table,
                            QStringLiteral(" order by ID desc ")});
     if (!rs.isOpen())
-        return false;
+        return std::nullopt;
     const int id = rs.fieldIndex(QStringLiteral("ID"));
     const int name = rs.fieldIndex(QStringLiteral("Name"));
-    QList<QStringList> rows;
-    rows.reserve(rs.recordCount());
+    QList<NameEntry> entries;
+    entries.reserve(rs.recordCount());
     for (const QVariantList& row : rs.rows())
-        rows.append({QString::number(rows.size() + 1), ResultSet::textOf(row.at(id), QStringLiteral("ID")),
-                     ResultSet::textOf(row.at(name), QStringLiteral("Name"))});
-    grid.setRows(std::move(rows));
-    caption = QStringLiteral("记录总数: ") + QString::number(rs.recordCount());
-    return true;
+        entries.append({ResultSet::textOf(row.at(id), QStringLiteral("ID")),
+                        ResultSet::textOf(row.at(name), QStringLiteral("Name"))});
+    return entries;
 }
 
 bool InsertName(const QString& table, const QString& name)

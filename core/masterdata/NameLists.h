@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
-
-class TextTableModel;
 
 /// The operations on the six name-list tables (tb_ProductUnit, tb_PayType, tb_PayUnit,
 /// tb_Payee, tb_Accountant, tb_Remark; NameExists also serves tb_Product). `table` is always
@@ -12,10 +11,17 @@ class TextTableModel;
 /// True when a row's Name equals `name`, letter case ignored.
 bool NameExists(const QString& table, const QString& name);
 
-/// Fills the list grid in one pass, newest entry first: "序号" (from 1), the ID, the Name; and
-/// sets `caption` to "记录总数: N". When the query fails (after its report) the grid and the
-/// caption keep their content and the answer is false.
-bool FillNameGrid(const QString& table, TextTableModel& grid, QString& caption);
+/// One entry of a name list: its ID as the database gives it, as text, and its name.
+struct NameEntry
+{
+    QString id;
+    QString name;
+
+    bool operator==(const NameEntry&) const = default;
+};
+
+/// Every entry of the list, newest first. Nothing when the query failed (after its report).
+std::optional<QList<NameEntry>> ReadNameList(const QString& table);
 
 /// Each answers true when its statement changed a row. A failing statement shows the error
 /// report and answers false; so does an ID that matches no row (or is not a number at all).

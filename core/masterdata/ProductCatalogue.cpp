@@ -3,7 +3,6 @@
 #include "core/common/AdoHelper.h"
 #include "core/common/Dialogs.h"
 #include "core/masterdata/NameLists.h"
-#include "core/masterdata/TextTableModel.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -37,31 +36,30 @@ std::optional<double> priceValue(const QString& price, const QString& operation)
 
 } // namespace
 
-bool FillProductGrid(TextTableModel& grid, QString& caption)
+std::optional<QList<ProductEntry>> ReadProducts()
 {
     ResultSet rs;
     GetQuery(rs, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_Product "),
                            QStringLiteral(" order by ID desc ")});
     if (!rs.isOpen())
-        return false;
-    static const QStringList fields{QStringLiteral("ID"),    QStringLiteral("Code"),
-                                    QStringLiteral("Name"),  QStringLiteral("Unit"),
-                                    QStringLiteral("Price"), QStringLiteral("Remark")};
-    QList<int> columns;
-    for (const QString& field : fields)
-        columns.append(rs.fieldIndex(field));
-    QList<QStringList> rows;
-    rows.reserve(rs.recordCount());
+        return std::nullopt;
+    const auto column = [&rs](const char* field) { return rs.fieldIndex(QLatin1String(field)); };
+    const int id = column("ID");
+    const int code = column("Code");
+    const int name = column("Name");
+    const int unit = column("Unit");
+    const int price = column("Price");
+    const int remark = column("Remark");
+    QList<ProductEntry> products;
+    products.reserve(rs.recordCount());
     for (const QVariantList& row : rs.rows()) {
-        QStringList cells{QString::number(rows.size() + 1)};
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            cells.append(ResultSet::textOf(row.at(columns.at(i)), fields.at(i)));
-        rows.append(cells);
+        const auto text = [&row](int field, const char* fieldName) {
+            return ResultSet::textOf(row.at(field), QLatin1String(fieldName));
+        };
+        products.append({text(id, "ID"), text(code, "Code"), text(name, "Name"), text(unit, "Unit"),
+                         text(price, "Price"), text(remark, "Remark")});
     }
-    grid.setRows(std::move(rows));
-    caption =
-        QStringLiteral("产品列表 （产品总数: ") + QString::number(rs.recordCount()) + QStringLiteral(" ）");
-    return true;
+    return products;
 }
 
 bool InsertProduct(const QString& code, const QString& name, const QString& unit, const QString& price,

@@ -195,7 +195,7 @@ bool DatabaseBackup::runRestore()
         ShowRightsTip();
         return false;
     }
-    if (!AskConfirm(restoreConfirmText()))
+    if (!AskConfirmDefaultNo(restoreConfirmText()))
         return false;
     Dialogs::FileRequest request;
     request.title = QStringLiteral("还原数据库");

@@ -5,7 +5,6 @@
 #include "core/users/PasswordHash.h"
 #include "core/users/UserRights.h"
 
-#include <QStandardItemModel>
 #include <optional>
 
 namespace {
@@ -46,17 +45,9 @@ bool validPowerAndStatus(const QString& power, const QString& status)
            (status == kStatusActive || status == kStatusInactive);
 }
 
-QStandardItem* cell(const QString& text, const QVariant& sortKey)
-{
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    item->setData(sortKey, kUserGridSortRole);
-    return item;
-}
-
 } // namespace
 
-void FillUserGrid(QStandardItemModel* model)
+QList<UserAccount> ReadUserAccounts()
 {
     ResultSet rs;
     GetQuery(rs, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_User "),
@@ -67,21 +58,14 @@ void FillUserGrid(QStandardItemModel* model)
     const int realName = rs.fieldIndex(QStringLiteral("RealName"));
     const int power = rs.fieldIndex(QStringLiteral("Power"));
     const int status = rs.fieldIndex(QStringLiteral("Status"));
-    model->removeRows(0, model->rowCount());
-    if (model->columnCount() < UserColCount)
-        model->setColumnCount(UserColCount);
-    model->setRowCount(count);
-    int k = 0;
+    QList<UserAccount> accounts;
+    accounts.reserve(count);
     for (const QVariantList& row : rs.rows()) {
         auto text = [&row](int field) { return ResultSet::textOf(row.value(field)); };
-        model->setItem(k, UserColNo, cell(QString::number(k + 1), k + 1));
-        model->setItem(k, UserColID, cell(text(id), row.value(id).toLongLong()));
-        model->setItem(k, UserColUserName, cell(text(userName), text(userName)));
-        model->setItem(k, UserColRealName, cell(text(realName), text(realName)));
-        model->setItem(k, UserColPower, cell(text(power), text(power)));
-        model->setItem(k, UserColStatus, cell(text(status), text(status)));
-        ++k;
+        accounts.append(
+            {row.value(id).toLongLong(), text(userName), text(realName), text(power), text(status)});
     }
+    return accounts;
 }
 
 QStringList ActiveUserNames()
@@ -122,19 +106,20 @@ bool UpdateUser(const QString& id, const QString& userName, const QString& realN
     if (rights.editPowerAndStatus ? !validPowerAndStatus(power, status)
                                   : (power != stored->power || status != stored->status))
         return false;
-    return ExecUpdate(Statement{QStringLiteral(" update tb_User set ")}
-                          .line(QStringLiteral(" UserName =?"))
-                          .bind(stored->userName)
-                          .line(QStringLiteral(" ,RealName =?"))
-                          .bind(realName)
-                          .line(QStringLiteral(" ,PWD =?"))
-                          .bind(PasswordHash::make(password))
-                          .line(QStringLiteral(" ,Power =?"))
-                          .bind(power)
-                          .line(QStringLiteral(" ,Status =?"))
-                          .bind(status)
-                          .line(QStringLiteral(" where ID =?"))
-                          .bind(*key));
+    Statement update{QStringLiteral(" update tb_User set ")};
+    update.line(QStringLiteral(" UserName =?"))
+        .bind(stored->userName)
+        .line(QStringLiteral(" ,RealName =?"))
+        .bind(realName);
+    if (!password.isEmpty())
+        update.line(QStringLiteral(" ,PWD =?")).bind(PasswordHash::make(password));
+    update.line(QStringLiteral(" ,Power =?"))
+        .bind(power)
+        .line(QStringLiteral(" ,Status =?"))
+        .bind(status)
+        .line(QStringLiteral(" where ID =?"))
+        .bind(*key);
+    return ExecUpdate(update);
 }
 
 bool DeleteUser(const QString& id)

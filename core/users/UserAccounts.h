@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-
-class QStandardItemModel;
 
 /// The operations on user accounts (tb_User). Passwords are stored as hashes only (PasswordHash).
 /// Adding, changing and deleting follow the rights table of the user window (UserRights) for the
@@ -12,25 +11,21 @@ class QStandardItemModel;
 inline const QString kStatusActive = QStringLiteral("有效");
 inline const QString kStatusInactive = QStringLiteral("失效");
 
-/// The columns of the account grid: 序号, ID, 用户名, 真实姓名, 用户权限, 状态.
-enum UserGridColumn
+/// One account as the user window lists it; the password never leaves the table.
+struct UserAccount
 {
-    UserColNo,
-    UserColID,
-    UserColUserName,
-    UserColRealName,
-    UserColPower,
-    UserColStatus,
-    UserColCount
+    qlonglong id = 0;
+    QString userName;
+    QString realName;
+    QString power;
+    QString status;
+
+    bool operator==(const UserAccount&) const = default;
 };
 
-/// The role under which the grid cells keep their sort key (numbers for 序号 and ID).
-inline constexpr int kUserGridSortRole = 0x0101; // Qt::UserRole + 1
-
-/// Fills `model` with every account in ascending ID order, one row each, without passwords.
-/// Header data stays as the window wrote it. On a failed query the report is shown and the
-/// error is passed on (AppError).
-void FillUserGrid(QStandardItemModel* model);
+/// Every account in ascending ID order, without passwords. On a failed query the report is
+/// shown and the error is passed on (AppError).
+QList<UserAccount> ReadUserAccounts();
 
 /// The user names of the active accounts, in the database's order.
 QStringList ActiveUserNames();
@@ -39,7 +34,8 @@ QStringList ActiveUserNames();
 bool InsertUser(const QString& userName, const QString& realName, const QString& password,
                 const QString& power, const QString& status);
 /// Changes the account with ID `id` (a number as text). The user name of an account never
-/// changes; rights and status only where the signed-in user may edit them.
+/// changes; rights and status only where the signed-in user may edit them. An empty password
+/// keeps the stored one: changing only the real name must not open the account to everybody.
 bool UpdateUser(const QString& id, const QString& userName, const QString& realName, const QString& password,
                 const QString& power, const QString& status);
 /// Deletes the account with ID `id` when the signed-in user may delete it.

@@ -6,6 +6,12 @@ bool ScriptedDialogs::confirm(const QString& text)
     return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
+bool ScriptedDialogs::confirmDefaultNo(const QString& text)
+{
+    defaultNoQuestions.append(text);
+    return confirm(text);
+}
+
 QString ScriptedDialogs::openFile(const FileRequest& request)
 {
     fileRequests.append(request);
@@ -45,6 +51,7 @@ void ScriptedDialogs::clear()
 {
     shown.clear();
     confirmations.clear();
+    defaultNoQuestions.clear();
     confirmAnswers.clear();
     fileAnswers.clear();
     fileRequests.clear();

@@ -19,6 +19,8 @@ public:
 
     void message(Kind kind, const QString& text) override { shown.append({kind, text}); }
     bool confirm(const QString& text) override;
+    /// Recorded in `confirmations` as well; answered from the same queue.
+    bool confirmDefaultNo(const QString& text) override;
     QString openFile(const FileRequest& request) override;
     QString saveFile(const FileRequest& request) override;
     bool print(QPrinter* printer) override;
@@ -31,6 +33,7 @@ public:
 
     QList<Shown> shown;
     QStringList confirmations;       ///< texts of the questions asked
+    QStringList defaultNoQuestions;  ///< those of them asked with No as the default button
     QQueue<bool> confirmAnswers;     ///< answers to the next questions
     QQueue<QString> fileAnswers;     ///< paths for the next file dialogs ("" cancels)
     QList<FileRequest> fileRequests; ///< what the file dialogs were asked

@@ -1,5 +1,7 @@
 #include "ui/common/AutoHideMessageLine.h"
 
+#include "ui/common/GuardedHandler.h"
+
 #include <QLabel>
 #include <QTimer>
 
@@ -15,7 +17,7 @@ AutoHideMessageLine::AutoHideMessageLine(QLabel* label, QObject* window)
     m_label->setText(idleText());
     m_timer->setObjectName(QStringLiteral("tmrAutoHideMsg"));
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &AutoHideMessageLine::tick);
+    connectGuarded(m_timer, &QTimer::timeout, this, [this] { tick(); });
     m_timer->start();
 }
 

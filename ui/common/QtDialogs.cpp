@@ -35,11 +35,23 @@ void QtDialogs::message(Kind kind, const QString& text)
 
 bool QtDialogs::confirm(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::Yes | QMessageBox::No,
-                    parentWindow());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-    return box.exec() == QMessageBox::Yes;
+    return questionBox(text, false, parentWindow())->exec() == QMessageBox::Yes;
+}
+
+bool QtDialogs::confirmDefaultNo(const QString& text)
+{
+    return questionBox(text, true, parentWindow())->exec() == QMessageBox::Yes;
+}
+
+std::unique_ptr<QMessageBox> QtDialogs::questionBox(const QString& text, bool defaultNo, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("确认"), text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    if (defaultNo)
+        box->setDefaultButton(QMessageBox::No);
+    return box;
 }
 
 QString QtDialogs::openFile(const FileRequest& request)

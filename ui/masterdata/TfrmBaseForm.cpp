@@ -4,6 +4,7 @@
 #include "core/common/InputNames.h"
 #include "core/masterdata/TextTableModel.h"
 #include "ui/common/AutoHideMessageLine.h"
+#include "ui/common/GuardedHandler.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -94,20 +95,21 @@ TfrmBaseForm::TfrmBaseForm(QWidget* parent)
 
     m_message = new AutoHideMessageLine(lblMsg, this);
 
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnClean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
-    connect(sgList, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { rowReached(index.row()); });
+    connectGuarded(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connectGuarded(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    connectGuarded(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connectGuarded(btnClean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
+    connectGuarded(sgList, &QTableView::clicked, this,
+                   [this](const QModelIndex& index) { rowReached(index.row()); });
     // Moving between rows with the keyboard counts as a click; the first current row that the
     // grid takes by itself when it gets the focus does not.
-    connect(sgList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (!m_refilling && current.isValid() && previous.isValid())
-                    rowReached(current.row());
-            });
-    connect(sgList->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmBaseForm::headingClicked);
+    connectGuarded(sgList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& current, const QModelIndex& previous) {
+                       if (!m_refilling && current.isValid() && previous.isValid())
+                           rowReached(current.row());
+                   });
+    connectGuarded(sgList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                   [this](int column) { headingClicked(column); });
     sgList->installEventFilter(this);
 }
 
@@ -116,8 +118,12 @@ TfrmBaseForm::~TfrmBaseForm() = default;
 void TfrmBaseForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    // Shown again with its tab, the window keeps its list and the operator's inputs: reloading
+    // here would put the unit and remark boxes back to their first entries.
+    if (event->spontaneous() || m_loaded)
+        return;
+    m_loaded = true;
+    RunGuarded([this] { FormShow(); });
 }
 
 void TfrmBaseForm::keyPressEvent(QKeyEvent* event)
@@ -127,7 +133,7 @@ void TfrmBaseForm::keyPressEvent(QKeyEvent* event)
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         QPushButton* target = focused && isAncestorOf(focused) ? focused : btnAdd;
         if (target->isEnabled()) {
-            target->click();
+            target->click(); // the button's own handler runs under the guard
             return;
         }
     }
@@ -141,7 +147,7 @@ bool TfrmBaseForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == sgList && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && sgList->currentIndex().isValid()) {
-        rowReached(sgList->currentIndex().row());
+        RunGuarded([this] { rowReached(sgList->currentIndex().row()); });
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -158,21 +164,23 @@ void TfrmBaseForm::InitGrid(const QStringList& headings, const QList<int>& width
     }
 }
 
-void TfrmBaseForm::refreshGrid(const std::function<bool(TextTableModel&, QString&)>& fill)
+void TfrmBaseForm::showRows(const QList<QStringList>& rows, const QString& caption)
 {
     const int row = sgList->currentIndex().row();
     const int column = sgList->currentIndex().isValid() ? sgList->currentIndex().column() : 0;
-    QString caption;
+    QList<QStringList> numbered;
+    numbered.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        numbered.append(QStringList{QString::number(numbered.size() + 1)} + cells);
     m_refilling = true;
-    if (fill(*m_model, caption)) {
-        m_proxy->sort(-1); // the rows come back in the list's own order
-        m_sortColumn = -1;
-        sgList->horizontalHeader()->setSortIndicatorShown(false);
-        gbList->setTitle(caption);
-        const int rows = m_proxy->rowCount();
-        if (row >= 0 && rows > 0)
-            sgList->setCurrentIndex(m_proxy->index(std::min(row, rows - 1), column));
-    }
+    m_model->setRows(std::move(numbered));
+    m_proxy->sort(-1); // the rows come back in the list's own order
+    m_sortColumn = -1;
+    sgList->horizontalHeader()->setSortIndicatorShown(false);
+    gbList->setTitle(caption);
+    const int count = m_proxy->rowCount();
+    if (row >= 0 && count > 0)
+        sgList->setCurrentIndex(m_proxy->index(std::min(row, count - 1), column));
     m_refilling = false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class AutoHideMessageLine;
 class GridSortProxy;
@@ -16,7 +17,9 @@ class TextTableModel;
 /// The base of the list editors and the product window: the edit group "编辑" with the name
 /// box, the message line, the buttons 清空 删除 修改 增加 (增加 pressed by Enter), the list group
 /// with its grid (hidden ID column, heading-click sorting, column 0 centred) and the one-second
-/// message timer. Derived windows set their caption and headings and handle the buttons.
+/// message timer. Derived windows set their caption and headings and handle the buttons. The
+/// window loads its list when it is first shown; hidden and shown again with its tab, it keeps
+/// what the operator had entered.
 class TfrmBaseForm : public QWidget
 {
     Q_OBJECT
@@ -34,7 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    /// Runs each time the window is shown: set up the grid and fill it.
+    /// Runs when the window is first shown: set up the grid and fill it.
     virtual void FormShow() = 0;
     /// A row of the grid was clicked (or reached by the keyboard); `row` counts entry rows from 0
     /// in the order the grid shows them.
@@ -46,10 +49,10 @@ protected:
 
     /// Headings and widths of the grid's columns; a width of -1 hides the column.
     void InitGrid(const QStringList& headings, const QList<int>& widths);
-    /// Refills the grid through `fill` (which answers false, keeping the grid, when its query
-    /// failed), sets the list caption and keeps the highlighted row at its position: the last
-    /// entry row when the list has become shorter. The order returns to the list's own order.
-    void refreshGrid(const std::function<bool(TextTableModel&, QString&)>& fill);
+    /// Shows `rows` in the grid in one pass, each after its row number "序号" (from 1), sets the
+    /// list caption and keeps the highlighted row at its position: the last entry row when the
+    /// list has become shorter. The order returns to the list's own order.
+    void showRows(const QList<QStringList>& rows, const QString& caption);
     /// The text of a cell as the grid shows it (after sorting); empty outside the entry rows.
     QString cellText(int row, int column) const;
     /// Writes a button's result into the message line.
@@ -82,6 +85,7 @@ private:
     AutoHideMessageLine* m_message;
     QGridLayout* m_inputs;
     bool m_refilling = false;
+    bool m_loaded = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

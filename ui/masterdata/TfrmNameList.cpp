@@ -1,8 +1,7 @@
 #include "ui/masterdata/TfrmNameList.h"
 
-#include "core/common/TextRules.h"
+#include "core/masterdata/NameListEditing.h"
 #include "core/masterdata/NameLists.h"
-#include "ui/masterdata/EditorMessages.h"
 
 #include <QLineEdit>
 
@@ -21,20 +20,22 @@ void TfrmNameList::FormShow()
 
 void TfrmNameList::refresh()
 {
-    refreshGrid([this](TextTableModel& grid, QString& caption) {
-        return FillNameGrid(m_family.table, grid, caption);
-    });
+    const std::optional<QList<NameEntry>> entries = ReadNameList(m_family.table);
+    if (!entries)
+        return; // reported; the grid keeps what it showed
+    QList<QStringList> rows;
+    rows.reserve(entries->size());
+    for (const NameEntry& entry : *entries)
+        rows.append({entry.id, entry.name});
+    showRows(rows, QStringLiteral("记录总数: ") + QString::number(rows.size()));
 }
 
-bool TfrmNameList::CheckInput()
+bool TfrmNameList::shown(const EntryOutcome& outcome)
 {
-    m_enteredName = TrimBlanks(edtName->text());
-    if (m_enteredName.isEmpty()) {
-        showMessage(EditorMessages::nameMissing());
+    showMessage(outcome.message);
+    if (outcome.missing == EntryOutcome::Input::Name)
         edtName->setFocus();
-        return false;
-    }
-    return true;
+    return outcome.done;
 }
 
 void TfrmNameList::ClearInput()
@@ -45,17 +46,8 @@ void TfrmNameList::ClearInput()
 void TfrmNameList::btnAddClick()
 {
     restartMessageCountdown();
-    if (!CheckInput())
+    if (!shown(AddListEntry(m_family.table, edtName->text())))
         return;
-    if (NameExists(m_family.table, m_enteredName)) {
-        showMessage(EditorMessages::nameExists(m_enteredName));
-        return;
-    }
-    if (!InsertName(m_family.table, m_enteredName)) {
-        showMessage(EditorMessages::addFailed());
-        return;
-    }
-    showMessage(EditorMessages::added());
     refresh();
     ClearInput();
 }
@@ -63,25 +55,15 @@ void TfrmNameList::btnAddClick()
 void TfrmNameList::btnUpdateClick()
 {
     restartMessageCountdown();
-    if (!CheckInput())
-        return;
-    if (!UpdateName(m_family.table, m_selectedID, m_enteredName)) {
-        showMessage(EditorMessages::updateFailed());
-        return;
-    }
-    showMessage(EditorMessages::updated());
-    afterChange();
+    if (shown(RenameListEntry(m_family.table, m_selectedID, edtName->text())))
+        afterChange();
 }
 
 void TfrmNameList::btnDeleteClick()
 {
     restartMessageCountdown();
-    if (!DeleteName(m_family.table, m_selectedID)) {
-        showMessage(EditorMessages::deleteFailed());
-        return;
-    }
-    showMessage(EditorMessages::deleted());
-    afterChange();
+    if (shown(DeleteListEntry(m_family.table, m_selectedID)))
+        afterChange();
 }
 
 void TfrmNameList::afterChange()
@@ -100,7 +82,6 @@ void TfrmNameList::btnCleanClick()
 void TfrmNameList::sgListClick(int row)
 {
     m_selectedID = cellText(row, 1);
-    m_enteredName = cellText(row, 2);
-    edtName->setText(m_enteredName);
+    edtName->setText(cellText(row, 2));
     setChangeButtonsEnabled(true);
 }

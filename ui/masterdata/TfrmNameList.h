@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/masterdata/EntryOutcome.h"
 #include "core/masterdata/NameListFamily.h"
 #include "ui/masterdata/TfrmBaseForm.h"
 
@@ -26,12 +27,12 @@ protected:
     void btnCleanClick() override;
 
 private:
-    bool CheckInput();
+    /// Writes the outcome's message, puts the cursor into a missing input; true when done.
+    bool shown(const EntryOutcome& outcome);
     void ClearInput();
     void refresh();
     void afterChange();
 
     NameListFamily m_family;
     QString m_selectedID;
-    QString m_enteredName;
 };

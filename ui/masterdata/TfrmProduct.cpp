@@ -1,11 +1,11 @@
 #include "ui/masterdata/TfrmProduct.h"
 
-#include "core/common/TextRules.h"
 #include "core/masterdata/KeyRules.h"
-#include "core/masterdata/NameLists.h"
 #include "core/masterdata/ProductCatalogue.h"
+#include "core/masterdata/ProductEditing.h"
 #include "ui/common/ComboHelpers.h"
-#include "ui/masterdata/EditorMessages.h"
+#include "ui/common/GuardedHandler.h"
+#include "ui/common/ScreenNames.h"
 #include "ui/masterdata/NameCombo.h"
 #include "ui/masterdata/TypedCharFilter.h"
 
@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString kProductTable = QStringLiteral("tb_Product");
 const QString kUnitTable = QStringLiteral("tb_ProductUnit");
 const QString kRemarkTable = QStringLiteral("tb_Remark");
 
@@ -63,7 +62,7 @@ QWidget* beside(QWidget* box, QWidget* picture, QWidget* parent)
 TfrmProduct::TfrmProduct(QWidget* parent) : TfrmBaseForm(parent)
 {
     setObjectName(QStringLiteral("TfrmProduct"));
-    setWindowTitle(QStringLiteral("产品管理"));
+    setWindowTitle(ScreenNames::kProduct);
 
     lblPrice = new QLabel(QStringLiteral("单价:"), grpCtrl);
     lblPrice->setObjectName(QStringLiteral("lblPrice"));
@@ -110,8 +109,8 @@ TfrmProduct::TfrmProduct(QWidget* parent) : TfrmBaseForm(parent)
     setTabOrder(btnDelete, btnClean);
 
     TypedCharFilter::install(edtPrice, AcceptPriceKey);
-    connect(imgRefreshProUnit, &QToolButton::clicked, this, &TfrmProduct::imgRefreshProUnitClick);
-    connect(imgRefreshRemark, &QToolButton::clicked, this, &TfrmProduct::imgRefreshRemarkClick);
+    connectGuarded(imgRefreshProUnit, &QToolButton::clicked, this, [this] { imgRefreshProUnitClick(); });
+    connectGuarded(imgRefreshRemark, &QToolButton::clicked, this, [this] { imgRefreshRemarkClick(); });
 }
 
 void TfrmProduct::FormShow()
@@ -127,7 +126,15 @@ void TfrmProduct::FormShow()
 
 void TfrmProduct::refresh()
 {
-    refreshGrid([](TextTableModel& grid, QString& caption) { return FillProductGrid(grid, caption); });
+    const std::optional<QList<ProductEntry>> products = ReadProducts();
+    if (!products)
+        return; // reported; the grid keeps what it showed
+    QList<QStringList> rows;
+    rows.reserve(products->size());
+    for (const ProductEntry& p : *products)
+        rows.append({p.id, p.code, p.name, p.unit, p.price, p.remark});
+    showRows(rows,
+             QStringLiteral("产品列表 （产品总数: ") + QString::number(rows.size()) + QStringLiteral(" ）"));
 }
 
 void TfrmProduct::imgRefreshProUnitClick()
@@ -140,24 +147,20 @@ void TfrmProduct::imgRefreshRemarkClick()
     FillNameCombo(kRemarkTable, cbRemark);
 }
 
-bool TfrmProduct::CheckInput()
+ProductInput TfrmProduct::typedInput() const
 {
-    m_enteredCode = TrimBlanks(edtCode->text());
-    m_enteredName = TrimBlanks(edtName->text());
-    m_enteredUnit = cbUnit->currentText(); // a unit keeps its blanks
-    m_enteredPrice = TrimBlanks(edtPrice->text());
-    m_enteredRemark = TrimBlanks(cbRemark->currentText());
-    if (m_enteredName.isEmpty()) {
-        showMessage(EditorMessages::nameMissing());
+    return {edtCode->text(), edtName->text(), cbUnit->currentText(), edtPrice->text(),
+            cbRemark->currentText()};
+}
+
+bool TfrmProduct::shown(const EntryOutcome& outcome)
+{
+    showMessage(outcome.message);
+    if (outcome.missing == EntryOutcome::Input::Name)
         edtName->setFocus();
-        return false;
-    }
-    if (m_enteredPrice.isEmpty()) {
-        showMessage(QStringLiteral("提示: 请填写单价！"));
+    else if (outcome.missing == EntryOutcome::Input::Price)
         edtPrice->setFocus();
-        return false;
-    }
-    return true;
+    return outcome.done;
 }
 
 void TfrmProduct::ClearInput()
@@ -170,17 +173,8 @@ void TfrmProduct::ClearInput()
 void TfrmProduct::btnAddClick()
 {
     restartMessageCountdown();
-    if (!CheckInput())
+    if (!shown(AddProductEntry(typedInput())))
         return;
-    if (NameExists(kProductTable, m_enteredName)) {
-        showMessage(EditorMessages::nameExists(m_enteredName));
-        return;
-    }
-    if (!InsertProduct(m_enteredCode, m_enteredName, m_enteredUnit, m_enteredPrice, m_enteredRemark)) {
-        showMessage(EditorMessages::addFailed());
-        return;
-    }
-    showMessage(EditorMessages::added());
     refresh();
     ClearInput();
 }
@@ -188,14 +182,8 @@ void TfrmProduct::btnAddClick()
 void TfrmProduct::btnUpdateClick()
 {
     restartMessageCountdown();
-    if (!CheckInput())
+    if (!shown(ChangeProductEntry(m_selectedID, typedInput())))
         return;
-    if (!UpdateProduct(m_selectedID, m_enteredCode, m_enteredName, m_enteredUnit, m_enteredPrice,
-                       m_enteredRemark)) {
-        showMessage(EditorMessages::updateFailed());
-        return;
-    }
-    showMessage(EditorMessages::updated());
     refresh();
     setChangeButtonsEnabled(false);
     ClearInput();
@@ -204,11 +192,8 @@ void TfrmProduct::btnUpdateClick()
 void TfrmProduct::btnDeleteClick()
 {
     restartMessageCountdown();
-    if (!DeleteProduct(m_selectedID)) {
-        showMessage(EditorMessages::deleteFailed());
+    if (!shown(DeleteProductEntry(m_selectedID)))
         return;
-    }
-    showMessage(EditorMessages::deleted());
     refresh();
     setChangeButtonsEnabled(false);
     ClearInput();
@@ -222,15 +207,10 @@ void TfrmProduct::btnCleanClick()
 void TfrmProduct::sgListClick(int row)
 {
     m_selectedID = cellText(row, 1);
-    m_enteredCode = cellText(row, 2);
-    m_enteredName = cellText(row, 3);
-    m_enteredUnit = cellText(row, 4);
-    m_enteredPrice = cellText(row, 5);
-    m_enteredRemark = cellText(row, 6);
-    edtCode->setText(m_enteredCode);
-    edtName->setText(m_enteredName);
-    edtPrice->setText(m_enteredPrice);
-    SetComboBoxItemIndex(cbUnit, m_enteredUnit);
-    SetComboBoxItemIndex(cbRemark, m_enteredRemark);
+    edtCode->setText(cellText(row, 2));
+    edtName->setText(cellText(row, 3));
+    edtPrice->setText(cellText(row, 5));
+    SetComboBoxItemIndex(cbUnit, cellText(row, 4));
+    SetComboBoxItemIndex(cbRemark, cellText(row, 6));
     setChangeButtonsEnabled(true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/masterdata/EntryOutcome.h"
+#include "core/masterdata/ProductEditing.h"
 #include "ui/masterdata/TfrmBaseForm.h"
 
 class QComboBox;
@@ -26,7 +28,9 @@ protected:
     void btnCleanClick() override;
 
 private:
-    bool CheckInput();
+    ProductInput typedInput() const;
+    /// Writes the outcome's message, puts the cursor into a missing input; true when done.
+    bool shown(const EntryOutcome& outcome);
     void ClearInput();
     void refresh();
     void imgRefreshProUnitClick();
@@ -44,9 +48,4 @@ private:
     QToolButton* imgRefreshRemark;
 
     QString m_selectedID;
-    QString m_enteredCode;
-    QString m_enteredName;
-    QString m_enteredUnit;
-    QString m_enteredPrice;
-    QString m_enteredRemark;
 };

@@ -1,5 +1,7 @@
 #include "ui/shell/NavigationBar.h"
 
+#include "ui/common/GuardedHandler.h"
+
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,7 +48,7 @@ void NavigationBar::addItem(const QString& title, FrameFactory createFrame)
     const int at = m_layout->count() - 1; // before the stretch
     m_layout->insertWidget(at, item->title);
     m_layout->insertWidget(at + 1, item->holder, 1);
-    connect(item->title, &QToolButton::clicked, this, [this, index] { toggle(index); });
+    connectGuarded(item->title, &QToolButton::clicked, this, [this, index] { toggle(index); });
 }
 
 int NavigationBar::count() const

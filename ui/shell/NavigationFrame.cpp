@@ -1,6 +1,7 @@
 #include "ui/shell/NavigationFrame.h"
 
 #include "ui/common/ArtWork.h"
+#include "ui/common/GuardedHandler.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -38,17 +39,18 @@ void NavigationFrame::clickEntry(const QString& entry)
     if (found.isEmpty())
         return;
     m_tree->setCurrentItem(found.constFirst());
-    sTreeView1Click();
+    RunGuarded([this] { sTreeView1Click(); });
 }
 
 bool NavigationFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // The entry's handler (a screen to open, a backup to run) runs under the guard.
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        sTreeView1Click();
+        RunGuarded([this] { sTreeView1Click(); });
     } else if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            sTreeView1Click();
+            RunGuarded([this] { sTreeView1Click(); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -5,6 +5,8 @@
 #include "core/users/DirectLogin.h"
 #include "core/users/SignIn.h"
 #include "ui/common/ArtWork.h"
+#include "ui/common/GuardedHandler.h"
+#include "ui/common/ScreenNames.h"
 #include "ui/common/ScreenRegistry.h"
 #include "ui/shell/NavigationBar.h"
 #include "ui/shell/NavigationFrame.h"
@@ -26,10 +28,6 @@
 
 namespace {
 
-const QString kTemplateEntry = QStringLiteral("打印模板");
-const QString kQuickPrintEntry = QStringLiteral("打印收据");
-const QString kQuickStatReceiptEntry = QStringLiteral("收据统计");
-const QString kQuickStatSaleEntry = QStringLiteral("销量统计");
 constexpr int kPanelWidth = 250;
 
 QToolButton* quickButton(const QString& objectName, const QString& caption, const QIcon& icon,
@@ -50,7 +48,7 @@ QToolButton* quickButton(const QString& objectName, const QString& caption, cons
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("TfrmMain"));
     setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
 
     auto* central = new QWidget(this);
@@ -80,13 +78,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     buildDefaultPage();
     buildStatusBar();
 
-    connect(m_tabs, &QTabBar::currentChanged, this, &TfrmMain::chrmtbsMainActiveTabChanging);
-    connect(m_tabs, &QTabBar::tabCloseRequested, this, &TfrmMain::chrmtbsMainButtonCloseTabClick);
+    connectGuarded(m_tabs, &QTabBar::currentChanged, this,
+                   [this](int index) { chrmtbsMainActiveTabChanging(index); });
+    connectGuarded(m_tabs, &QTabBar::tabCloseRequested, this,
+                   [this](int index) { chrmtbsMainButtonCloseTabClick(index); });
 
     m_clock = new QTimer(this);
     m_clock->setObjectName(QStringLiteral("tmrTime"));
     m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, &TfrmMain::tmrTimeTimer);
+    connectGuarded(m_clock, &QTimer::timeout, this, [this] { tmrTimeTimer(); });
     m_clock->start();
 
     // FormCreate: nobody signed in yet.
@@ -98,29 +98,24 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::buildNavigation()
 {
+    using namespace ScreenNames;
     const auto frameFor = [this](const QString& name, const QStringList& entries) {
         return [this, name, entries]() -> QWidget* {
             auto* frame = new NavigationFrame(name, entries);
-            connect(frame, &NavigationFrame::entryClicked, this,
-                    [this](const QString& entry) { ShowFormInTab(entry); });
+            connectGuarded(frame, &NavigationFrame::entryClicked, this,
+                           [this](const QString& entry) { ShowFormInTab(entry); });
             return frame;
         };
     };
-    m_navigation->addItem(QStringLiteral("打印收据"),
-                          frameFor(QStringLiteral("framPrint"),
-                                   {QStringLiteral("打印收据"), QStringLiteral("打印设置"), kTemplateEntry}));
+    m_navigation->addItem(kGroupPrint,
+                          frameFor(QStringLiteral("framPrint"), {kPrintReceipt, kPrintSetting, kTemplate}));
     m_navigation->addItem(
-        QStringLiteral("基础数据"),
-        frameFor(QStringLiteral("framBase"),
-                 {QStringLiteral("设置单号"), QStringLiteral("产品管理"), QStringLiteral("产品单位"),
-                  QStringLiteral("交款单位"), QStringLiteral("收款方式"), QStringLiteral("会计"),
-                  QStringLiteral("收款人"), QStringLiteral("备注"), QStringLiteral("登录用户")}));
-    m_navigation->addItem(
-        QStringLiteral("数据统计"),
-        frameFor(QStringLiteral("framStat"), {kQuickStatReceiptEntry, kQuickStatSaleEntry}));
-    m_navigation->addItem(QStringLiteral("数  据  库"), [this]() -> QWidget* {
+        kGroupBase, frameFor(QStringLiteral("framBase"), {kReceiptNumber, kProduct, kProductUnit, kPayUnit,
+                                                          kPayType, kAccountant, kPayee, kRemark, kUser}));
+    m_navigation->addItem(kGroupStatistics, frameFor(QStringLiteral("framStat"), {kStatReceipt, kStatSale}));
+    m_navigation->addItem(kGroupDatabase, [this]() -> QWidget* {
         auto* frame = new TframDatabase;
-        connect(frame, &TframDatabase::restored, this, &QWidget::close);
+        connectGuarded(frame, &TframDatabase::restored, this, [this] { close(); });
         return frame;
     });
 }
@@ -144,14 +139,14 @@ void TfrmMain::buildDefaultPage()
         QString entry;
         QIcon icon;
     } quick[] = {
-        {"btnQuickPrint", kQuickPrintEntry, ArtWork::quickPrintIcon()},
-        {"btnQuickStatReceipt", kQuickStatReceiptEntry, ArtWork::quickStatReceiptIcon()},
-        {"btnQuickStatSale", kQuickStatSaleEntry, ArtWork::quickStatSaleIcon()},
+        {"btnQuickPrint", ScreenNames::kPrintReceipt, ArtWork::quickPrintIcon()},
+        {"btnQuickStatReceipt", ScreenNames::kStatReceipt, ArtWork::quickStatReceiptIcon()},
+        {"btnQuickStatSale", ScreenNames::kStatSale, ArtWork::quickStatSaleIcon()},
     };
     for (const auto& q : quick) {
         QToolButton* button = quickButton(QLatin1String(q.name), q.entry, q.icon, m_oftenUsed);
         const QString entry = q.entry;
-        connect(button, &QToolButton::clicked, this, [this, entry] { ShowFormInTab(entry); });
+        connectGuarded(button, &QToolButton::clicked, this, [this, entry] { ShowFormInTab(entry); });
         buttons->addWidget(button);
     }
 
@@ -189,13 +184,13 @@ void TfrmMain::setLoginWindow(QDialog* login)
 
 void TfrmMain::createStartScreens()
 {
-    const ScreenRegistry::Factory create = ScreenRegistry::find(kTemplateEntry);
-    if (!create || m_screens.value(kTemplateEntry))
+    const ScreenRegistry::Factory create = ScreenRegistry::find(ScreenNames::kTemplate);
+    if (!create || m_screens.value(ScreenNames::kTemplate))
         return;
     QWidget* screen = create();
     screen->setParent(this, Qt::Widget); // owned by the main window, hidden until opened
     screen->hide();
-    m_screens.insert(kTemplateEntry, screen);
+    m_screens.insert(ScreenNames::kTemplate, screen);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
@@ -205,14 +200,14 @@ void TfrmMain::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     // Through the event loop, so the main window is up before the sign-in window covers it.
-    QTimer::singleShot(0, this, &TfrmMain::FormShow);
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { FormShow(); }); });
 }
 
 void TfrmMain::FormShow()
 {
     if (ReadDirectLogin() || !m_login)
         return;
-    const int result = m_login->exec();
+    const int result = runSignInWindow(*m_login);
     m_panels[1]->setText(SignedInUserText());
     if (result == TfrmLogin::ExitProgram) {
         Q_EMIT exitRequested();
@@ -221,10 +216,15 @@ void TfrmMain::FormShow()
     }
 }
 
+int TfrmMain::runSignInWindow(QDialog& login)
+{
+    return login.exec();
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_defaultPage && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        sTabSheet1Resize();
+        RunGuarded([this] { sTabSheet1Resize(); });
     return QMainWindow::eventFilter(watched, event);
 }
 

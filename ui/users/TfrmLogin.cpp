@@ -3,6 +3,7 @@
 #include "core/common/Dialogs.h"
 #include "core/users/SignIn.h"
 #include "ui/common/ArtWork.h"
+#include "ui/common/GuardedHandler.h"
 #include "ui/users/UserNameCombo.h"
 
 #include <QCheckBox>
@@ -61,7 +62,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
       m_exit(pictureButton(QStringLiteral("imgExit"), QStringLiteral("关闭"), ArtWork::exitButtonIcon(),
                            m_panel))
 {
-    setObjectName(QStringLiteral("frmLogin"));
+    setObjectName(QStringLiteral("TfrmLogin"));
     setWindowTitle(QStringLiteral("登录"));
     setModal(true);
 
@@ -98,8 +99,8 @@ TfrmLogin::TfrmLogin(QWidget* parent)
 
     m_login->setGeometry(150, 240, 60, 60);
     m_exit->setGeometry(240, 240, 60, 60);
-    connect(m_login, &QToolButton::clicked, this, &TfrmLogin::imgLoginClick);
-    connect(m_exit, &QToolButton::clicked, this, &TfrmLogin::imgExitClick);
+    connectGuarded(m_login, &QToolButton::clicked, this, [this] { imgLoginClick(); });
+    connectGuarded(m_exit, &QToolButton::clicked, this, [this] { imgExitClick(); });
 
     setTabOrder(m_userName, m_password);
     setTabOrder(m_password, m_directLogin);
@@ -135,7 +136,7 @@ void TfrmLogin::showEvent(QShowEvent* event)
 void TfrmLogin::keyPressEvent(QKeyEvent* event)
 {
     if (isEnter(event)) {
-        imgLoginClick();
+        RunGuarded([this] { imgLoginClick(); });
         return;
     }
     if (event->key() == Qt::Key_Escape)
@@ -146,13 +147,13 @@ void TfrmLogin::keyPressEvent(QKeyEvent* event)
 bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_password && isEnter(event)) {
-        imgLoginClick();
+        RunGuarded([this] { imgLoginClick(); });
         return true;
     }
     if ((watched == m_userName || watched == m_userName->lineEdit()) && isEnter(event))
         return true; // Enter in the user box does nothing
     if (watched == m_directLoginText && event->type() == QEvent::MouseButtonRelease) {
-        lblDirectLoginTxtClick();
+        RunGuarded([this] { lblDirectLoginTxtClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

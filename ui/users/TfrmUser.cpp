@@ -1,15 +1,17 @@
 #include "ui/users/TfrmUser.h"
 
+#include "core/common/Dialogs.h"
 #include "core/common/GridSortProxy.h"
 #include "core/common/InputNames.h"
 #include "core/common/Session.h"
-#include "core/common/TextRules.h"
+#include "core/users/AccountEditing.h"
 #include "core/users/DirectLogin.h"
-#include "core/users/SignIn.h"
 #include "core/users/UserAccounts.h"
 #include "core/users/UserRights.h"
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/ComboHelpers.h"
+#include "ui/common/GuardedHandler.h"
+#include "ui/common/ScreenNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +30,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+/// The columns of the account grid: 序号, ID, 用户名, 真实姓名, 用户权限, 状态.
+enum UserGridColumn
+{
+    UserColNo,
+    UserColID,
+    UserColUserName,
+    UserColRealName,
+    UserColPower,
+    UserColStatus,
+    UserColCount
+};
+
+QStandardItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    item->setTextAlignment(alignment);
+    return item;
+}
 
 QLabel* inputLabel(const char* objectName, const QString& text, QWidget* buddy, QWidget* parent)
 {
@@ -93,8 +115,8 @@ QString TfrmUser::rulesText()
 
 TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmUser"));
-    setWindowTitle(QStringLiteral("登录用户"));
+    setObjectName(QStringLiteral("TfrmUser"));
+    setWindowTitle(ScreenNames::kUser);
 
     auto* edit_ = new QGroupBox(QStringLiteral("编辑"), this);
     edit_->setObjectName(QStringLiteral("gbCtrl"));
@@ -103,6 +125,8 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
     m_userName = edit("edtUserName", false, edit_);
     m_realName = edit("edtRealName", false, edit_);
     m_password = edit("edtPWD", true, edit_);
+    m_password->setPlaceholderText(QStringLiteral("留空则不修改密码"));
+    m_password->setToolTip(m_password->placeholderText());
     m_confirm = edit("edtConfPWD", true, edit_);
     m_status = list("cbStatus", {kStatusActive, kStatusInactive}, edit_);
     m_power = list("cbPower", {kPowerAdministrator, kPowerOrdinary}, edit_);
@@ -171,26 +195,28 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
     layout->addWidget(edit_);
     layout->addWidget(listBox, 1);
 
-    connect(m_grid, &QTableView::clicked, this, &TfrmUser::sgListClick);
+    connectGuarded(m_grid, &QTableView::clicked, this,
+                   [this](const QModelIndex& index) { sgListClick(index); });
     // Moving between rows with the keyboard counts as a click; the first current row that the
     // grid takes by itself when it gets the focus, and the rows of a refill, do not.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (!m_refilling && current.isValid() && previous.isValid())
-                    sgListClick(current);
-            });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connectGuarded(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& current, const QModelIndex& previous) {
+                       if (!m_refilling && current.isValid() && previous.isValid())
+                           sgListClick(current);
+                   });
+    connectGuarded(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (m_model->rowCount() < 2)
             return;
         const bool ascending = m_proxy->sortColumn() != column || m_proxy->sortOrder() == Qt::DescendingOrder;
         const QScopedValueRollback<bool> refilling(m_refilling, true);
         m_proxy->sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
-    connect(m_add, &QPushButton::clicked, this, &TfrmUser::btnAddClick);
-    connect(m_update, &QPushButton::clicked, this, &TfrmUser::btnUpdateClick);
-    connect(m_delete, &QPushButton::clicked, this, &TfrmUser::btnDeleteClick);
-    connect(m_clean, &QPushButton::clicked, this, &TfrmUser::btnCleanClick);
-    connect(m_directLogin, &QCheckBox::clicked, this, &TfrmUser::chkDirectLoginClick);
+    connectGuarded(m_add, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connectGuarded(m_update, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    connectGuarded(m_delete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connectGuarded(m_clean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
+    connectGuarded(m_directLogin, &QCheckBox::clicked, this,
+                   [this](bool checked) { chkDirectLoginClick(checked); });
 }
 
 void TfrmUser::showEvent(QShowEvent* event)
@@ -200,13 +226,13 @@ void TfrmUser::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    RunGuarded([this] { FormShow(); });
 }
 
 void TfrmUser::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_add->isEnabled()) {
-        m_add->click(); // 增加 is the window's default button
+        m_add->click(); // 增加 is the window's default button; its handler runs under the guard
         return;
     }
     QWidget::keyPressEvent(event);
@@ -236,14 +262,19 @@ void TfrmUser::InitGrid()
 
 void TfrmUser::fillGrid()
 {
+    const QList<UserAccount> accounts = ReadUserAccounts();
     const QScopedValueRollback<bool> refilling(m_refilling, true);
     m_proxy->sort(-1); // rows in the order of the statement (ascending ID)
-    FillUserGrid(m_model);
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        for (int c = 0; c < UserColCount; ++c) {
-            if (QStandardItem* item = m_model->item(r, c))
-                item->setTextAlignment(c == UserColNo ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        }
+    m_model->removeRows(0, m_model->rowCount());
+    m_model->setRowCount(int(accounts.size()));
+    for (int r = 0; r < accounts.size(); ++r) {
+        const UserAccount& a = accounts.at(r);
+        m_model->setItem(r, UserColNo, cell(QString::number(r + 1), Qt::AlignCenter));
+        m_model->setItem(r, UserColID, cell(QString::number(a.id)));
+        m_model->setItem(r, UserColUserName, cell(a.userName));
+        m_model->setItem(r, UserColRealName, cell(a.realName));
+        m_model->setItem(r, UserColPower, cell(a.power));
+        m_model->setItem(r, UserColStatus, cell(a.status));
     }
 }
 
@@ -252,13 +283,10 @@ void TfrmUser::message(const QString& text)
     m_msg->show(text);
 }
 
-void TfrmUser::ReadInput()
+AccountInput TfrmUser::typedInput() const
 {
-    m_enteredUserName = TrimBlanks(m_userName->text());
-    m_enteredRealName = TrimBlanks(m_realName->text());
-    m_enteredPassword = TrimBlanks(m_password->text());
-    m_enteredPower = TrimBlanks(m_power->currentText());
-    m_enteredStatus = TrimBlanks(m_status->currentText());
+    return {m_userName->text(), m_realName->text(),     m_password->text(),
+            m_confirm->text(),  m_power->currentText(), m_status->currentText()};
 }
 
 void TfrmUser::ResetInput()
@@ -290,16 +318,13 @@ void TfrmUser::sgListClick(const QModelIndex& index)
     m_status->setEnabled(false);
     m_userName->setEnabled(false);
     m_selectedId = cellText(UserColID);
-    m_enteredUserName = cellText(UserColUserName);
-    m_enteredRealName = cellText(UserColRealName);
-    m_enteredPower = cellText(UserColPower);
-    m_enteredStatus = cellText(UserColStatus);
-    m_userName->setText(m_enteredUserName);
-    m_realName->setText(m_enteredRealName);
-    SetComboBoxItemIndex(m_power, m_enteredPower);
-    SetComboBoxItemIndex(m_status, m_enteredStatus);
+    m_selectedUserName = cellText(UserColUserName);
+    m_userName->setText(m_selectedUserName);
+    m_realName->setText(cellText(UserColRealName));
+    SetComboBoxItemIndex(m_power, cellText(UserColPower));
+    SetComboBoxItemIndex(m_status, cellText(UserColStatus));
 
-    const AccountRights rights = RightsOnAccount(m_viewerName, m_viewerPower, m_enteredUserName);
+    const AccountRights rights = RightsOnAccount(m_viewerName, m_viewerPower, m_selectedUserName);
     m_add->setEnabled(false);
     m_power->setEnabled(rights.editPowerAndStatus);
     m_status->setEnabled(rights.editPowerAndStatus);
@@ -310,63 +335,39 @@ void TfrmUser::sgListClick(const QModelIndex& index)
 void TfrmUser::btnAddClick()
 {
     m_msg->restartCountdown();
-    ReadInput();
-    if (m_enteredUserName.isEmpty()) {
-        message(QStringLiteral("提示: 用户名不能为空！"));
+    const AccountOutcome outcome = AddAccount(typedInput());
+    message(outcome.message);
+    if (!outcome.done)
         return;
-    }
-    if (m_enteredPassword != TrimBlanks(m_confirm->text())) {
-        message(QStringLiteral("提示: 两次输入的密码不相同！"));
-        return;
-    }
-    if (UserNameExists(m_enteredUserName)) {
-        message(QStringLiteral("提示: 用户名已存在！"));
-        return;
-    }
-    if (RealNameExists(m_enteredRealName)) {
-        message(QStringLiteral("提示: 真实姓名已存在！"));
-        return;
-    }
-    if (InsertUser(m_enteredUserName, m_enteredRealName, m_enteredPassword, m_enteredPower,
-                   m_enteredStatus)) {
-        message(QStringLiteral("提示: 增加成功！"));
-        fillGrid();
-        ResetInput();
-    } else {
-        message(QStringLiteral("提示: 增加失败！"));
-    }
+    fillGrid();
+    ResetInput();
 }
 
 void TfrmUser::btnUpdateClick()
 {
     m_msg->restartCountdown();
-    ReadInput();
-    if (m_enteredPassword != TrimBlanks(m_confirm->text())) {
-        message(QStringLiteral("提示: 两次输入的密码不相同！"));
+    const AccountOutcome outcome = ChangeAccount(m_selectedId, typedInput());
+    message(outcome.message);
+    if (!outcome.done)
         return;
-    }
-    if (UpdateUser(m_selectedId, m_enteredUserName, m_enteredRealName, m_enteredPassword, m_enteredPower,
-                   m_enteredStatus)) {
-        message(QStringLiteral("提示: 修改成功！"));
-        fillGrid();
-        ResetInput();
-    } else {
-        message(QStringLiteral("提示: 修改失败！"));
-    }
+    fillGrid();
+    ResetInput();
 }
 
 void TfrmUser::btnDeleteClick()
 {
     m_msg->restartCountdown();
-    if (DeleteUser(m_selectedId)) {
-        message(QStringLiteral("提示: 删除成功！"));
-        fillGrid();
-        m_update->setEnabled(false);
-        m_delete->setEnabled(false);
-        ResetInput();
-    } else {
-        message(QStringLiteral("提示: 删除失败！"));
-    }
+    // No is the default answer: Enter on the question never deletes an account.
+    if (!AskConfirmDefaultNo(QStringLiteral("确定要删除用户“%1”吗？").arg(m_selectedUserName)))
+        return;
+    const AccountOutcome outcome = RemoveAccount(m_selectedId);
+    message(outcome.message);
+    if (!outcome.done)
+        return;
+    fillGrid();
+    m_update->setEnabled(false);
+    m_delete->setEnabled(false);
+    ResetInput();
 }
 
 void TfrmUser::btnCleanClick()

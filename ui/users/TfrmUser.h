@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/users/AccountEditing.h"
+
 #include <QWidget>
 
 class AutoHideMessageLine;
@@ -34,7 +36,7 @@ protected:
 private:
     void FormShow();
     void InitGrid();
-    void ReadInput();
+    AccountInput typedInput() const;
     void ResetInput();
     void sgListClick(const QModelIndex& index);
     void btnAddClick();
@@ -67,9 +69,5 @@ private:
     QString m_viewerName;
     QString m_viewerPower;
     QString m_selectedId;
-    QString m_enteredUserName;
-    QString m_enteredRealName;
-    QString m_enteredPassword;
-    QString m_enteredPower;
-    QString m_enteredStatus;
+    QString m_selectedUserName;
 };

@@ -1,7 +1,9 @@
 #include "core/common/GridSortProxy.h"
 #include "core/masterdata/KeyRules.h"
+#include "core/masterdata/NameListEditing.h"
 #include "core/masterdata/NameLists.h"
 #include "core/masterdata/ProductCatalogue.h"
+#include "core/masterdata/ProductEditing.h"
 #include "core/masterdata/ProductSearch.h"
 #include "core/masterdata/TextTableModel.h"
 #include "tests/support/TestEnvironment.h"
@@ -11,11 +13,11 @@
 
 namespace {
 
-QStringList names(const TextTableModel& grid, int column = 2)
+QStringList names(const QList<NameEntry>& entries)
 {
     QStringList out;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        out.append(grid.text(r, column));
+    for (const NameEntry& e : entries)
+        out.append(e.name);
     return out;
 }
 
@@ -87,46 +89,133 @@ private Q_SLOTS:
         QCOMPARE(NameExists("tb_Remark", asked), exists);
     }
 
-    void gridIsNewestFirstWithRowNumbersAndCaption()
+    void listIsNewestFirst()
     {
         TestEnvironment env;
-        TextTableModel grid;
-        grid.setHeadings({"序号", "ID", "收款方式"});
-        QString caption;
-        QVERIFY(FillNameGrid("tb_PayType", grid, caption));
-        QCOMPARE(names(grid), (QStringList{"支付宝", "微信", "转账", "现金"}));
-        QCOMPARE(names(grid, 0), (QStringList{"1", "2", "3", "4"}));
-        QCOMPARE(caption, QStringLiteral("记录总数: 4"));
+        const auto entries = ReadNameList("tb_PayType");
+        QVERIFY(entries);
+        QCOMPARE(names(*entries), (QStringList{"支付宝", "微信", "转账", "现金"}));
         QVERIFY(InsertName("tb_PayType", "刷卡"));
-        QVERIFY(FillNameGrid("tb_PayType", grid, caption));
-        QCOMPARE(grid.text(0, 0), QStringLiteral("1"));
-        QCOMPARE(grid.text(0, 2), QStringLiteral("刷卡"));
-        QCOMPARE(grid.text(0, 1), env.scalar("select max(ID) from tb_PayType"));
-        QCOMPARE(grid.text(4, 0), QStringLiteral("5"));
-        QCOMPARE(caption, QStringLiteral("记录总数: 5"));
+        const auto after = ReadNameList("tb_PayType");
+        QVERIFY(after);
+        QCOMPARE(after->size(), 5);
+        QCOMPARE(after->first(), (NameEntry{env.scalar("select max(ID) from tb_PayType"), "刷卡"}));
     }
 
-    void emptyTableGivesNoRowsAndZeroCaption()
+    void emptyTableGivesNoEntries()
     {
         TestEnvironment env;
-        TextTableModel grid;
-        QString caption = QStringLiteral("old");
-        QVERIFY(FillNameGrid("tb_Accountant", grid, caption));
-        QCOMPARE(grid.rowCount(), 0);
-        QCOMPARE(caption, QStringLiteral("记录总数: 0"));
+        const auto entries = ReadNameList("tb_Accountant");
+        QVERIFY(entries);
+        QVERIFY(entries->isEmpty());
     }
 
-    void failingListQueryKeepsGridAndCaption()
+    void failingListQueryGivesNothingAfterItsReport()
     {
         TestEnvironment env;
-        TextTableModel grid;
-        QString caption;
-        QVERIFY(FillNameGrid("tb_ProductUnit", grid, caption));
+        QVERIFY(ReadNameList("tb_ProductUnit"));
         env.exec("drop table tb_ProductUnit");
-        QVERIFY(!FillNameGrid("tb_ProductUnit", grid, caption));
-        QCOMPARE(grid.rowCount(), 4);
-        QCOMPARE(caption, QStringLiteral("记录总数: 4"));
+        QVERIFY(!ReadNameList("tb_ProductUnit"));
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 1);
+    }
+
+    void listEditorButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QStringList>("namesAfter");
+        const int none = int(EntryOutcome::Input::None);
+        const int name = int(EntryOutcome::Input::Name);
+        // The list holds 现金 (the entry renamed and deleted), 转账, 微信, 支付宝.
+        // clang-format off
+        QTest::newRow("add empty")          << "add"    << " \t " << false << "提示: 请填写名称！" << name << QStringList{"支付宝", "微信", "转账", "现金"};
+        QTest::newRow("add existing, case") << "add"    << " 微信" << false << "提示: 名称已存在: 微信" << none << QStringList{"支付宝", "微信", "转账", "现金"};
+        QTest::newRow("add trimmed")        << "add"    << " 刷卡 " << true << "提示: 增加成功！" << none << QStringList{"刷卡", "支付宝", "微信", "转账", "现金"};
+        QTest::newRow("rename empty")       << "rename" << ""      << false << "提示: 请填写名称！" << name << QStringList{"支付宝", "微信", "转账", "现金"};
+        QTest::newRow("rename to existing") << "rename" << "微信 " << true  << "提示: 修改成功！" << none << QStringList{"支付宝", "微信", "转账", "微信"};
+        QTest::newRow("delete")             << "delete" << ""      << true  << "提示: 删除成功！" << none << QStringList{"支付宝", "微信", "转账"};
+        // clang-format on
+    }
+    void listEditorButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(bool, done);
+        QFETCH(QString, message);
+        QFETCH(int, missing);
+        QFETCH(QStringList, namesAfter);
+        TestEnvironment env;
+        const QString id = env.scalar("select ID from tb_PayType where Name = '现金'");
+        const EntryOutcome outcome = button == "add"      ? AddListEntry("tb_PayType", typed)
+                                     : button == "rename" ? RenameListEntry("tb_PayType", id, typed)
+                                                          : DeleteListEntry("tb_PayType", id);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.done, done);
+        QCOMPARE(int(outcome.missing), missing);
+        QCOMPARE(names(*ReadNameList("tb_PayType")), namesAfter);
+    }
+
+    void listEditorButtonsOnAVanishedEntryFail()
+    {
+        TestEnvironment env;
+        QCOMPARE(RenameListEntry("tb_PayType", "999", "x").message, QStringLiteral("提示: 修改失败！"));
+        QCOMPARE(DeleteListEntry("tb_PayType", "999").message, QStringLiteral("提示: 删除失败！"));
+        QCOMPARE(DeleteListEntry("tb_PayType", "ID").message, QStringLiteral("提示: 删除失败！"));
+    }
+
+    void productButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("missing");
+        const int none = int(EntryOutcome::Input::None);
+        // clang-format off
+        QTest::newRow("add, name first")     << "add"    << " "      << ""    << false << "提示: 请填写名称！" << int(EntryOutcome::Input::Name);
+        QTest::newRow("add, then price")     << "add"    << "新品"   << " "   << false << "提示: 请填写单价！" << int(EntryOutcome::Input::Price);
+        QTest::newRow("add, name in case")   << "add"    << " ABC "  << "1"   << false << "提示: 名称已存在: ABC" << none;
+        QTest::newRow("add, price no number")<< "add"    << "新品"   << "1.2.3" << false << "提示: 增加失败！" << none;
+        QTest::newRow("add")                 << "add"    << "新品"   << "12.5" << true << "提示: 增加成功！" << none;
+        QTest::newRow("change, name first")  << "change" << ""       << ""    << false << "提示: 请填写名称！" << int(EntryOutcome::Input::Name);
+        QTest::newRow("change, then price")  << "change" << "abc"    << ""    << false << "提示: 请填写单价！" << int(EntryOutcome::Input::Price);
+        QTest::newRow("change to same name") << "change" << "Abc"    << "3"   << true  << "提示: 修改成功！" << none;
+        QTest::newRow("delete")              << "delete" << ""       << ""    << true  << "提示: 删除成功！" << none;
+        // clang-format on
+    }
+    void productButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, price);
+        QFETCH(bool, done);
+        QFETCH(QString, message);
+        QFETCH(int, missing);
+        TestEnvironment env;
+        QVERIFY(InsertProduct("A1", "abc", "箱", "2", "r1"));
+        const QString id = env.scalar("select ID from tb_Product");
+        const ProductInput typed{" c ", name, " 个 ", price, " r2 "};
+        const EntryOutcome outcome = button == "add"      ? AddProductEntry(typed)
+                                     : button == "change" ? ChangeProductEntry(id, typed)
+                                                          : DeleteProductEntry(id);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.done, done);
+        QCOMPARE(int(outcome.missing), missing);
+        const QString stored =
+            env.scalar("select group_concat(Code || '|' || Name || '|' || Unit || '|' || Remark, ';') "
+                       "from tb_Product");
+        if (!done)
+            QCOMPARE(stored, QStringLiteral("A1|abc|箱|r1"));
+        else if (button == "add")
+            QCOMPARE(stored, QStringLiteral("A1|abc|箱|r1;c|新品| 个 |r2"));
+        else if (button == "change")
+            QCOMPARE(stored, QStringLiteral("c|Abc| 个 |r2"));
+        else
+            QCOMPARE(stored, QString());
     }
 
     void renameAndDeleteByIdOnly()
@@ -161,23 +250,22 @@ private Q_SLOTS:
         QCOMPARE(env.scalar("select count(*) from tb_PayType where Name <> 'x'"), QStringLiteral("4"));
     }
 
-    void productGridShowsStoredTextFormsAndCaption()
+    void productsShowStoredTextForms()
     {
         TestEnvironment env;
-        TextTableModel grid;
-        QString caption;
-        QVERIFY(FillProductGrid(grid, caption));
-        QCOMPARE(grid.rowCount(), 0);
-        QCOMPARE(caption, QStringLiteral("产品列表 （产品总数: 0 ）"));
+        QVERIFY(ReadProducts());
+        QVERIFY(ReadProducts()->isEmpty());
         QVERIFY(InsertProduct("A1", "打印纸", "箱 ", "12.5", "A4"));
         QVERIFY(InsertProduct("", "服务费", "", "-3", ""));
         QVERIFY(InsertProduct("", "赠品", "", "2.00", ""));
-        QVERIFY(FillProductGrid(grid, caption));
-        QCOMPARE(caption, QStringLiteral("产品列表 （产品总数: 3 ）"));
-        QCOMPARE(grid.rows().at(2).mid(0, 1) + grid.rows().at(2).mid(2),
-                 (QStringList{"3", "A1", "打印纸", "箱 ", "12.5", "A4"}));
-        QCOMPARE(grid.text(1, 5), QStringLiteral("-3"));
-        QCOMPARE(grid.text(0, 5), QStringLiteral("2"));
+        const auto products = ReadProducts();
+        QVERIFY(products);
+        QCOMPARE(products->size(), 3);
+        const ProductEntry& first = products->at(2);
+        QCOMPARE((QStringList{first.code, first.name, first.unit, first.price, first.remark}),
+                 (QStringList{"A1", "打印纸", "箱 ", "12.5", "A4"}));
+        QCOMPARE(products->at(1).price, QStringLiteral("-3"));
+        QCOMPARE(products->at(0).price, QStringLiteral("2"));
     }
 
     void priceThatIsNoNumberIsReportedAndStoresNothing_data()

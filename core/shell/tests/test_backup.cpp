@@ -111,6 +111,7 @@ private Q_SLOTS:
         env.dialogs.confirmAnswers.enqueue(false);
         QVERIFY(!DatabaseBackup::runRestore());
         QCOMPARE(env.dialogs.confirmations, QStringList{DatabaseBackup::restoreConfirmText()});
+        QCOMPARE(env.dialogs.defaultNoQuestions, env.dialogs.confirmations); // Enter never restores
         QVERIFY(env.dialogs.fileRequests.isEmpty());
         env.dialogs.confirmAnswers.enqueue(true);
         env.dialogs.fileAnswers.enqueue(QString());

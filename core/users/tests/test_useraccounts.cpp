@@ -1,4 +1,5 @@
 #include "core/common/Session.h"
+#include "core/users/AccountEditing.h"
 #include "core/users/PasswordHash.h"
 #include "core/users/SignIn.h"
 #include "core/users/UserAccounts.h"
@@ -7,7 +8,6 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
-#include <QStandardItemModel>
 #include <QTest>
 
 class TestUserAccounts : public QObject
@@ -109,24 +109,120 @@ private Q_SLOTS:
         QVERIFY(!RealNameExists(QString()));
     }
 
-    void gridListsAccountsWithoutPasswords()
+    void accountsAreListedByIdWithoutPasswords()
     {
         TestEnvironment env;
         AccountRightsCases::addAccounts(env);
-        QStandardItemModel model(0, UserColCount);
-        model.setHeaderData(0, Qt::Horizontal, QStringLiteral("序号"));
-        model.insertRows(0, 7);
-        FillUserGrid(&model);
-        QCOMPARE(model.rowCount(), 4);
-        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
-        const QStringList row3{QStringLiteral("4"),   idOf(env, QStringLiteral("kim")),
-                               QStringLiteral("kim"), QStringLiteral("金"),
-                               kPowerOrdinary,        kStatusInactive};
-        for (int c = 0; c < UserColCount; ++c)
-            QCOMPARE(model.item(3, c)->text(), row3.at(c));
-        QCOMPARE(model.item(3, UserColNo)->data(kUserGridSortRole).toInt(), 4);
+        const QList<UserAccount> accounts = ReadUserAccounts();
+        QCOMPARE(accounts.size(), 4);
+        QCOMPARE(accounts.at(3),
+                 (UserAccount{idOf(env, QStringLiteral("kim")).toLongLong(), QStringLiteral("kim"),
+                              QStringLiteral("金"), kPowerOrdinary, kStatusInactive}));
+        for (int i = 1; i < accounts.size(); ++i)
+            QVERIFY(accounts.at(i - 1).id < accounts.at(i).id);
         QCOMPARE(ActiveUserNames(),
                  (QStringList{QStringLiteral("admin"), QStringLiteral("boss"), QStringLiteral("lee")}));
+    }
+
+    void addChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("real");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<QString>("conf");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("empty user name")        << " \t"   << "x"    << "a"  << "b"   << false << "提示: 用户名不能为空！";
+        QTest::newRow("passwords differ")       << "new"   << "李四" << "a"  << "b"   << false << "提示: 两次输入的密码不相同！";
+        QTest::newRow("name taken, other case") << "ADMIN" << "李四" << "a"  << "a "  << false << "提示: 用户名已存在！";
+        QTest::newRow("full name taken")        << "new"   << "李四" << ""   << ""    << false << "提示: 真实姓名已存在！";
+        QTest::newRow("full name, other case")  << "new"   << "BOB"  << ""   << ""    << false << "提示: 真实姓名已存在！";
+        QTest::newRow("empty full name taken")  << "new"   << ""     << ""   << ""    << false << "提示: 真实姓名已存在！";
+        QTest::newRow("added, trimmed")         << " new " << "新 "  << "p " << " p"  << true  << "提示: 增加成功！";
+        // clang-format on
+    }
+    void addChecksInOrder()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, real);
+        QFETCH(QString, pwd);
+        QFETCH(QString, conf);
+        QFETCH(bool, done);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        env.exec(
+            QStringLiteral("insert into tb_User(UserName,RealName,PWD,Power,Status) "
+                           "values('blank','','','普通用户','有效'), ('bob','Bob','','普通用户','有效')"));
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        const AccountOutcome outcome = AddAccount({user, real, pwd, conf, kPowerOrdinary, kStatusActive});
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.done, done);
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_User")),
+                 done ? QStringLiteral("7") : QStringLiteral("6"));
+        if (done) {
+            QCOMPARE(field(env, QStringLiteral("RealName"), idOf(env, QStringLiteral("new"))),
+                     QStringLiteral("新"));
+            QVERIFY(PasswordHash::verify(field(env, QStringLiteral("PWD"), idOf(env, QStringLiteral("new"))),
+                                         QStringLiteral("p")));
+        }
+    }
+
+    void addOutsideTheRightsFails()
+    {
+        TestEnvironment env;
+        SetCurrentUser(QStringLiteral("lee"), QStringLiteral("李四"), kPowerOrdinary);
+        const AccountOutcome outcome =
+            AddAccount({QStringLiteral("new"), QStringLiteral("新"), {}, {}, kPowerOrdinary, kStatusActive});
+        QCOMPARE(outcome.message, QStringLiteral("提示: 增加失败！"));
+        QVERIFY(!outcome.done);
+    }
+
+    void changeChecksOnlyThePasswords_data()
+    {
+        QTest::addColumn<QString>("real");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<QString>("conf");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("signsInWith");
+        // clang-format off
+        QTest::newRow("passwords differ")           << "新名" << "a"   << "b"  << "提示: 两次输入的密码不相同！" << "pw";
+        QTest::newRow("real name of another")       << "老板" << ""    << ""   << "提示: 修改成功！"           << "pw";
+        QTest::newRow("empty password keeps it")    << "新名" << ""    << " "  << "提示: 修改成功！"           << "pw";
+        QTest::newRow("new password, trimmed")      << "新名" << "neu " << "neu" << "提示: 修改成功！"         << "neu";
+        // clang-format on
+    }
+    void changeChecksOnlyThePasswords()
+    {
+        QFETCH(QString, real);
+        QFETCH(QString, pwd);
+        QFETCH(QString, conf);
+        QFETCH(QString, message);
+        QFETCH(QString, signsInWith);
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        const QString id = idOf(env, QStringLiteral("lee"));
+        const AccountOutcome outcome =
+            ChangeAccount(id, {QStringLiteral("lee"), real, pwd, conf, kPowerOrdinary, kStatusActive});
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.done, message == QStringLiteral("提示: 修改成功！"));
+        QCOMPARE(field(env, QStringLiteral("RealName"), id), outcome.done ? real : QStringLiteral("李四"));
+        QVERIFY(PasswordHash::verify(field(env, QStringLiteral("PWD"), id), signsInWith));
+    }
+
+    void changeAndRemoveOfAMissingAccountFail()
+    {
+        TestEnvironment env;
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        const AccountInput input{QStringLiteral("x"), {}, {}, {}, kPowerOrdinary, kStatusActive};
+        QCOMPARE(ChangeAccount(QStringLiteral("99"), input).message, QStringLiteral("提示: 修改失败！"));
+        const AccountOutcome removed = RemoveAccount(QStringLiteral("99"));
+        QCOMPARE(removed.message, QStringLiteral("提示: 删除失败！"));
+        QVERIFY(!removed.done);
+        const QString adminId = idOf(env, QStringLiteral("admin"));
+        QCOMPARE(RemoveAccount(adminId).message, QStringLiteral("提示: 删除失败！")); // never admin himself
     }
 };
 

@@ -21,9 +21,9 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -61,6 +61,27 @@ void clickClose(QTabBar* tabs, int index)
     QVERIFY(close);
     QTest::mouseClick(close, Qt::LeftButton);
 }
+
+/// The main window with its sign-in step scripted: the sign-in window is shown without a modal
+/// loop, `act` works it as an operator would, and its result is what the step answers.
+class ScriptedSignInMain : public TfrmMain
+{
+public:
+    std::function<void(QDialog&)> act;
+    int signInWindowsShown = 0;
+
+protected:
+    int runSignInWindow(QDialog& login) override
+    {
+        ++signInWindowsShown;
+        login.show();
+        if (act)
+            act(login);
+        if (login.isVisible())
+            login.reject(); // the operator closed it any other way
+        return login.result();
+    }
+};
 
 QString pageCaption(const TfrmMain& main)
 {
@@ -336,14 +357,15 @@ private Q_SLOTS:
     void signInWindowRecordsTheUser()
     {
         TestEnvironment env;
-        TfrmMain main;
+        ScriptedSignInMain main;
         TfrmLogin login(&main);
         main.setLoginWindow(&login);
-        QTimer::singleShot(0, &login, [&login] {
-            QVERIFY(login.isVisible());
-            QTest::keyClick(login.findChild<QLineEdit*>(QStringLiteral("edtPWD")), Qt::Key_Return);
-        });
+        main.act = [](QDialog& shown) {
+            QVERIFY(shown.isVisible());
+            QTest::keyClick(shown.findChild<QLineEdit*>(QStringLiteral("edtPWD")), Qt::Key_Return);
+        };
         main.FormShow();
+        QCOMPARE(main.signInWindowsShown, 1);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(CurrentUserName(), QStringLiteral("admin"));
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel2"))->text(),
@@ -354,17 +376,12 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         env.exec(QStringLiteral("update tb_Setting set Content = 'True' where Item = 'DirectLogin'"));
-        TfrmMain main;
+        ScriptedSignInMain main;
         TfrmLogin login(&main);
         main.setLoginWindow(&login);
-        bool shown = false;
-        QTimer::singleShot(0, &login, [&login, &shown] {
-            shown = login.isVisible();
-            login.reject();
-        });
         main.FormShow();
-        QCoreApplication::processEvents();
-        QVERIFY(!shown);
+        QCOMPARE(main.signInWindowsShown, 0);
+        QVERIFY(!login.isVisible());
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel2"))->text(),
                  QStringLiteral("当前用户: [未登录]"));
     }
@@ -372,17 +389,42 @@ private Q_SLOTS:
     void exitPictureEndsTheProgram()
     {
         TestEnvironment env;
-        TfrmMain main;
+        ScriptedSignInMain main;
         TfrmLogin login(&main);
         main.setLoginWindow(&login);
         bool exitRequested = false;
         connect(&main, &TfrmMain::exitRequested, this, [&exitRequested] { exitRequested = true; });
-        QTimer::singleShot(0, &login, [&login] {
-            QTest::mouseClick(login.findChild<QToolButton*>(QStringLiteral("imgExit")), Qt::LeftButton);
-        });
+        main.act = [](QDialog& shown) {
+            QTest::mouseClick(shown.findChild<QToolButton*>(QStringLiteral("imgExit")), Qt::LeftButton);
+        };
         main.FormShow();
         QVERIFY(exitRequested);
         QCOMPARE(CurrentUserName(), QString());
+    }
+
+    void closingTheSignInWindowLeavesNobodySignedIn()
+    {
+        TestEnvironment env;
+        ScriptedSignInMain main;
+        TfrmLogin login(&main);
+        main.setLoginWindow(&login);
+        bool exitRequested = false;
+        connect(&main, &TfrmMain::exitRequested, this, [&exitRequested] { exitRequested = true; });
+        main.FormShow(); // shown and closed without signing in
+        QCOMPARE(main.signInWindowsShown, 1);
+        QVERIFY(!exitRequested);
+        QCOMPARE(CurrentUserName(), QString());
+        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel2"))->text(),
+                 QStringLiteral("当前用户: [未登录]"));
+    }
+
+    void windowsAreNamedAfterTheirClasses()
+    {
+        TestEnvironment env;
+        TfrmMain main;
+        TfrmLogin login(&main);
+        QCOMPARE(main.objectName(), QStringLiteral("TfrmMain"));
+        QCOMPARE(login.objectName(), QStringLiteral("TfrmLogin"));
     }
 
     void receiptWindowShownInItsTab()

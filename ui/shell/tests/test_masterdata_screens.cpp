@@ -167,6 +167,28 @@ private Q_SLOTS:
         picture(&w.main, "masterdata-product-delete");
     }
 
+    void productWindowKeepsItsInputsAcrossTabs()
+    {
+        TestEnvironment env;
+        env.exec(
+            "insert into tb_Product(Code, Name, Unit, Price, Remark) values('ZX', '纸箱', '箱', 5, 'r1')");
+        MainWindow w;
+        const EditorDriver editor(w.open("产品管理"));
+        editor.clickRow(editor.rowOf("纸箱", 3));
+        QCOMPARE(editor.combo("cbUnit")->currentText(), QStringLiteral("箱"));
+        w.open("收款方式");
+        QVERIFY(!editor.combo("cbUnit")->isVisible());
+        w.open("产品管理");
+        QVERIFY(editor.combo("cbUnit")->isVisible());
+        QCOMPARE(editor.combo("cbUnit")->currentText(), QStringLiteral("箱"));
+        QCOMPARE(editor.combo("cbRemark")->currentText(), QStringLiteral("r1"));
+        QVERIFY(editor.enabled("btnUpdate"));
+        editor.press("btnUpdate");
+        QCOMPARE(editor.message(), QStringLiteral("提示: 修改成功！"));
+        QCOMPARE(env.scalar("select Code || '|' || Unit || '|' || Remark from tb_Product"),
+                 QStringLiteral("ZX|箱|r1"));
+    }
+
     void numberingWindowStandsAlone()
     {
         TestEnvironment env;

@@ -223,6 +223,7 @@ private Q_SLOTS:
         QVERIFY(w.userName->text().isEmpty());
         QVERIFY(w.add->isEnabled() && !w.update->isEnabled());
         w.clickRow(QStringLiteral("kim"));
+        env.dialogs.confirmAnswers.enqueue(true);
         QTest::mouseClick(w.remove, Qt::LeftButton);
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 删除成功！"));
         QVERIFY(w.userName->text().isEmpty());
@@ -305,11 +306,15 @@ private Q_SLOTS:
         QTest::mouseClick(w.update, Qt::LeftButton);
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 修改成功！"));
         QCOMPARE(w.cell(4, 3), QStringLiteral("欧尼尔"));
-        QVERIFY(SignIn(QStringLiteral("o'neil"), QString(), false)); // both boxes empty: empty password
+        // Both boxes empty: the password stays as it was.
+        QVERIFY(!SignIn(QStringLiteral("o'neil"), QString(), false));
+        QVERIFY(SignIn(QStringLiteral("o'neil"), QStringLiteral("pw"), false));
         SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
 
         w.clickRow(QStringLiteral("o'neil"));
+        env.dialogs.confirmAnswers.enqueue(true);
         QTest::mouseClick(w.remove, Qt::LeftButton);
+        QCOMPARE(env.dialogs.defaultNoQuestions, QStringList{QStringLiteral("确定要删除用户“o'neil”吗？")});
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 删除成功！"));
         QCOMPARE(w.rows(), 4);
         QVERIFY(!w.update->isEnabled() && !w.remove->isEnabled());
@@ -353,10 +358,50 @@ private Q_SLOTS:
         w.realName->setText(QStringLiteral("新"));
         QTest::mouseClick(w.update, Qt::LeftButton);
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 修改失败！"));
+        env.dialogs.confirmAnswers.enqueue(true);
         QTest::mouseClick(w.remove, Qt::LeftButton);
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 删除失败！"));
         QCOMPARE(w.realName->text(), QStringLiteral("新"));
         QCOMPARE(w.rows(), 4);
+    }
+
+    void changingOnlyTheRealNameKeepsThePassword()
+    {
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        UserWindow w;
+        QCOMPARE(w.password->placeholderText(), QStringLiteral("留空则不修改密码"));
+        w.clickRow(QStringLiteral("lee"));
+        w.realName->setText(QStringLiteral("李小四"));
+        QTest::mouseClick(w.update, Qt::LeftButton);
+        QCOMPARE(w.msg->text(), QStringLiteral("提示: 修改成功！"));
+        QCOMPARE(w.cell(w.rowOf(QStringLiteral("lee")), 3), QStringLiteral("李小四"));
+        QVERIFY(!SignIn(QStringLiteral("lee"), QString(), false));
+        QVERIFY(SignIn(QStringLiteral("lee"), QStringLiteral("pw"), false));
+    }
+
+    void deleteAsksWithNoAsTheDefault()
+    {
+        TestEnvironment env;
+        AccountRightsCases::addAccounts(env);
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        UserWindow w;
+        w.clickRow(QStringLiteral("kim"));
+        env.dialogs.confirmAnswers.enqueue(false);
+        QTest::mouseClick(w.remove, Qt::LeftButton);
+        QCOMPARE(env.dialogs.defaultNoQuestions, QStringList{QStringLiteral("确定要删除用户“kim”吗？")});
+        QCOMPARE(w.rows(), 4);
+        QCOMPARE(w.userName->text(), QStringLiteral("kim")); // nothing changed, the selection stays
+        QVERIFY(w.remove->isEnabled());
+        QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+    }
+
+    void windowIsNamedAfterItsClass()
+    {
+        TestEnvironment env;
+        UserWindow w;
+        QCOMPARE(w.window.objectName(), QStringLiteral("TfrmUser"));
     }
 
     void directLoginBoxWorksForEverybody()

@@ -9,6 +9,10 @@ inline QString nameMissing()
 {
     return QStringLiteral("提示: 请填写名称！");
 }
+inline QString priceMissing()
+{
+    return QStringLiteral("提示: 请填写单价！");
+}
 /// Followed by the trimmed name as typed.
 inline QString nameExists(const QString& name)
 {
