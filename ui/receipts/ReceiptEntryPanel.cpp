@@ -86,6 +86,7 @@ ReceiptEntryPanel::~ReceiptEntryPanel()
 {
     // An editor still open is closed while the child widgets go; by then this area is gone.
     disconnect(m_delegate, nullptr, this, nullptr);
+    disconnect(sgAdd->selectionModel(), nullptr, this, nullptr);
     m_delegate->movePicker = nullptr;
 }
 
@@ -462,12 +463,12 @@ bool ReceiptEntryPanel::eventFilter(QObject* object, QEvent* event)
             break;
         }
     } else if (event->type() == QEvent::KeyPress && object == sgAdd) {
-        return RunGuardedKey(static_cast<QKeyEvent*>(event));
+        return guardedKeyDown(static_cast<QKeyEvent*>(event));
     }
     return QGroupBox::eventFilter(object, event);
 }
 
-bool ReceiptEntryPanel::RunGuardedKey(QKeyEvent* event)
+bool ReceiptEntryPanel::guardedKeyDown(QKeyEvent* event)
 {
     bool handled = false;
     RunGuarded([&] { handled = sgAddKeyDown(event); });

@@ -78,7 +78,7 @@ private:
     void mnCleanSGAllInputClick();
     void recalculate(int line, int column, bool whileTyping);
     void setLoadedReceiptNO(const QString& receiptNO);
-    bool RunGuardedKey(QKeyEvent* event);
+    bool guardedKeyDown(QKeyEvent* event);
     bool sgAddKeyDown(QKeyEvent* event);
     /// The editable cell after (or before) `from`, line by line; invalid past either end.
     QModelIndex nextEditableCell(const QModelIndex& from, bool forward) const;

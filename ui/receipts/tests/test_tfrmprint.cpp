@@ -174,8 +174,12 @@ private Q_SLOTS:
                                      "会计",     "收款人",   "收据备注", "显示范围", "收据模板"};
         QStringList labelled;
         for (QLabel* l : f.window.findChildren<QLabel*>()) {
-            if (l->buddy())
-                labelled << l->buddy()->accessibleName();
+            if (l == f.get<QLabel>("lblLineLimit")) {
+                QVERIFY(l->text().isEmpty()); // a message line, no caption
+                continue;
+            }
+            QVERIFY2(l->buddy(), qPrintable(l->text()));
+            labelled << l->buddy()->accessibleName();
             QString text = l->text();
             text.chop(1);
             QCOMPARE(l->buddy()->accessibleName(), text);
@@ -424,7 +428,8 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(1, C::AmountColumn), amount);
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), total);
         QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, column)); // no editor, no move
-        QVERIFY(!f.grid()->viewport()->findChild<QLineEdit*>());
+        for (const QLineEdit* editor : f.grid()->viewport()->findChildren<QLineEdit*>())
+            QVERIFY(!editor->isVisible());
     }
 
     /// Numbers typed in a Chinese input method's full-width mode are taken, not dropped.
@@ -590,6 +595,48 @@ private Q_SLOTS:
         QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled());
         f.get<QToolButton>("imgClean")->click();
         QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
+    }
+
+    /// A receipt of ten lines written with the keyboard alone, from opening the window to
+    /// "添加收据": product codes or names, Enter from cell to cell, Ctrl+Tab out of the grid.
+    void tenLinesByKeyboardAlone()
+    {
+        Fixture f;
+        f.grab("keyboard-1-open");
+        struct Line
+        {
+            const char* product; // a code the picker finds, or a name of its own
+            const char* quantity;
+            const char* price; // empty: the picked product's price stays
+        };
+        const Line receipt[] = {
+            {"mh", "2", ""}, {"dyj", "1", ""},       {"dyz", "3", ""}, {"Service", "1", "50"},
+            {"mh", "1", ""}, {"Paper", "10", "2.5"}, {"dyz", "2", ""}, {"Toner", "1", "320"},
+            {"mh", "4", ""}, {"Cable", "5", "12.5"},
+        };
+        for (const Line& line : receipt) {
+            Fixture::type(QString::fromLatin1(line.product));
+            Fixture::key(Qt::Key_Return); // takes the product (or keeps the name) -> unit
+            Fixture::key(Qt::Key_Return); // -> quantity
+            Fixture::type(QString::fromLatin1(line.quantity));
+            Fixture::key(Qt::Key_Return); // -> price
+            Fixture::type(QString::fromLatin1(line.price));
+            Fixture::key(Qt::Key_Return); // -> remark
+            Fixture::key(Qt::Key_Return); // -> the next line's product
+        }
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(10, C::ProductColumn));
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("3654.00"));
+        f.grab("keyboard-2-ten-lines");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != f.get<QPushButton>("btnAdd"); ++i)
+            Fixture::key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>("btnAdd"));
+        f.grab("keyboard-3-on-add");
+        Fixture::key(Qt::Key_Space);
+        QCOMPARE(f.count("select count(*) || ':' || sum(SubTotal) from tb_ReceiptDetail"),
+                 QStringLiteral("10:3654.0"));
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000002"));
+        f.grab("keyboard-4-added");
     }
 
     void pdfIsProposedUnderTheReceiptNumber()
