@@ -97,7 +97,6 @@ QWidget* ReceiptEntryPanel::lastInTabOrder() const
 
 void ReceiptEntryPanel::buildControls()
 {
-
     edtReceiptNO = new QLineEdit(QStringLiteral("000001"));
     edtReceiptNO->setObjectName(QStringLiteral("edtReceiptNO"));
     edtReceiptNO->setReadOnly(true);
