@@ -5,28 +5,29 @@
 #include "core/common/TextRules.h"
 #include "core/receipts/ReceiptLinesModel.h"
 
-std::optional<QString> CalcTotalMoney(ReceiptLinesModel& grid, int currentLine, int currentColumn)
+std::optional<TotalMoney> CalcTotalMoney(const QList<LineNumberTexts>& lines, int currentLine,
+                                         int currentColumn)
 {
     using C = ReceiptLinesModel;
-    const QString quantity = TrimBlanks(grid.cell(currentLine, C::QuantityColumn));
-    const QString price = TrimBlanks(grid.cell(currentLine, C::PriceColumn));
+    const LineNumberTexts current = lines.value(currentLine - 1);
+    const QString quantity = TrimBlanks(current.quantity);
+    const QString price = TrimBlanks(current.price);
     if (price == QLatin1String("-"))
         return std::nullopt;
 
-    // Everything is parsed before anything is written, so a bad text leaves the grid as it was.
-    std::optional<QString> lineAmount;
+    // Everything is parsed before anything is answered, so a bad text changes nothing.
+    TotalMoney result;
     if ((currentColumn == C::QuantityColumn || currentColumn == C::PriceColumn) && !quantity.isEmpty() &&
         !price.isEmpty())
-        lineAmount = AmountText(Decimal::parse(quantity) * Decimal::parse(price));
+        result.lineAmount = AmountText(Decimal::parse(quantity) * Decimal::parse(price));
 
     Decimal total;
-    for (int line = 1; line <= C::kLineCount; ++line) {
-        const QString amount =
-            line == currentLine && lineAmount ? *lineAmount : TrimBlanks(grid.cell(line, C::AmountColumn));
+    for (int line = 1; line <= lines.size(); ++line) {
+        const QString amount = line == currentLine && result.lineAmount ? *result.lineAmount
+                                                                        : TrimBlanks(lines[line - 1].amount);
         if (!amount.isEmpty())
             total = total + Decimal::parse(amount);
     }
-    if (lineAmount)
-        grid.setCell(currentLine, C::AmountColumn, *lineAmount);
-    return AmountText(total);
+    result.total = AmountText(total);
+    return result;
 }

@@ -77,9 +77,15 @@ std::optional<QString> ReceiptEditorFlow::AddReceipt(ReceiptHeader header, const
 
 bool ReceiptEditorFlow::EditReceipt(const ReceiptHeader& header, const ReceiptLinesModel& grid)
 {
+    return ReplaceReceipt(header.receiptNO, header, grid);
+}
+
+bool ReceiptEditorFlow::ReplaceReceipt(const QString& replacedNO, const ReceiptHeader& header,
+                                       const ReceiptLinesModel& grid)
+{
     const QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
     Transaction transaction;
-    if (!DeleteReceiptRows(header.receiptNO))
+    if (!DeleteReceiptRows(replacedNO))
         return false;
     const InsertOutcome outcome = InsertReceiptMain(header);
     if (outcome == InsertOutcome::NumberTaken)

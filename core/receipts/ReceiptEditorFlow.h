@@ -43,6 +43,12 @@ public:
     /// so a failure leaves the stored receipt as it was. True when stored.
     static bool EditReceipt(const ReceiptHeader& header, const ReceiptLinesModel& grid);
 
+    /// Replaces the stored receipt `replacedNO` by the receipt in hand under the header's number,
+    /// which is `replacedNO` itself or a number no receipt carries (renumbering): deletes the old
+    /// rows and inserts the new ones in one transaction, so a failure leaves it as it was.
+    static bool ReplaceReceipt(const QString& replacedNO, const ReceiptHeader& header,
+                               const ReceiptLinesModel& grid);
+
     /// A number that no stored receipt carries: GetNewReceiptNO, advancing the running number
     /// while the number it gives is in use. Throws AppError when the numbering cannot advance.
     static QString TakeFreeReceiptNO();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -21,5 +22,16 @@ struct ReceiptHeader
     static QString dateText(const QDate& date, const QTime& time)
     {
         return date.toString(QStringLiteral("yyyy-MM-dd")) + time.toString(QStringLiteral(" HH:mm:ss"));
+    }
+
+    /// The moment of a stored receipt date; a date stored without a time is midnight. An invalid
+    /// QDateTime for a text of neither form.
+    static QDateTime parseDateText(const QString& text)
+    {
+        const QString t = text.trimmed();
+        const QDateTime moment = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (moment.isValid())
+            return moment;
+        return QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     }
 };

@@ -1,5 +1,7 @@
 #include "core/receipts/ReceiptLinesModel.h"
 
+#include "core/receipts/ReceiptLine.h"
+
 ReceiptLinesModel::ReceiptLinesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QString ReceiptLinesModel::heading(int column)
@@ -44,6 +46,29 @@ void ReceiptLinesModel::clearAll()
             row[column].clear();
     Q_EMIT dataChanged(index(0, ProductColumn), index(kLineCount - 1, kColumnCount - 1),
                        {Qt::DisplayRole, Qt::EditRole});
+}
+
+void ReceiptLinesModel::showLines(const QList<ReceiptLine>& lines)
+{
+    clearAll();
+    for (int line = 1; line <= kLineCount && line <= lines.size(); ++line) {
+        const ReceiptLine& l = lines[line - 1];
+        setCell(line, ProductColumn, l.product);
+        setCell(line, UnitColumn, l.proUnit);
+        setCell(line, QuantityColumn, l.num);
+        setCell(line, PriceColumn, l.price);
+        setCell(line, AmountColumn, l.subTotal);
+        setCell(line, RemarkColumn, l.remark);
+    }
+}
+
+QList<LineNumberTexts> ReceiptLinesModel::numberTexts() const
+{
+    QList<LineNumberTexts> texts;
+    texts.reserve(kLineCount);
+    for (const auto& row : m_cells)
+        texts.append({row[QuantityColumn], row[PriceColumn], row[AmountColumn]});
+    return texts;
 }
 
 int ReceiptLinesModel::rowCount(const QModelIndex& parent) const

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/receipts/CalcTotalMoney.h"
+
 #include <QAbstractTableModel>
+#include <QList>
 #include <QString>
 #include <array>
+
+struct ReceiptLine;
 
 /// The entry grid of a receipt: 40 lines of seven columns. Column 0 shows the line number;
 /// 1 名称及规格, 2 单位, 3 数量, 4 单价, 5 金额 (written by the totals, not by typing), 6 明细备注.
@@ -35,6 +40,10 @@ public:
     void setCell(int line, int column, const QString& text);
     void clearLine(int line);
     void clearAll();
+    /// Shows stored lines from line 1 on, in their order; the lines after them are emptied.
+    void showLines(const QList<ReceiptLine>& lines);
+    /// The quantity, price and amount texts of lines 1 to 40, as the totals read them.
+    QList<LineNumberTexts> numberTexts() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

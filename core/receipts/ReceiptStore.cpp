@@ -204,29 +204,31 @@ std::optional<QString> FillReceiptList(const QString& filter, ReceiptListModel& 
     return QString::number(rs.recordCount());
 }
 
-bool LoadReceiptLines(const QString& receiptNO, ReceiptLinesModel& grid)
+std::optional<QList<ReceiptLine>> LoadReceiptLines(const QString& receiptNO)
 {
-    using C = ReceiptLinesModel;
     ResultSet rs;
     GetQuery(rs, Statement{QStringLiteral(" select Product, ProUnit, Num, Price, SubTotal, Remark "),
                            QStringLiteral(" from tb_ReceiptDetail "), QStringLiteral(" where ReceiptNO=?"),
                            QStringLiteral(" order by ID asc ")}
                      .bind(receiptNO));
     if (!rs.isOpen())
-        return false;
+        return std::nullopt;
     auto amount = [&rs](const QString& field) {
         const QVariant v = rs.value(field);
         return v.isNull() ? QString() : AmountText(Decimal::fromDouble(v.toDouble()));
     };
-    int line = 0;
-    for (rs.first(); !rs.eof() && line < C::kLineCount; rs.next()) {
-        ++line;
-        grid.setCell(line, C::ProductColumn, rs.asString(QStringLiteral("Product")));
-        grid.setCell(line, C::UnitColumn, rs.asString(QStringLiteral("ProUnit")));
-        grid.setCell(line, C::QuantityColumn, rs.asString(QStringLiteral("Num")));
-        grid.setCell(line, C::PriceColumn, amount(QStringLiteral("Price")));
-        grid.setCell(line, C::AmountColumn, amount(QStringLiteral("SubTotal")));
-        grid.setCell(line, C::RemarkColumn, rs.asString(QStringLiteral("Remark")));
+    QList<ReceiptLine> lines;
+    for (rs.first(); !rs.eof(); rs.next()) {
+        ReceiptLine line;
+        line.index = int(lines.size()) + 1;
+        line.receiptNO = receiptNO;
+        line.product = rs.asString(QStringLiteral("Product"));
+        line.proUnit = rs.asString(QStringLiteral("ProUnit"));
+        line.num = rs.asString(QStringLiteral("Num"));
+        line.price = amount(QStringLiteral("Price"));
+        line.subTotal = amount(QStringLiteral("SubTotal"));
+        line.remark = rs.asString(QStringLiteral("Remark"));
+        lines.append(line);
     }
-    return true;
+    return lines;
 }

@@ -66,7 +66,7 @@ bool DeleteReceiptRows(const QString& receiptNO);
 /// then keeps its rows.
 std::optional<QString> FillReceiptList(const QString& filter, ReceiptListModel& list);
 
-/// Writes the stored lines of a receipt into the entry grid from line 1, in storing order:
-/// quantity as the database gives it (3 for 3.00), price and amount as amount texts.
-/// False (after the report) when the query failed; the grid is then unchanged.
-bool LoadReceiptLines(const QString& receiptNO, ReceiptLinesModel& grid);
+/// The stored lines of a receipt in storing order, numbered 1, 2, 3 ...: quantity (`num`) as the
+/// database gives it (3 for 3.00), price and amount as amount texts; the digit boxes are left
+/// empty. Nothing (after the report) when the query failed.
+std::optional<QList<ReceiptLine>> LoadReceiptLines(const QString& receiptNO);

@@ -63,6 +63,10 @@ void ProductPicker::moveSelection(int delta)
 
 void ProductPicker::showBeside(const QRect& cell)
 {
+    if (m_model->rowCount() == 0) {
+        hide(); // an empty picker would only cover the totals and the payer boxes
+        return;
+    }
     const QWidget* area = parentWidget();
     int x = cell.left();
     int y = cell.bottom() + 1;

@@ -25,7 +25,7 @@ public:
     /// Moves the selection up (negative) or down.
     void moveSelection(int delta);
     /// Shows the picker just below the cell (`cell` in the parent's coordinates), or above it
-    /// when there is no room below, kept inside the parent.
+    /// when there is no room below, kept inside the parent. Hidden instead while no product matches.
     void showBeside(const QRect& cell);
 
 Q_SIGNALS:

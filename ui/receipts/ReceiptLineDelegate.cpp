@@ -3,11 +3,11 @@
 #include "core/common/AppError.h"
 #include "core/masterdata/ProductSearch.h"
 #include "core/receipts/ReceiptLinesModel.h"
+#include "ui/receipts/NumberTextValidator.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -70,8 +70,7 @@ QWidget* ReceiptLineDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         if (index.column() != C::ProductColumn) {
             // A sign, digits and one point: what a signed decimal number may look like while typed.
             // Ten whole digits and four decimals keep every product within exact arithmetic.
-            edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("-?\\d{0,10}(\\.\\d{0,4})?")), edit));
+            edit->setValidator(new NumberTextValidator(edit));
         }
         auto* self = const_cast<ReceiptLineDelegate*>(this);
         connect(edit, &QLineEdit::textEdited, self, [self, edit] {
@@ -114,6 +113,21 @@ void ReceiptLineDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
 
 bool ReceiptLineDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && object == m_editor) {
+        // Tab and Enter commit the cell; where the cursor goes next is the grid's owner's choice.
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            closeOpenEditor();
+            Q_EMIT tabPressed(key == Qt::Key_Tab, keyEvent->modifiers() & Qt::ControlModifier);
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_editing.column() != C::ProductColumn) {
+            closeOpenEditor();
+            Q_EMIT enterPressed();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && object == m_editor && m_editing.column() == C::ProductColumn) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -38,6 +38,11 @@ Q_SIGNALS:
     /// Enter or Esc in the product cell's editor.
     void productEnterPressed();
     void productEscapePressed();
+    /// Enter in any other cell's editor, after the cell was committed and its editor closed.
+    void enterPressed();
+    /// Tab or Shift+Tab in an editor, after the cell was committed and its editor closed;
+    /// `leave` with Ctrl held (leave the grid).
+    void tabPressed(bool forward, bool leave);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

@@ -2,11 +2,14 @@
 
 #include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
+#include "core/receipts/ReceiptPdfName.h"
 #include "core/receipts/ReceiptReport.h"
 #include "ui/receipts/SearchFileHelper.h"
 #include "ui/report/ReportOutput.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
 
 namespace {
 
@@ -26,6 +29,12 @@ void FillTemplateGrid(QStandardItemModel* grid)
     SearchFilesToGrid(AppPaths::templateFolder(), grid, true, kTemplateExtension);
 }
 
+QString ReceiptPdfPath(const QString& receiptNO)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(ReceiptPdfFileName(receiptNO));
+}
+
 void PrintReceipt(QWidget* parent, const QString& templateName, const QString& receiptNO, bool preview)
 {
     const ReceiptReport receipt = PrepareReceiptReport(templateName, receiptNO);
@@ -34,7 +43,7 @@ void PrintReceipt(QWidget* parent, const QString& templateName, const QString& r
         return;
     }
     if (preview)
-        report::ReportOutput::preview(parent, receipt.prepared);
+        report::ReportOutput::preview(parent, receipt.prepared, ReceiptPdfPath(receiptNO));
     else
         report::ReportOutput::print(receipt.prepared);
 }

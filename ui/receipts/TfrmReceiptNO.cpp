@@ -1,20 +1,21 @@
 #include "ui/receipts/TfrmReceiptNO.h"
 
-#include "core/common/AppError.h"
 #include "core/common/BoolText.h"
 #include "core/common/Clock.h"
 #include "core/common/Dialogs.h"
 #include "core/common/IniHelper.h"
 #include "core/common/InputNames.h"
+#include "core/common/NumberInput.h"
 #include "core/common/TextRules.h"
 #include "core/masterdata/KeyRules.h"
 #include "core/receipts/ReceiptNumberEvents.h"
 #include "core/receipts/ReceiptNumbering.h"
 #include "ui/common/AutoHideMessageLine.h"
-#include "ui/common/ReceiptsApplication.h"
+#include "ui/common/GuardedHandler.h"
 #include "ui/masterdata/TypedCharFilter.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -104,15 +105,22 @@ TfrmReceiptNO::TfrmReceiptNO(QWidget* parent) : QWidget(parent)
     setFixedSize(sizeHint().expandedTo(QSize(380, 230)));
 
     m_message = new AutoHideMessageLine(lblMsg, this);
-    TypedCharFilter::install(edtBeginNum,
-                             [](const QString&, QChar typed) { return AcceptRunningNumberKey(typed); });
+    // Full-width digits typed in a Chinese input method's full-width mode count as digits.
+    TypedCharFilter::install(edtBeginNum, [](const QString&, QChar typed) {
+        return AcceptRunningNumberKey(NormalizeNumberInput(QString(typed)).at(0));
+    });
+    connectGuarded(edtBeginNum, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString plain = NormalizeNumberInput(text);
+        if (plain != text)
+            edtBeginNum->setText(plain);
+    });
 
     // Clicks and the ticks set by loading alike refresh the preview.
-    connect(chkNOPreCustom, &QCheckBox::toggled, this, &TfrmReceiptNO::RefreshPreview);
-    connect(chkNOPreDate, &QCheckBox::toggled, this, &TfrmReceiptNO::RefreshPreview);
+    connectGuarded(chkNOPreCustom, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
+    connectGuarded(chkNOPreDate, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
     for (QLineEdit* box : {edtNOPreCustom, edtNOPreDate, edtBeginNum})
-        connect(box, &QLineEdit::textChanged, this, &TfrmReceiptNO::RefreshPreview);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmReceiptNO::btnSaveClick);
+        connectGuarded(box, &QLineEdit::textChanged, this, [this] { RefreshPreview(); });
+    connectGuarded(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     RefreshPreview();
 }
 
@@ -144,13 +152,15 @@ TfrmReceiptNO* TfrmReceiptNO::standaloneWindow()
 void TfrmReceiptNO::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous())
-        return; // back from minimised: keep the edits in progress
-    try {
+    // Loaded once: showing the window again (another tab, back from minimised, a second
+    // double-click on the number field) keeps what the operator entered. A load that failed
+    // is tried again at the next show.
+    if (m_loaded)
+        return;
+    RunGuarded([this] {
         FormShow();
-    } catch (const AppError& e) {
-        ReceiptsApplication::reportUncaught(e);
-    }
+        m_loaded = true;
+    });
 }
 
 void TfrmReceiptNO::FormShow()

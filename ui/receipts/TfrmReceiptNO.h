@@ -9,9 +9,9 @@ class QLineEdit;
 class QPushButton;
 
 /// The numbering window "设置收据编号": the custom prefix, the date prefix and the running
-/// number of receipt numbers, with a live preview of the number they produce. It reloads the
-/// settings each time it is shown; saving writes them and announces it through
-/// ReceiptNumberEvents.
+/// number of receipt numbers, with a live preview of the number they produce. It loads the
+/// settings when first shown and keeps what the operator entered afterwards; saving writes them
+/// and announces it through ReceiptNumberEvents.
 class TfrmReceiptNO : public QWidget
 {
     Q_OBJECT
@@ -48,4 +48,5 @@ private:
     QLabel* lblMsg;
     QPushButton* btnSave;
     AutoHideMessageLine* m_message;
+    bool m_loaded = false;
 };

@@ -4,6 +4,7 @@
 #include "core/report/ReportPainter.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
@@ -46,7 +47,7 @@ void ReportOutput::setupPrinter(QPrinter& printer, const PreparedReport& report)
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
-void ReportOutput::preview(QWidget* parent, const PreparedReport& report)
+void ReportOutput::preview(QWidget* parent, const PreparedReport& report, const QString& pdfPath)
 {
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, report);
@@ -62,7 +63,7 @@ void ReportOutput::preview(QWidget* parent, const PreparedReport& report)
         QAction* save = toolbar->addAction(kSavePdfCaption);
         save->setObjectName(QStringLiteral("actSavePdf"));
         save->setToolTip(QStringLiteral("把预览的收据保存为 PDF 文件"));
-        QObject::connect(save, &QAction::triggered, &dialog, [report] { savePdf(report); });
+        QObject::connect(save, &QAction::triggered, &dialog, [report, pdfPath] { savePdf(report, pdfPath); });
     }
     dialog.exec();
 }
@@ -81,13 +82,17 @@ bool ReportOutput::print(const PreparedReport& report)
     return true;
 }
 
-bool ReportOutput::savePdf(const PreparedReport& report)
+bool ReportOutput::savePdf(const PreparedReport& report, const QString& pdfPath)
 {
     Dialogs::FileRequest request;
     request.title = QStringLiteral("保存为 PDF 文件");
     request.filter = QStringLiteral("PDF 文件 (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
     request.fileName = QStringLiteral("收据.pdf");
+    if (!pdfPath.isEmpty()) {
+        request.folder = QFileInfo(pdfPath).absolutePath();
+        request.fileName = QFileInfo(pdfPath).fileName();
+    }
     const QString path = Dialogs::current().saveFile(request);
     if (path.isEmpty())
         return false;

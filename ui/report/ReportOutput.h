@@ -2,6 +2,8 @@
 
 #include "core/report/PreparedReport.h"
 
+#include <QString>
+
 class QPrinter;
 class QWidget;
 
@@ -15,13 +17,14 @@ public:
     static void setupPrinter(QPrinter& printer, const PreparedReport& report);
 
     /// Shows the preview window (zoom, page navigation, printing, and a button that saves a PDF), modally.
-    static void preview(QWidget* parent, const PreparedReport& report);
+    /// `pdfPath` is the file the PDF button proposes (folder and name); empty for "收据.pdf".
+    static void preview(QWidget* parent, const PreparedReport& report, const QString& pdfPath = QString());
 
     /// Asks for printer and copies in the print dialog and prints; false when cancelled or empty.
     static bool print(const PreparedReport& report);
 
     /// Asks for a file name and writes the report to it as PDF; false when cancelled or failed.
-    static bool savePdf(const PreparedReport& report);
+    static bool savePdf(const PreparedReport& report, const QString& pdfPath = QString());
 };
 
 } // namespace report

@@ -8,6 +8,21 @@
 
 using C = ReceiptLinesModel;
 
+namespace {
+
+/// Runs the totals over the grid's texts and writes the line amount back, as the window does.
+std::optional<QString> calc(ReceiptLinesModel& grid, int line, int column)
+{
+    const std::optional<TotalMoney> totals = CalcTotalMoney(grid.numberTexts(), line, column);
+    if (!totals)
+        return std::nullopt;
+    if (totals->lineAmount)
+        grid.setCell(line, C::AmountColumn, *totals->lineAmount);
+    return totals->total;
+}
+
+} // namespace
+
 class TestCalcTotalMoney : public QObject
 {
     Q_OBJECT
@@ -30,11 +45,11 @@ private Q_SLOTS:
         ReceiptLinesModel g;
         g.setCell(1, C::QuantityColumn, "3");
         g.setCell(1, C::PriceColumn, "0.1");
-        QCOMPARE(CalcTotalMoney(g, 1, C::PriceColumn), std::optional<QString>("0.30"));
+        QCOMPARE(calc(g, 1, C::PriceColumn), std::optional<QString>("0.30"));
         QCOMPARE(g.cell(1, C::AmountColumn), QStringLiteral("0.30"));
         g.setCell(5, C::QuantityColumn, " 2 ");
         g.setCell(5, C::PriceColumn, "1.005");
-        QCOMPARE(CalcTotalMoney(g, 5, C::QuantityColumn), std::optional<QString>("2.31"));
+        QCOMPARE(calc(g, 5, C::QuantityColumn), std::optional<QString>("2.31"));
         QCOMPARE(g.cell(5, C::AmountColumn), QStringLiteral("2.01"));
     }
 
@@ -45,7 +60,7 @@ private Q_SLOTS:
         g.setCell(1, C::PriceColumn, "2");
         g.setCell(1, C::AmountColumn, "5.00"); // as picked, before the quantity was edited
         g.setCell(2, C::AmountColumn, "1.50");
-        QCOMPARE(CalcTotalMoney(g, 1, C::ProductColumn), std::optional<QString>("6.50"));
+        QCOMPARE(calc(g, 1, C::ProductColumn), std::optional<QString>("6.50"));
         QCOMPARE(g.cell(1, C::AmountColumn), QStringLiteral("5.00"));
     }
 
@@ -54,7 +69,7 @@ private Q_SLOTS:
         ReceiptLinesModel g;
         g.setCell(1, C::PriceColumn, "4");
         g.setCell(1, C::AmountColumn, "8.00");
-        QCOMPARE(CalcTotalMoney(g, 1, C::QuantityColumn), std::optional<QString>("8.00"));
+        QCOMPARE(calc(g, 1, C::QuantityColumn), std::optional<QString>("8.00"));
         QCOMPARE(g.cell(1, C::AmountColumn), QStringLiteral("8.00"));
     }
 
@@ -64,7 +79,7 @@ private Q_SLOTS:
         g.setCell(1, C::QuantityColumn, "2");
         g.setCell(1, C::PriceColumn, "-");
         g.setCell(1, C::AmountColumn, "3.00");
-        QCOMPARE(CalcTotalMoney(g, 1, C::QuantityColumn), std::nullopt);
+        QCOMPARE(calc(g, 1, C::QuantityColumn), std::nullopt);
         QCOMPARE(g.cell(1, C::AmountColumn), QStringLiteral("3.00"));
     }
 
@@ -73,10 +88,10 @@ private Q_SLOTS:
         ReceiptLinesModel g;
         g.setCell(1, C::QuantityColumn, "1");
         g.setCell(1, C::PriceColumn, "5");
-        QCOMPARE(CalcTotalMoney(g, 1, C::PriceColumn), std::optional<QString>("5.00"));
+        QCOMPARE(calc(g, 1, C::PriceColumn), std::optional<QString>("5.00"));
         g.setCell(2, C::QuantityColumn, "1");
         g.setCell(2, C::PriceColumn, "-5");
-        QCOMPARE(CalcTotalMoney(g, 2, C::PriceColumn), std::optional<QString>("0.00"));
+        QCOMPARE(calc(g, 2, C::PriceColumn), std::optional<QString>("0.00"));
         QCOMPARE(g.cell(2, C::AmountColumn), QStringLiteral("-5.00"));
     }
 
@@ -95,7 +110,7 @@ private Q_SLOTS:
         g.setCell(1, C::PriceColumn, "2");
         g.setCell(1, C::AmountColumn, "9.00");
         try {
-            CalcTotalMoney(g, 1, C::QuantityColumn);
+            calc(g, 1, C::QuantityColumn);
             QFAIL("expected a conversion error");
         } catch (const ConvertError& e) {
             QVERIFY(e.message().contains(quantity));
@@ -109,9 +124,9 @@ private Q_SLOTS:
         for (int line = 1; line <= 40; ++line) {
             g.setCell(line, C::QuantityColumn, "99999");
             g.setCell(line, C::PriceColumn, "99999.99");
-            CalcTotalMoney(g, line, C::PriceColumn);
+            calc(g, line, C::PriceColumn);
         }
-        QCOMPARE(CalcTotalMoney(g, 40, C::ProductColumn), std::optional<QString>("399995960000.40"));
+        QCOMPARE(calc(g, 40, C::ProductColumn), std::optional<QString>("399995960000.40"));
     }
 };
 

@@ -271,7 +271,9 @@ private Q_SLOTS:
                      "from tb_ReceiptMain"),
                  QStringLiteral("单位'a|'|会'计|''|x' or '1'='1"));
         ReceiptLinesModel loaded;
-        QVERIFY(LoadReceiptLines("NO'1", loaded));
+        const auto loadedLines = LoadReceiptLines("NO'1");
+        QVERIFY(loadedLines);
+        loaded.showLines(*loadedLines);
         QCOMPARE(loaded.cell(1, C::ProductColumn), QStringLiteral("O'Neil's 纸"));
         QCOMPARE(loaded.cell(1, C::UnitColumn), QStringLiteral("'箱'"));
         QCOMPARE(loaded.cell(1, C::RemarkColumn), QStringLiteral("it's 备注"));
@@ -291,7 +293,9 @@ private Q_SLOTS:
         const auto header = ReceiptEditorFlow::CheckReceipt(entry("000001", "4.5"));
         QVERIFY(ReceiptEditorFlow::AddReceipt(*header, grid));
         ReceiptLinesModel loaded;
-        QVERIFY(LoadReceiptLines("000001", loaded));
+        const auto loadedLines = LoadReceiptLines("000001");
+        QVERIFY(loadedLines);
+        loaded.showLines(*loadedLines);
         const QStringList first{loaded.cell(1, 1), loaded.cell(1, 2), loaded.cell(1, 3),
                                 loaded.cell(1, 4), loaded.cell(1, 5), loaded.cell(1, 6)};
         QCOMPARE(first, (QStringList{"甲", "个", "3", "2.50", "7.50", "r"}));
@@ -408,7 +412,9 @@ private Q_SLOTS:
         storeSimple("000001", "5");
         storeSimple("000002", "6");
         ReceiptLinesModel grid;
-        QVERIFY(LoadReceiptLines("000001", grid));
+        const auto storedLines = LoadReceiptLines("000001");
+        QVERIFY(storedLines);
+        grid.showLines(*storedLines);
         grid.setCell(1, C::QuantityColumn, "4");
         grid.setCell(1, C::AmountColumn, "20.00");
         fillLine(grid, 2, "笔", "支", "1", "1", "1.00");
@@ -556,7 +562,9 @@ private Q_SLOTS:
             env.scalar("select count(*) || ':' || min([index]) || ':' || max([index]) from tb_ReceiptDetail"),
             QStringLiteral("40:1:40"));
         ReceiptLinesModel loaded;
-        QVERIFY(LoadReceiptLines("000001", loaded));
+        const auto loadedLines = LoadReceiptLines("000001");
+        QVERIFY(loadedLines);
+        loaded.showLines(*loadedLines);
         QCOMPARE(loaded.cell(40, C::ProductColumn), QStringLiteral("产品'40 规格"));
     }
 };

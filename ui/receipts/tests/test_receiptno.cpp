@@ -160,7 +160,9 @@ private Q_SLOTS:
         QCOMPARE(w.edtBeginNum()->text(), QStringLiteral("0000001")); // the load stopped before it
     }
 
-    void eachShowReloadsAndDropsUnsavedEdits()
+    /// Loaded once: coming back to the window (another tab, a second double-click on the number
+    /// field) keeps what the operator entered and has not saved yet.
+    void showingAgainKeepsTheEdits()
     {
         TestEnvironment env;
         fixToday();
@@ -170,8 +172,25 @@ private Q_SLOTS:
         w.window->hide();
         store("Z", "0", "0000009");
         w.window->show();
-        QCOMPARE(w.edtBeginNum()->text(), QStringLiteral("0000009"));
-        QCOMPARE(w.preview(), QStringLiteral("Z0000009"));
+        QCOMPARE(w.edtBeginNum()->text(), QStringLiteral("77"));
+        QCOMPARE(w.preview(), QStringLiteral("A77"));
+    }
+
+    /// Full-width digits typed in a Chinese input method's full-width mode count as digits.
+    void fullWidthDigitsInTheRunningNumber()
+    {
+        TestEnvironment env;
+        fixToday();
+        store("", "0", "");
+        NumberingWindow w;
+        w.edtBeginNum()->clear();
+        w.edtBeginNum()->setFocus();
+        for (const QChar c : QStringLiteral("００１２a")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key(c.unicode()), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w.edtBeginNum(), &press);
+        }
+        QCOMPARE(w.edtBeginNum()->text(), QStringLiteral("0012"));
+        QCOMPARE(w.preview(), QStringLiteral("0012"));
     }
 
     void previewFollowsEveryChange()

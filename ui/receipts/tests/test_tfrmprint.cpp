@@ -5,13 +5,16 @@
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptNumberEvents.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/report/PreparedReport.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
+#include "ui/receipts/ReceiptPrinting.h"
 #include "ui/receipts/ReceiptScreens.h"
 #include "ui/receipts/TfrmPrint.h"
 #include "ui/receipts/TfrmReceiptNO.h"
+#include "ui/report/ReportOutput.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,10 +22,12 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
@@ -170,8 +175,12 @@ private Q_SLOTS:
                                      "会计",     "收款人",   "收据备注", "显示范围", "收据模板"};
         QStringList labelled;
         for (QLabel* l : f.window.findChildren<QLabel*>()) {
-            if (l->buddy())
-                labelled << l->buddy()->accessibleName();
+            if (l == f.get<QLabel>("lblLineLimit")) {
+                QVERIFY(l->text().isEmpty()); // a message line, no caption
+                continue;
+            }
+            QVERIFY2(l->buddy(), qPrintable(l->text()));
+            labelled << l->buddy()->accessibleName();
             QString text = l->text();
             text.chop(1);
             QCOMPARE(l->buddy()->accessibleName(), text);
@@ -289,31 +298,39 @@ private Q_SLOTS:
         f.grab("receipt-stored-again");
     }
 
-    /// The whole receipt with the keyboard alone: Tab into the grid, arrows between cells, typing
-    /// and Enter in the cells, Tab on to the add button.
+    /// The whole receipt with the keyboard alone: the cursor starts in line 1's product cell,
+    /// Enter and Tab walk the editable cells, Ctrl+Tab leaves the grid for the add button.
     void keyboardOnly()
     {
         Fixture f;
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::ProductColumn));
         f.get<QComboBox>("cbPayUnit")->setFocus();
         Fixture::key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.grid());
         QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::ProductColumn));
         Fixture::type("mh");
-        Fixture::key(Qt::Key_Return);
-        Fixture::key(Qt::Key_Right, 2);
+        Fixture::key(Qt::Key_Return); // takes 墨盒 and moves on to the unit
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::UnitColumn));
+        Fixture::key(Qt::Key_Tab);
         Fixture::type("2");
         Fixture::key(Qt::Key_Return);
-        Fixture::key(Qt::Key_Down);
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::PriceColumn));
+        Fixture::key(Qt::Key_Tab); // the amount is skipped
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::RemarkColumn));
         QVERIFY(f.picker()->isHidden());
-        Fixture::key(Qt::Key_Left, 2);
+        Fixture::key(Qt::Key_Tab);
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(1, C::ProductColumn));
         QVERIFY(f.picker()->isVisible()); // arriving on an empty product cell lists the whole catalogue
         QCOMPARE(f.picker()->model()->rowCount(), 3);
         Fixture::type("dyj");
         Fixture::key(Qt::Key_Return);
-        Fixture::key(Qt::Key_Right, 2);
+        Fixture::key(Qt::Key_Tab);
         Fixture::type("-1");
-        Fixture::key(Qt::Key_Return);
+        Fixture::key(Qt::Key_Tab);
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("-1829.00"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f.get<QComboBox>("cbPayType"));
         for (int i = 0; i < 10 && QApplication::focusWidget() != f.get<QPushButton>("btnAdd"); ++i)
             Fixture::key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>("btnAdd"));
@@ -322,6 +339,317 @@ private Q_SLOTS:
                      "select group_concat(Product || '*' || Num || '=' || SubTotal) from tb_ReceiptDetail"),
                  QStringLiteral("墨盒*2.0=170.0,打印机*-1.0=-1999.0"));
         QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 1"));
+    }
+
+    void tabAndEnterWalkTheEditableCells_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed"); // typed first, so the key arrives in an open editor
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("toLine"); // 0: the grid was left
+        QTest::addColumn<int>("toColumn");
+        const int tab = Qt::Key_Tab, backtab = Qt::Key_Backtab, enter = Qt::Key_Return;
+        const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+        QTest::newRow("Tab: product to unit") << 1 << 1 << "" << tab << none << 1 << 2;
+        QTest::newRow("Tab skips the amount") << 1 << 4 << "" << tab << none << 1 << 6;
+        QTest::newRow("Tab from the remark to the next line") << 1 << 6 << "" << tab << none << 2 << 1;
+        QTest::newRow("Tab while typing a quantity") << 3 << 3 << "7" << tab << none << 3 << 4;
+        QTest::newRow("Shift+Tab skips the amount") << 1 << 6 << "" << backtab << shift << 1 << 4;
+        QTest::newRow("Shift+Tab to the previous line") << 2 << 1 << "" << backtab << shift << 1 << 6;
+        QTest::newRow("Tab after line 40 leaves the grid") << 40 << 6 << "" << tab << none << 0 << 0;
+        QTest::newRow("Tab while typing line 40's remark") << 40 << 6 << "x" << tab << none << 0 << 0;
+        QTest::newRow("Shift+Tab before line 1 leaves the grid")
+            << 1 << 1 << "" << backtab << shift << 0 << 0;
+        QTest::newRow("Ctrl+Tab leaves the grid") << 5 << 3 << "" << tab << ctrl << 0 << 0;
+        QTest::newRow("Ctrl+Tab while typing") << 5 << 4 << "2" << tab << ctrl << 0 << 0;
+        QTest::newRow("Enter moves on") << 1 << 3 << "" << enter << none << 1 << 4;
+        QTest::newRow("Enter commits and moves on") << 2 << 4 << "9" << enter << none << 2 << 6;
+        QTest::newRow("Enter in the unit's drop-down") << 2 << 2 << "x" << enter << none << 2 << 3;
+        QTest::newRow("Enter on the remark: next line") << 3 << 6 << "" << enter << none << 4 << 1;
+    }
+    void tabAndEnterWalkTheEditableCells()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, toLine);
+        QFETCH(int, toColumn);
+        Fixture f;
+        f.goTo(line, column);
+        Fixture::type(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::processEvents();
+        if (!typed.isEmpty())
+            QCOMPARE(f.lines()->cell(line, column), typed); // committed, not lost
+        if (toLine == 0) {
+            QVERIFY(QApplication::focusWidget() != f.grid());
+            QVERIFY(!f.grid()->isAncestorOf(QApplication::focusWidget()));
+        } else {
+            QCOMPARE(QApplication::focusWidget(), f.grid());
+            QCOMPARE(f.grid()->currentIndex(), f.lines()->index(toLine - 1, toColumn));
+        }
+    }
+
+    void deleteClearsTheSelectedCell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("amount"); // line 1's amount afterwards
+        QTest::addColumn<QString>("total");
+        QTest::newRow("Delete on the quantity") << int(Qt::Key_Delete) << int(C::QuantityColumn) << ""
+                                                << "4.00";
+        QTest::newRow("Backspace on the price") << int(Qt::Key_Backspace) << int(C::PriceColumn) << ""
+                                                << "4.00";
+        QTest::newRow("Delete on the product") << int(Qt::Key_Delete) << int(C::ProductColumn) << "6.00"
+                                               << "10.00";
+        QTest::newRow("Backspace on the remark") << int(Qt::Key_Backspace) << int(C::RemarkColumn) << "6.00"
+                                                 << "10.00";
+    }
+    void deleteClearsTheSelectedCell()
+    {
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(QString, amount);
+        QFETCH(QString, total);
+        Fixture f;
+        f.typeCell(1, C::ProductColumn, "Service");
+        f.typeCell(1, C::QuantityColumn, "3");
+        f.typeCell(1, C::PriceColumn, "2");
+        f.typeCell(1, C::RemarkColumn, "r");
+        f.typeCell(2, C::QuantityColumn, "1");
+        f.typeCell(2, C::PriceColumn, "4");
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("10.00"));
+        f.goTo(1, column);
+        Fixture::key(Qt::Key(key));
+        QCOMPARE(f.lines()->cell(1, column), QString());
+        QCOMPARE(f.lines()->cell(1, C::AmountColumn), amount);
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), total);
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, column)); // no editor, no move
+        for (const QLineEdit* editor : f.grid()->viewport()->findChildren<QLineEdit*>())
+            QVERIFY(!editor->isVisible());
+    }
+
+    /// Numbers typed in a Chinese input method's full-width mode are taken, not dropped.
+    void fullWidthNumbers_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("quantity") << int(C::QuantityColumn) << QStringLiteral("１２．５") << "12.5"
+                                  << "25.00";
+        QTest::newRow("negative price") << int(C::PriceColumn) << QStringLiteral("－３") << "-3"
+                                        << "-6.00";
+        QTest::newRow("mixed") << int(C::PriceColumn) << QStringLiteral("1０.５") << "10.5"
+                               << "21.00";
+    }
+    void fullWidthNumbers()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        QFETCH(QString, amount);
+        Fixture f;
+        f.typeCell(1, C::QuantityColumn, "2");
+        f.typeCell(1, C::PriceColumn, "2");
+        f.goTo(1, column);
+        for (const QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key(c.unicode()), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        Fixture::key(Qt::Key_Return);
+        QCOMPARE(f.lines()->cell(1, column), cell);
+        QCOMPARE(f.lines()->cell(1, C::AmountColumn), amount);
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), amount);
+    }
+
+    void pickerShowsOnlyWhenAProductMatches_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("code") << "mh" << true << 1;
+        QTest::newRow("part of two codes") << "dy" << true << 2;
+        QTest::newRow("nothing matches") << "zzz" << false << 0;
+        QTest::newRow("a match typed past") << "dyx" << false << 0;
+    }
+    void pickerShowsOnlyWhenAProductMatches()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, visible);
+        QFETCH(int, rows);
+        Fixture f;
+        f.goTo(1, C::ProductColumn);
+        Fixture::type(typed);
+        QCOMPARE(f.picker()->isVisible(), visible);
+        QCOMPARE(f.picker()->model()->rowCount(), rows);
+        f.clickCell(2, C::ProductColumn); // an empty cell lists the whole catalogue
+        QVERIFY(f.picker()->isVisible());
+        f.goTo(2, C::ProductColumn);
+        Fixture::type(typed);
+        QCOMPARE(f.picker()->isVisible(), visible);
+    }
+
+    /// 45 lines typed with the keyboard: the 41st line is refused with a word in the entry area,
+    /// the cursor stays on line 40 and nothing is typed over it.
+    void fortyLinesAtMost()
+    {
+        Fixture f;
+        for (int line = 1; line <= 45; ++line) {
+            Fixture::type(QStringLiteral("P%1").arg(line));
+            Fixture::key(Qt::Key_Return); // product (no product matches) -> unit
+            Fixture::key(Qt::Key_Return); // unit -> quantity
+            Fixture::type("1");
+            Fixture::key(Qt::Key_Return); // quantity -> price
+            Fixture::type(QString::number(line));
+            Fixture::key(Qt::Key_Return); // price -> remark
+            Fixture::key(Qt::Key_Return); // remark -> the next line's product
+            if (line == 39)
+                QVERIFY(f.get<QLabel>("lblLineLimit")->text().isEmpty());
+        }
+        QCOMPARE(f.get<QLabel>("lblLineLimit")->text(), QStringLiteral("每张收据最多40行"));
+        QCOMPARE(f.grid()->currentIndex().row(), 39);
+        QCOMPARE(f.lines()->cell(40, C::ProductColumn), QStringLiteral("P40"));
+        QCOMPARE(f.lines()->cell(40, C::PriceColumn), QStringLiteral("40"));
+        QCOMPARE(f.lines()->cell(40, C::RemarkColumn), QString());
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("820.00"));
+        f.goTo(40, C::QuantityColumn);
+        QVERIFY(f.get<QLabel>("lblLineLimit")->text().isEmpty()); // gone once the cursor moved
+        Fixture::key(Qt::Key_Down);
+        QCOMPARE(f.get<QLabel>("lblLineLimit")->text(), QStringLiteral("每张收据最多40行"));
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(39, C::QuantityColumn));
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE(
+            f.count("select count(*) || ':' || max([index]) || ':' || sum(SubTotal) from tb_ReceiptDetail"),
+            QStringLiteral("40:40:820.0"));
+        QCOMPARE(f.count("select Product from tb_ReceiptDetail where [index] = 40"), QStringLiteral("P40"));
+        QVERIFY(f.get<QLabel>("lblLineLimit")->text().isEmpty());
+    }
+
+    /// Load 000008, click the number field (it fetches 000012), press 修改收据: the loaded
+    /// receipt is what changes, renumbered when confirmed, and 000012 is not offered again.
+    void editChangesTheLoadedReceipt()
+    {
+        Fixture f;
+        f.env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, TotalMoney) values "
+                   "('000001', '2015-06-12 08:00:00', 1), ('000008', '2015-06-12 09:00:00', 8)");
+        f.env.exec("insert into tb_ReceiptDetail (ReceiptNO, Product, Num, Price, SubTotal) values "
+                   "('000001', 'one', 1, 1, 1), ('000008', 'eight', 1, 8, 8)");
+        WriteIniString("Main", "ReceiptNOBeginNum", "000012");
+        Q_EMIT f.get<QComboBox>("cbListFilter")->activated(0);
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.action("mnEditReceipt")->trigger();
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000008"));
+        f.typeCell(1, C::PriceColumn, "9");
+        QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton);
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000012"));
+
+        f.env.dialogs.confirmAnswers.enqueue(false);
+        f.get<QPushButton>("btnEdit")->click();
+        QCOMPARE(f.env.dialogs.confirmations,
+                 QStringList{QStringLiteral("将收据编号“000008”改为“000012”？")});
+        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || TotalMoney) from tb_ReceiptMain"),
+                 QStringLiteral("000001:1.0,000008:8.0"));
+        QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled()); // still in hand
+
+        f.env.dialogs.confirmAnswers.enqueue(true);
+        f.get<QPushButton>("btnEdit")->click();
+        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || TotalMoney) from "
+                              "(select * from tb_ReceiptMain order by ReceiptNO)"),
+                 QStringLiteral("000001:1.0,000012:9.0"));
+        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || Product || ':' || SubTotal) from "
+                              "(select * from tb_ReceiptDetail order by ReceiptNO)"),
+                 QStringLiteral("000001:one:1.0,000012:eight:9.0"));
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000013"));
+        QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
+        QVERIFY(f.env.dialogs.texts(Dialogs::Kind::Error).isEmpty());
+    }
+
+    /// After a loaded receipt was stored anew with 添加收据, or the entry area was emptied,
+    /// there is no loaded receipt to change: 修改收据 is disabled and stores nothing.
+    void editOnlyWhileALoadedReceiptIsInHand()
+    {
+        Fixture f;
+        f.typeCell(1, C::QuantityColumn, "1");
+        f.typeCell(1, C::PriceColumn, "5");
+        f.get<QPushButton>("btnAdd")->click();
+        QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.action("mnEditReceipt")->trigger();
+        QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled());
+        f.get<QPushButton>("btnAdd")->click(); // a copy under 000002
+        QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
+        f.typeCell(1, C::QuantityColumn, "1");
+        f.typeCell(1, C::PriceColumn, "7");
+        QTest::mouseClick(f.get<QPushButton>("btnEdit"), Qt::LeftButton);
+        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || TotalMoney) from tb_ReceiptMain"),
+                 QStringLiteral("000001:5.0,000002:5.0"));
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000003"));
+        QCOMPARE(f.lines()->cell(1, C::PriceColumn), QStringLiteral("7")); // the new receipt stays in hand
+
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.action("mnEditReceipt")->trigger();
+        QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled());
+        f.get<QToolButton>("imgClean")->click();
+        QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
+    }
+
+    /// A receipt of ten lines written with the keyboard alone, from opening the window to
+    /// "添加收据": product codes or names, Enter from cell to cell, Ctrl+Tab out of the grid.
+    void tenLinesByKeyboardAlone()
+    {
+        Fixture f;
+        f.grab("keyboard-1-open");
+        struct Line
+        {
+            const char* product; // a code the picker finds, or a name of its own
+            const char* quantity;
+            const char* price; // empty: the picked product's price stays
+        };
+        const Line receipt[] = {
+            {"mh", "2", ""}, {"dyj", "1", ""},       {"dyz", "3", ""}, {"Service", "1", "50"},
+            {"mh", "1", ""}, {"Paper", "10", "2.5"}, {"dyz", "2", ""}, {"Toner", "1", "320"},
+            {"mh", "4", ""}, {"Cable", "5", "12.5"},
+        };
+        for (const Line& line : receipt) {
+            Fixture::type(QString::fromLatin1(line.product));
+            Fixture::key(Qt::Key_Return); // takes the product (or keeps the name) -> unit
+            Fixture::key(Qt::Key_Return); // -> quantity
+            Fixture::type(QString::fromLatin1(line.quantity));
+            Fixture::key(Qt::Key_Return); // -> price
+            Fixture::type(QString::fromLatin1(line.price));
+            Fixture::key(Qt::Key_Return); // -> remark
+            Fixture::key(Qt::Key_Return); // -> the next line's product
+        }
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(10, C::ProductColumn));
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("3654.00"));
+        f.grab("keyboard-2-ten-lines");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != f.get<QPushButton>("btnAdd"); ++i)
+            Fixture::key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>("btnAdd"));
+        f.grab("keyboard-3-on-add");
+        Fixture::key(Qt::Key_Space);
+        QCOMPARE(f.count("select count(*) || ':' || sum(SubTotal) from tb_ReceiptDetail"),
+                 QStringLiteral("10:3654.0"));
+        QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000002"));
+        f.grab("keyboard-4-added");
+    }
+
+    void pdfIsProposedUnderTheReceiptNumber()
+    {
+        TestEnvironment env;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(ReceiptPdfPath("000012"), QDir(documents).filePath("000012.pdf"));
+        QVERIFY(
+            !report::ReportOutput::savePdf(report::PreparedReport{}, ReceiptPdfPath("000012"))); // cancelled
+        QCOMPARE(env.dialogs.fileRequests.size(), 1);
+        QCOMPARE(env.dialogs.fileRequests[0].fileName, QStringLiteral("000012.pdf"));
+        QCOMPARE(QDir(env.dialogs.fileRequests[0].folder), QDir(documents));
     }
 
     void pickerByMouseTakesTheRemark()
@@ -585,7 +913,8 @@ private Q_SLOTS:
                 "select group_concat(ReceiptNO) from (select ReceiptNO from tb_ReceiptMain order by ID)"),
             QStringLiteral("000001,000002"));
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000003"));
-        QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled()); // adding leaves the edit button as it was
+        // The entry area holds the new receipt now, not the loaded one: nothing to change there.
+        QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
     }
 
     /// A number fetched after loading that belongs to another stored receipt: storing the loaded
@@ -613,19 +942,22 @@ private Q_SLOTS:
         QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || Product) from tb_ReceiptDetail"),
                  QStringLiteral("000001:one,000002:two"));
         QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled()); // the receipt stays in hand
-        // A number no receipt carries takes the loaded receipt, as the number field says.
+        // A number no receipt carries renumbers the loaded receipt, once confirmed.
         WriteIniString("Main", "ReceiptNOBeginNum", "000007");
         QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton);
+        f.env.dialogs.confirmAnswers.enqueue(true);
         f.get<QPushButton>("btnEdit")->click();
         QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
-        QCOMPARE(f.env.scalar("select count(*) from tb_ReceiptMain where ReceiptNO = '000007'"),
-                 QStringLiteral("1"));
+        QCOMPARE(f.env.scalar(
+                     "select group_concat(ReceiptNO) from (select * from tb_ReceiptMain order by ReceiptNO)"),
+                 QStringLiteral("000001,000007"));
         // A receipt loaded and stored under its own number is stored again as usual.
         f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
         f.action("mnEditReceipt")->trigger();
         f.get<QPushButton>("btnEdit")->click();
         QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
-        QCOMPARE(f.env.scalar("select count(*) from tb_ReceiptMain"), QStringLiteral("3"));
+        QCOMPARE(f.env.dialogs.confirmations.size(), 1);
+        QCOMPARE(f.env.scalar("select count(*) from tb_ReceiptMain"), QStringLiteral("2"));
     }
 
     void rightsAreRefused_data()
@@ -692,6 +1024,7 @@ private Q_SLOTS:
         QCOMPARE(f.env.dialogs.confirmations,
                  QStringList{QStringLiteral(
                      "将删除全部收据，删除后不能恢复！\r\r选【是】继续删除，选【否】取消操作")});
+        QCOMPARE(f.env.dialogs.defaultNoQuestions, f.env.dialogs.confirmations); // Enter never deletes
         QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("3"));
         f.env.dialogs.confirmAnswers.enqueue(true);
         f.action("mnDeleteAllReceipt")->trigger();

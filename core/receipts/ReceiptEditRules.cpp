@@ -1,0 +1,27 @@
+#include "core/receipts/ReceiptEditRules.h"
+
+#include "core/common/Session.h"
+
+bool MayChangeStoredReceipts(const QString& userPower)
+{
+    return userPower == kPowerAdministrator;
+}
+
+EditNumber ClassifyEditNumber(const QString& loadedNO, const QString& numberField, bool numberFieldStored)
+{
+    if (numberField.compare(loadedNO, Qt::CaseInsensitive) == 0)
+        return EditNumber::Same;
+    return numberFieldStored ? EditNumber::TakenNumber : EditNumber::FreeNumber;
+}
+
+QString NumberTakenMessage(const QString& receiptNO)
+{
+    const QChar cr(13);
+    return QStringLiteral("收据编号“%1”已被另一张收据使用，不能以此编号保存修改！").arg(receiptNO) + cr + cr +
+           QStringLiteral("请重新从列表中载入要修改的收据，或选【添加收据】另存为新收据。");
+}
+
+QString RenumberQuestion(const QString& loadedNO, const QString& newNO)
+{
+    return QStringLiteral("将收据编号“%1”改为“%2”？").arg(loadedNO, newNO);
+}
