@@ -5,6 +5,7 @@
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
+#include "core/common/Session.h"
 #include "core/receipts/ReceiptLine.h"
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptStore.h"
@@ -77,6 +78,10 @@ std::optional<QString> ReceiptEditorFlow::AddReceipt(ReceiptHeader header, const
 
 bool ReceiptEditorFlow::EditReceipt(const ReceiptHeader& header, const ReceiptLinesModel& grid)
 {
+    if (!CurrentUserIsAdministrator()) { // changing a stored receipt is for administrators only
+        ShowRightsTip();
+        return false;
+    }
     const QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
     Transaction transaction;
     if (!DeleteReceiptRows(header.receiptNO))
