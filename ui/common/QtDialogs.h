@@ -14,6 +14,7 @@ public:
     QString saveFile(const FileRequest& request) override;
     bool print(QPrinter* printer) override;
     void openFolder(const QString& path) override;
+    bool tryOpenFolder(const QString& path) override;
 
 private:
     static QWidget* parentWindow();
