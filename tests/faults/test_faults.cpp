@@ -136,7 +136,7 @@ private Q_SLOTS:
             startWorker(worker, {QStringLiteral("add"), env.programFolder(), QStringLiteral("100000")},
                         m_backups.path());
             QVERIFY(worker.waitForStarted());
-            QThread::msleep(40 + QRandomGenerator::global()->bounded(260));
+            QThread::msleep(60 + QRandomGenerator::global()->bounded(340));
             worker.kill(); // SIGKILL: no handler, no clean-up
             QVERIFY(worker.waitForFinished());
             if (worker.readAll().contains("stored"))
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
         int lostKeys = 0;
-        for (const QString tag : {QStringLiteral("A"), QStringLiteral("B")}) {
+        for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
             for (int i = 0; i < perCopy; ++i) {
                 if (ReadIniString("Drill", QStringLiteral("%1_%2").arg(tag).arg(i), QString()) !=
                     QString::number(i))
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QTest::newRow("empty file") << "empty" << QStringLiteral("0 字节");
         QTest::newRow("text file") << "text" << QStringLiteral("已损坏");
         QTest::newRow("without tb_User") << "no-user-table" << QStringLiteral("缺少数据表 tb_User");
-        QTest::newRow("column missing") << "no-column" << QStringLiteral("缺少字段 Remark");
+        QTest::newRow("column missing") << "no-column" << QStringLiteral("缺少字段 Payee");
         QTest::newRow("random bytes over pages 4-9") << "pages" << QStringLiteral("已损坏");
         QTest::newRow("cut in half") << "truncated" << QStringLiteral("已损坏");
     }
@@ -268,7 +268,7 @@ private Q_SLOTS:
         if (damage == QLatin1String("no-user-table"))
             env.exec(QStringLiteral("drop table tb_User"));
         if (damage == QLatin1String("no-column"))
-            env.exec(QStringLiteral("alter table tb_Payee drop column Remark"));
+            env.exec(QStringLiteral("alter table tb_ReceiptMain drop column Payee"));
         Database::closeAll();
         if (damage == QLatin1String("empty"))
             writeAll(path, QByteArray());
@@ -335,7 +335,7 @@ private Q_SLOTS:
         int trips = 0;
         int mismatches = 0;
         for (const char* encoding : {"UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "GB18030"}) {
-            const auto encode = [encoding](const QString& t) {
+            const auto encode = [encoding](const QString& t) -> QByteArray {
                 const QByteArray name(encoding);
                 if (name == "UTF-8 BOM")
                     return QByteArray("\xEF\xBB\xBF") + t.toUtf8();
