@@ -49,10 +49,24 @@ std::optional<QString> readValue(const QString& section, const QString& key, con
     return ini.value(section, key);
 }
 
-void reportNotSaved(const QString& path, const QString& key, const QString& why)
+QString& lastWriteError()
 {
-    ShowError(
-        QStringLiteral("设置“%1”未能保存到设置文件 %2：%3").arg(key, QDir::toNativeSeparators(path), why));
+    static thread_local QString text;
+    return text;
+}
+
+enum class Tell
+{
+    User,  ///< refusals the caller cannot foresee: a message box
+    Caller ///< the file could not be written: the caller hears false and may ask for the reason
+};
+
+void reportNotSaved(const QString& path, const QString& key, const QString& why, Tell tell = Tell::User)
+{
+    lastWriteError() =
+        QStringLiteral("设置“%1”未能保存到设置文件 %2：%3").arg(key, QDir::toNativeSeparators(path), why);
+    if (tell == Tell::User)
+        ShowError(lastWriteError());
 }
 
 } // namespace
@@ -62,6 +76,7 @@ bool UpdateIniString(const QString& section, const QString& key,
                      const QString& file)
 {
     const QString path = resolve(file);
+    lastWriteError().clear();
     if (IniFile::hasControlCharacters(section) || IniFile::hasControlCharacters(key) || key.isEmpty()) {
         reportNotSaved(path, key, QStringLiteral("名称中不能有换行符或其他控制字符。"));
         return false;
@@ -85,7 +100,7 @@ bool UpdateIniString(const QString& section, const QString& key,
     IniFile ini;
     if (load(ini, path) == LoadResult::Unreadable) {
         // Never replace a file that could not be read: its other values would be lost.
-        reportNotSaved(path, key, QStringLiteral("设置文件无法读取。"));
+        reportNotSaved(path, key, QStringLiteral("设置文件无法读取。"), Tell::Caller);
         return false;
     }
     const std::optional<QString> value = change(ini.value(section, key));
@@ -98,10 +113,15 @@ bool UpdateIniString(const QString& section, const QString& key,
     ini.setValue(section, key, *value);
     QString why;
     if (!SafeFileWriter::write(path, ini.toBytes(), &why)) {
-        reportNotSaved(path, key, why + QStringLiteral(" 原来的设置文件保持不变。"));
+        reportNotSaved(path, key, why + QStringLiteral(" 原来的设置文件保持不变。"), Tell::Caller);
         return false;
     }
     return true;
+}
+
+QString LastIniWriteError()
+{
+    return lastWriteError();
 }
 
 std::optional<int> ParseIniInteger(const QString& text)

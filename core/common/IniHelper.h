@@ -15,8 +15,10 @@
 /// checked, so a full disk or a crash leaves the old file whole.
 ///
 /// Reads show nothing: a missing or unreadable file gives the caller's default. A write that
-/// fails (a value with a line break or another control character, the lock not taken in time,
-/// the disk full) shows a message naming the file, answers false and leaves the file as it was.
+/// fails answers false and leaves the file as it was. A refused value (a line break or another
+/// control character) and a lock not taken in time are shown in a message naming the file; a
+/// file that cannot be written (disk full, no rights) is left to the caller, who finds the
+/// reason in LastIniWriteError().
 /// `file` defaults to the program's Data/Config.ini.
 
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue,
@@ -39,6 +41,9 @@ bool WriteIniBool(const QString& section, const QString& key, bool value, const 
 bool UpdateIniString(const QString& section, const QString& key,
                      const std::function<std::optional<QString>(const std::optional<QString>&)>& change,
                      const QString& file = QString());
+
+/// Why the last write of this thread failed, naming the file; empty after a write that worked.
+QString LastIniWriteError();
 
 /// The integer form of settings: decimal with optional sign, or 0x hex. Empty when not an integer.
 std::optional<int> ParseIniInteger(const QString& text);

@@ -125,6 +125,8 @@ int underFileSizeLimit(qint64 bytes)
     const bool written =
         WriteIniString(QStringLiteral("Main"), QStringLiteral("ReceiptNOPreCustom"),
                        QStringLiteral("满盘测试前缀很长很长很长很长很长很长很长很长很长很长"));
+    if (!written)
+        std::printf("%s\n", qPrintable(LastIniWriteError()));
     const bool stored = storeReceipt(7).has_value();
     std::printf("setting written: %d, receipt stored: %d\n", int(written), int(stored));
     return 0;
