@@ -136,10 +136,14 @@ private Q_SLOTS:
             startWorker(worker, {QStringLiteral("add"), env.programFolder(), QStringLiteral("100000")},
                         m_backups.path());
             QVERIFY(worker.waitForStarted());
-            QThread::msleep(60 + QRandomGenerator::global()->bounded(340));
+            // Killed at a random moment once it is at work: between and inside adds and changes.
+            QByteArray output;
+            if (worker.waitForReadyRead(60000))
+                output = worker.readAll();
+            QThread::msleep(QRandomGenerator::global()->bounded(150));
             worker.kill(); // SIGKILL: no handler, no clean-up
             QVERIFY(worker.waitForFinished());
-            if (worker.readAll().contains("stored"))
+            if (QByteArray(output + worker.readAll()).contains("stored"))
                 ++interruptedWhileWorking;
             last = inspect(env);
             const QString beginNum =
