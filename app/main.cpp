@@ -1,6 +1,7 @@
 #include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Database.h"
+#include "core/shell/StartupCheck.h"
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/masterdata/MasterDataScreens.h"
@@ -13,6 +14,7 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +27,76 @@ bool displayAvailable()
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
+/// The database is checked before anything can write to it; a failed check has offered a
+/// restore from the newest backup or ends the program.
+bool checkDatabaseAtStart()
+{
+    return StartupCheck::run();
+}
+
+/// A large database's pages are checked in the background while the first window shows (writes
+/// wait for it). When that check fails, the user is told once and the program ends.
+void watchBackgroundCheck()
+{
+    std::shared_future<QString> check = StartupCheck::pending();
+    if (!check.valid())
+        return;
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, check] {
+        if (check.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        const QString problem = check.get();
+        if (problem.isEmpty())
+            return;
+        if (StartupCheck::offerRestore(problem))
+            ShowDone(QStringLiteral("请重新运行程序！"));
+        QCoreApplication::exit(EXIT_FAILURE);
+    });
+    timer->start();
+}
+
+/// The last word on an error no handler caught: never through terminate, always a message.
+int reportFatal(int argc, char** argv, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (!displayAvailable())
+        return EXIT_FAILURE;
+    if (!QCoreApplication::instance()) {
+        ReceiptsApplication app(argc, argv);
+        QtDialogs dialogs;
+        Dialogs::install(&dialogs);
+        ShowError(text + QStringLiteral("\r\r程序将退出。"));
+        Dialogs::install(nullptr);
+    }
+    return EXIT_FAILURE;
+}
+
+int runProgram(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv)
+{
+    try {
+        return runProgram(argc, argv);
+    } catch (const AppError& e) {
+        Dialogs::install(nullptr); // the program's dialogs went with the unwound frame
+        return reportFatal(argc, argv, e.message());
+    } catch (const std::exception& e) {
+        Dialogs::install(nullptr);
+        return reportFatal(argc, argv, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Dialogs::install(nullptr);
+        return reportFatal(argc, argv, QStringLiteral("发生了未知错误。"));
+    }
+}
+
+namespace {
+
+int runProgram(int argc, char** argv)
 {
     if (!displayAvailable()) {
         std::fprintf(stderr,
@@ -50,10 +119,8 @@ int main(int argc, char** argv)
     QtDialogs dialogs;
     Dialogs::install(&dialogs);
 
-    try {
-        Database::checkFile(AppPaths::databasePath());
-    } catch (const AppError& e) {
-        ShowError(e.message());
+    if (!checkDatabaseAtStart()) {
+        Dialogs::install(nullptr);
         return EXIT_FAILURE;
     }
 
@@ -74,8 +141,11 @@ int main(int argc, char** argv)
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window.setGeometry(screen->availableGeometry());
         window.showMaximized();
+        watchBackgroundCheck();
         result = ReceiptsApplication::exec();
     }
     Dialogs::install(nullptr);
     return result;
 }
+
+} // namespace

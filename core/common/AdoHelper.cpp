@@ -3,6 +3,7 @@
 #include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Database.h"
+#include "core/common/DatabaseErrorText.h"
 #include "core/common/Dialogs.h"
 #include "core/common/IniHelper.h"
 
@@ -41,10 +42,10 @@ QSqlQuery run(const Statement& sql, const QString& kind)
     QSqlQuery query(Database::connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql.text()))
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(DatabaseErrorText::describe(query.lastError(), AppPaths::databasePath()));
     bindAll(query, sql);
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(DatabaseErrorText::describe(query.lastError(), AppPaths::databasePath()));
     return query;
 }
 
@@ -84,7 +85,7 @@ public:
             rows.append(std::move(row));
         }
         if (query.lastError().isValid())
-            throw DatabaseError(query.lastError().text());
+            throw DatabaseError(DatabaseErrorText::describe(query.lastError(), AppPaths::databasePath()));
         rs.open(std::move(fields), std::move(rows));
     }
 };
@@ -179,6 +180,7 @@ bool Exists(const QString& table, const QString& field, const QString& value, bo
 bool ExecSql(const Statement& sql, const QString& kind)
 {
     try {
+        Database::requireChecked(); // no write before the start-up check has passed
         QSqlQuery query = run(sql, kind);
         return query.numRowsAffected() > 0;
     } catch (const std::exception& e) {

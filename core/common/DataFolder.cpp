@@ -1,6 +1,7 @@
 #include "core/common/DataFolder.h"
 
 #include "core/common/AppError.h"
+#include "core/common/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,34 @@ const QStringList& DataFolder::tableNames()
     return names;
 }
 
+const QHash<QString, QStringList>& DataFolder::expectedColumns()
+{
+    // Read from the shipped schema itself, built once in memory, so the check never drifts from it.
+    static const QHash<QString, QStringList> columns = [] {
+        QHash<QString, QStringList> result;
+        const QString name = QStringLiteral("receipts-schema");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (db.open()) {
+                for (const QString& statement :
+                     statementsOf(resourceText(QStringLiteral(":/data/schema.sql"))))
+                    QSqlQuery(db).exec(statement);
+                for (const QString& table : tableNames()) {
+                    QSqlQuery q(db);
+                    q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+                    while (q.next())
+                        result[table].append(q.value(1).toString());
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }();
+    return columns;
+}
+
 void DataFolder::createDatabase(const QString& path)
 {
     if (QFileInfo::exists(path))
@@ -94,6 +123,7 @@ void DataFolder::createDatabase(const QString& path)
         QFile::remove(path);
         throw DatabaseError(QStringLiteral("无法创建数据库 %1：%2").arg(path, problem));
     }
+    SafeFileWriter::restrictToOwner(path); // it holds password hashes
 }
 
 void DataFolder::prepare(const QString& programFolder, const QString& shippedDataFolder)
@@ -104,8 +134,8 @@ void DataFolder::prepare(const QString& programFolder, const QString& shippedDat
     if (!QFileInfo::exists(database))
         createDatabase(database);
     const QString config = data.filePath(QStringLiteral("Config.ini"));
-    if (!QFileInfo::exists(config))
-        QFile::copy(shippedDataFolder + QStringLiteral("/Config.ini"), config);
+    if (!QFileInfo::exists(config) && QFile::copy(shippedDataFolder + QStringLiteral("/Config.ini"), config))
+        SafeFileWriter::restrictToOwner(config);
     const QDir shippedTemplates(shippedDataFolder + QStringLiteral("/Template"));
     const QStringList templates = shippedTemplates.entryList({QStringLiteral("*.fr3")}, QDir::Files);
     for (const QString& file : templates) {

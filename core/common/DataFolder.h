@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 /// The run-time folder Data/ beside the program: the database, the settings file and the templates.
 class DataFolder
@@ -16,4 +18,6 @@ public:
 
     /// The twelve table names.
     static const QStringList& tableNames();
+    /// The columns each of the twelve tables must have, as the shipped schema defines them.
+    static const QHash<QString, QStringList>& expectedColumns();
 };

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <future>
 
 /// The connection to Data/Data.mdb (an SQLite file). One connection per thread is kept open
 /// and reused, but nothing is cached and no transaction outlives the call that opened it,
@@ -14,8 +15,19 @@ public:
     static QSqlDatabase connection();
     /// Closes every connection of this thread (before the file is replaced, and in tests).
     static void closeAll();
-    /// Throws DatabaseError naming the file when it is missing or not a database.
+    /// Throws DatabaseError naming the file and what is wrong when it is missing, not a
+    /// database of this program (a table or column missing) or damaged (PRAGMA quick_check).
     static void checkFile(const QString& path);
+    /// The problem of the file's tables and columns, empty when they are all there.
+    static QString structureProblem(const QString& path);
+    /// The problem the quick check finds in the file's pages, empty when it passes.
+    static QString pageProblem(const QString& path);
+
+    /// Writes (transactions, ExecSql) wait for `check` and are refused with its problem when it
+    /// found one: the start-up check of a large file runs in the background.
+    static void holdWritesUntil(std::shared_future<QString> check);
+    /// Waits for a pending start-up check; throws DatabaseError when it failed.
+    static void requireChecked();
 };
 
 /// Runs the statements made while it lives in one transaction: commit() keeps them, leaving

@@ -43,6 +43,12 @@ public:
     virtual bool print(QPrinter* printer) = 0;
     /// Asks the system to open the folder in its file manager.
     virtual void openFolder(const QString& path) = 0;
+    /// openFolder, answering false when no file manager could be started.
+    virtual bool tryOpenFolder(const QString& path)
+    {
+        openFolder(path);
+        return true;
+    }
 
     static QString titleOf(Kind kind);
 

@@ -5,6 +5,7 @@
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
+#include "core/common/Session.h"
 #include "core/receipts/ReceiptLine.h"
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptStore.h"
@@ -83,6 +84,10 @@ bool ReceiptEditorFlow::EditReceipt(const ReceiptHeader& header, const ReceiptLi
 bool ReceiptEditorFlow::ReplaceReceipt(const QString& replacedNO, const ReceiptHeader& header,
                                        const ReceiptLinesModel& grid)
 {
+    if (!CurrentUserIsAdministrator()) { // changing a stored receipt is for administrators only
+        ShowRightsTip();
+        return false;
+    }
     const QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
     Transaction transaction;
     if (!DeleteReceiptRows(replacedNO))

@@ -34,20 +34,25 @@ QString GetReceiptNOBeginNum()
 
 void IncReceiptNOBeginNum()
 {
-    const QString current = GetReceiptNOBeginNum();
-    bool ok = false;
-    const int value = current.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw ConvertError(
-            QStringLiteral("收据起始编号“%1”不是有效的整数，请在【设置收据编号】窗口中重新设置。")
-                .arg(current));
-    if (value == std::numeric_limits<int>::max())
-        throw ConvertError(
-            QStringLiteral("收据起始编号“%1”已达到上限，请在【设置收据编号】窗口中重新设置。").arg(current));
-    const int next = value + 1;
-    const int width = int(current.size());
-    QString text = QString::number(std::abs(qint64(next))).rightJustified(next < 0 ? width - 1 : width, u'0');
-    if (next < 0)
-        text.prepend(u'-');
-    WriteIniString(kNumberingSection, kKeyBeginNum, text);
+    // Read and written under the settings file's lock: two copies never both advance from one value.
+    UpdateIniString(kNumberingSection, kKeyBeginNum, [](const std::optional<QString>& stored) {
+        const QString current = stored.value_or(QString());
+        bool ok = false;
+        const int value = current.trimmed().toInt(&ok, 10);
+        if (!ok)
+            throw ConvertError(
+                QStringLiteral("收据起始编号“%1”不是有效的整数，请在【设置收据编号】窗口中重新设置。")
+                    .arg(current));
+        if (value == std::numeric_limits<int>::max())
+            throw ConvertError(
+                QStringLiteral("收据起始编号“%1”已达到上限，请在【设置收据编号】窗口中重新设置。")
+                    .arg(current));
+        const int next = value + 1;
+        const int width = int(current.size());
+        QString text =
+            QString::number(std::abs(qint64(next))).rightJustified(next < 0 ? width - 1 : width, u'0');
+        if (next < 0)
+            text.prepend(u'-');
+        return std::optional<QString>(text);
+    });
 }

@@ -2,11 +2,14 @@
 
 #include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
+#include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
 #include "core/common/Database.h"
+#include "core/common/DatabaseErrorText.h"
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
+#include "core/common/Session.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
 
@@ -131,7 +134,7 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
         if (error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) &&
             ReceiptExists(header.receiptNO))
             return InsertOutcome::NumberTaken;
-        throw DatabaseError(error.text());
+        throw DatabaseError(DatabaseErrorText::describe(error, AppPaths::databasePath()));
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("InsertReceiptMain"), e.className(), e.message());
         return InsertOutcome::Failed;
@@ -174,6 +177,10 @@ bool DeleteReceipt(const QString& receiptNO)
 
 bool DeleteReceipts(const QStringList& receiptNOs)
 {
+    if (!CurrentUserIsAdministrator()) { // deleting receipts is for administrators only
+        ShowRightsTip();
+        return false;
+    }
     Transaction transaction;
     for (const QString& receiptNO : receiptNOs) {
         if (!DeleteReceiptRows(receiptNO))

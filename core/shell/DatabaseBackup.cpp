@@ -5,6 +5,7 @@
 #include "core/common/DataFolder.h"
 #include "core/common/Database.h"
 #include "core/common/Dialogs.h"
+#include "core/common/SafeFileWriter.h"
 #include "core/common/Session.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -52,10 +54,40 @@ void removeJournals(const QString& dbPath)
 
 bool renameOver(const QString& from, const QString& to)
 {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), error);
-    return !error;
+    return SafeFileWriter::renameOver(from, to);
+}
+
+/// A leftover this old is no longer being written by anyone.
+constexpr int kLeftoverAgeSeconds = 10 * 60;
+
+void removeStale(const QDir& dir, const QStringList& patterns)
+{
+    const QDateTime limit = QDateTime::currentDateTime().addSecs(-kLeftoverAgeSeconds);
+    const QFileInfoList found = dir.entryInfoList(patterns, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : found) {
+        if (file.lastModified() < limit)
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+QString safetyCopyPrefix()
+{
+    return QFileInfo(AppPaths::databasePath()).fileName() + QStringLiteral(".before-restore-");
+}
+
+void keepNewestSafetyCopies(int kept)
+{
+    const QDir dir(AppPaths::dataFolder());
+    QStringList copies = dir.entryList({safetyCopyPrefix() + QLatin1Char('*')}, QDir::Files, QDir::Name);
+    // "<prefix>yyyyMMdd-hhmmss[-n].bak": ordered by the moment, then by n.
+    const auto order = [](const QString& name) {
+        const QStringList parts = name.section(QStringLiteral(".before-restore-"), 1).chopped(4).split(u'-');
+        return std::make_pair(parts.mid(0, 2).join(u'-'), parts.size() > 2 ? parts.at(2).toInt() : 1);
+    };
+    std::sort(copies.begin(), copies.end(),
+              [&order](const QString& a, const QString& b) { return order(a) < order(b); });
+    while (copies.size() > kept)
+        QFile::remove(dir.filePath(copies.takeFirst()));
 }
 
 } // namespace
@@ -86,6 +118,7 @@ QString DatabaseBackup::backup()
     const QString dir = folder();
     if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
         return {};
+    cleanLeftovers();
     const QString target = backupFileName(Clock::now());
     if (QFileInfo::exists(target))
         return {};
@@ -101,6 +134,8 @@ QString DatabaseBackup::backup()
     } catch (const std::exception&) {
         copied = false;
     }
+    if (copied)
+        SafeFileWriter::restrictToOwner(partial);                           // it holds password hashes
     if (!copied || !syncFile(partial) || !QFile::rename(partial, target)) { // rename never overwrites
         QFile::remove(partial);
         return {};
@@ -147,7 +182,10 @@ bool DatabaseBackup::replaceDatabase(const QString& source, QString* safetyCopy)
     const QString dbPath = AppPaths::databasePath();
     const QString incoming = dbPath + QStringLiteral(".restoring");
     QFile::remove(incoming);
-    if (!QFile::copy(source, incoming) || !syncFile(incoming) || !isReceiptsDatabase(incoming)) {
+    const bool copied = QFile::copy(source, incoming);
+    if (copied)
+        SafeFileWriter::restrictToOwner(incoming);
+    if (!copied || !syncFile(incoming) || !isReceiptsDatabase(incoming)) {
         QFile::remove(incoming);
         return false;
     }
@@ -165,23 +203,58 @@ bool DatabaseBackup::replaceDatabase(const QString& source, QString* safetyCopy)
             QFile::remove(incoming);
             return false;
         }
+        SafeFileWriter::restrictToOwner(safety);
     }
     removeJournals(dbPath);
     if (!renameOver(incoming, dbPath)) { // one step: the old file until here, the new one after
         QFile::remove(incoming);
         return false;
     }
+    keepNewestSafetyCopies(kSafetyCopiesKept);
     if (safetyCopy)
         *safetyCopy = safety;
     return true;
 }
 
+void DatabaseBackup::cleanLeftovers()
+{
+    const QString dbName = QFileInfo(AppPaths::databasePath()).fileName();
+    removeStale(QDir(folder()), {QStringLiteral("*.bak.part"), QStringLiteral("*.bak.part-*")});
+    // Never the database's own journal: it may be needed to undo a write cut short.
+    removeStale(QDir(AppPaths::dataFolder()),
+                {dbName + QStringLiteral(".restoring"), dbName + QStringLiteral(".restoring-*"),
+                 SafeFileWriter::temporaryPattern(AppPaths::configPath())});
+    keepNewestSafetyCopies(kSafetyCopiesKept);
+}
+
+QString DatabaseBackup::newestBackup()
+{
+    const QDir dir(folder());
+    // "Data_yyyy-MM-dd-hhmmss.bak": the names sort by their moment.
+    const QStringList backups = dir.entryList({QStringLiteral("Data_*.bak")}, QDir::Files, QDir::Name);
+    return backups.isEmpty() ? QString() : dir.filePath(backups.constLast());
+}
+
+QString DatabaseBackup::backupDoneText(const QString& file)
+{
+    return QStringLiteral("备份数据库成功！\r备份文件：%1").arg(QDir::toNativeSeparators(file));
+}
+
+QString DatabaseBackup::restoreDoneText(const QString& safetyCopy)
+{
+    QString text = QStringLiteral("恢复数据库成功，请重新运行程序！");
+    if (!safetyCopy.isEmpty())
+        text += QStringLiteral("\r原来的数据库已保存为：%1").arg(QDir::toNativeSeparators(safetyCopy));
+    return text;
+}
+
 void DatabaseBackup::runBackup()
 {
-    if (backup().isEmpty())
+    const QString written = backup();
+    if (written.isEmpty())
         ShowError(QStringLiteral("备份数据库失败！"));
     else
-        ShowDone(QStringLiteral("备份数据库成功！"));
+        ShowDone(backupDoneText(written));
 }
 
 QString DatabaseBackup::restoreConfirmText()
@@ -201,20 +274,23 @@ bool DatabaseBackup::runRestore()
     request.title = QStringLiteral("还原数据库");
     request.filter = QStringLiteral("备份文件 (*.bak)");
     request.defaultSuffix = QStringLiteral("bak");
+    request.folder = folder();
     const QString chosen = Dialogs::current().openFile(request);
     if (chosen.isEmpty())
         return false;
-    if (!replaceDatabase(chosen)) {
+    QString safety;
+    if (!replaceDatabase(chosen, &safety)) {
         ShowError(QStringLiteral("恢复数据库失败！"));
         return false;
     }
-    ShowDone(QStringLiteral("恢复数据库成功，请重新运行程序！"));
+    ShowDone(restoreDoneText(safety));
     return true;
 }
 
 void DatabaseBackup::openFolder()
 {
     const QString dir = folder();
-    if (QFileInfo(dir).isDir())
-        Dialogs::current().openFolder(dir);
+    if (QFileInfo(dir).isDir() && !Dialogs::current().tryOpenFolder(dir))
+        ShowTip(QStringLiteral("无法启动文件管理器打开备份目录。备份目录：%1")
+                    .arg(QDir::toNativeSeparators(dir)));
 }

@@ -35,13 +35,27 @@ public:
     /// On failure the database is left as it was.
     static bool replaceDatabase(const QString& source, QString* safetyCopy = nullptr);
 
+    /// Removes what interrupted backups and restores left behind: passing backup files
+    /// (*.bak.part and their journals) and Data.mdb.restoring, once they are older than a few
+    /// minutes (a younger one may belong to another copy at work), temporary settings files, and
+    /// all but the newest three safety copies Data.mdb.before-restore-*.
+    static void cleanLeftovers();
+    /// How many safety copies of replaced databases are kept.
+    static constexpr int kSafetyCopiesKept = 3;
+
+    /// The newest backup file of the backup folder, or an empty text when there is none.
+    static QString newestBackup();
+
     /// "备份数据库": backup() with its message.
     static void runBackup();
     /// "还原数据库": administrators only; asks, lets the user choose a backup file and replaces
     /// the database. True when it was replaced, so the program must end.
     static bool runRestore();
-    /// "打开备份目录": opens the backup folder if it exists; nothing otherwise.
+    /// "打开备份目录": opens the backup folder if it exists; nothing otherwise. When no file manager
+    /// can be started, a message shows the folder's path instead.
     static void openFolder();
 
     static QString restoreConfirmText();
+    static QString backupDoneText(const QString& file);
+    static QString restoreDoneText(const QString& safetyCopy);
 };

@@ -25,6 +25,11 @@ public:
     QString saveFile(const FileRequest& request) override;
     bool print(QPrinter* printer) override;
     void openFolder(const QString& path) override { openedFolders.append(path); }
+    bool tryOpenFolder(const QString& path) override
+    {
+        openFolder(path);
+        return fileManagerAvailable;
+    }
 
     /// Texts of the messages of one kind, in order.
     QStringList texts(Kind kind) const;
@@ -40,4 +45,5 @@ public:
     QQueue<bool> printAnswers;       ///< answers to the next print dialogs
     int printDialogs = 0;
     QStringList openedFolders;
+    bool fileManagerAvailable = true; ///< false: tryOpenFolder fails as without a file manager
 };

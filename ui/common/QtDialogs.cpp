@@ -85,5 +85,10 @@ bool QtDialogs::print(QPrinter* printer)
 
 void QtDialogs::openFolder(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    tryOpenFolder(path);
+}
+
+bool QtDialogs::tryOpenFolder(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -18,6 +18,7 @@ public:
     QString saveFile(const FileRequest& request) override;
     bool print(QPrinter* printer) override;
     void openFolder(const QString& path) override;
+    bool tryOpenFolder(const QString& path) override;
 
     /// The Yes/No question box titled "确认" with 是(&Y) and 否(&N); with `defaultNo`, 否 is the
     /// default button that Enter presses.

@@ -12,6 +12,7 @@
 #include "core/receipts/ReceiptNumbering.h"
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/ReceiptsApplication.h"
 #include "ui/masterdata/TypedCharFilter.h"
 
 #include <QCheckBox>
@@ -22,11 +23,25 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
+
+/// A pasted line break would end the settings line it is stored in: it is dropped as it arrives.
+void dropLineBreaks(QLineEdit* edit)
+{
+    connectGuarded(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        static const QRegularExpression breaks(QStringLiteral("[\\r\\n]"));
+        if (!text.contains(breaks))
+            return;
+        const int cursor = edit->cursorPosition() - int(text.left(edit->cursorPosition()).count(breaks));
+        edit->setText(QString(text).remove(breaks));
+        edit->setCursorPosition(cursor);
+    });
+}
 
 QPointer<TfrmReceiptNO>& standalone()
 {
@@ -62,6 +77,8 @@ TfrmReceiptNO::TfrmReceiptNO(QWidget* parent) : QWidget(parent)
     lbl2->setObjectName(QStringLiteral("lbl2"));
     edtBeginNum = new QLineEdit(QStringLiteral("0000001"), this);
     edtBeginNum->setObjectName(QStringLiteral("edtBeginNum"));
+    dropLineBreaks(edtNOPreCustom);
+    dropLineBreaks(edtBeginNum);
     lbl2->setBuddy(edtBeginNum);
     lbl3 = new QLabel(QStringLiteral("最终编号预览:"), this);
     lbl3->setObjectName(QStringLiteral("lbl3"));

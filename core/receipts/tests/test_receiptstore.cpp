@@ -3,6 +3,7 @@
 #include "core/common/Database.h"
 #include "core/common/IniHelper.h"
 #include "core/common/Money.h"
+#include "core/common/Session.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
@@ -63,6 +64,12 @@ QString storeSimple(const QString& number, const QString& total, const QDateTime
     if (!header)
         return {};
     return ReceiptEditorFlow::AddReceipt(*header, grid).value_or(QString());
+}
+
+/// Deleting and changing stored receipts is for administrators only.
+void signInAsAdministrator()
+{
+    SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
 }
 
 QString count(const TestEnvironment& env, const QString& table)
@@ -255,6 +262,7 @@ private Q_SLOTS:
     void quotesAndChineseInEveryField()
     {
         TestEnvironment env;
+        signInAsAdministrator();
         ReceiptLinesModel grid;
         fillLine(grid, 2, "O'Neil's 纸", "'箱'", "2", "1.5", "3.00", "it's 备注");
         ReceiptEntry e = entry("NO'1", "3");
@@ -385,6 +393,7 @@ private Q_SLOTS:
     void deleteOneAndAllUnderAFilter()
     {
         TestEnvironment env;
+        signInAsAdministrator();
         Clock::setFixed(QDateTime(QDate(2015, 6, 12), QTime(14, 0)));
         storeSimple("old", "1", QDateTime(QDate(2015, 6, 1), QTime(9, 0)));
         storeSimple("today1", "2", QDateTime(QDate(2015, 6, 12), QTime(9, 0)));
@@ -409,6 +418,7 @@ private Q_SLOTS:
     void editReplacesTheStoredReceipt()
     {
         TestEnvironment env;
+        signInAsAdministrator();
         storeSimple("000001", "5");
         storeSimple("000002", "6");
         ReceiptLinesModel grid;
@@ -440,9 +450,34 @@ private Q_SLOTS:
     }
 
     /// A statement that fails part-way through a receipt undoes the whole receipt.
+    void plainUserMayNotDeleteOrChange_data()
+    {
+        QTest::addColumn<QString>("power");
+        QTest::newRow("ordinary user") << kPowerOrdinary;
+        QTest::newRow("nobody signed in") << QString();
+    }
+
+    void plainUserMayNotDeleteOrChange()
+    {
+        QFETCH(QString, power);
+        TestEnvironment env;
+        env.exec("insert into tb_ReceiptMain(ReceiptNO, ReceiptDate, TotalMoney) values ('000001', "
+                 "'2024-01-01', 5)");
+        SetCurrentUser(power.isEmpty() ? QString() : QStringLiteral("user1"), QStringLiteral("张三"), power);
+        ReceiptLinesModel grid;
+        QVERIFY(!DeleteReceipt("000001"));
+        QVERIFY(!DeleteReceipts({"000001"}));
+        QVERIFY(
+            !ReceiptEditorFlow::EditReceipt(*ReceiptEditorFlow::CheckReceipt(entry("000001", "21")), grid));
+        QCOMPARE(env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"),
+                 QStringLiteral("5"));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip).size(), 3); // the rights text each time
+    }
+
     void failurePartWayLeavesNoTrace()
     {
         TestEnvironment env;
+        signInAsAdministrator();
         storeSimple("000001", "5");
         const QString before =
             env.scalar("select group_concat(ReceiptNO || Product || Num) from tb_ReceiptDetail");

@@ -64,8 +64,19 @@ private Q_SLOTS:
         DatabaseBackup::runBackup();
         QCOMPARE(backupFiles(m_folder), (QStringList{QStringLiteral("Data_2015-06-12-140509.bak"),
                                                      QStringLiteral("Data_2015-06-12-140510.bak")}));
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
-                 (QStringList{QStringLiteral("备份数据库成功！"), QStringLiteral("备份数据库成功！")}));
+        // The message names the file it wrote.
+        QCOMPARE(
+            env.dialogs.texts(Dialogs::Kind::Done),
+            (QStringList{
+                DatabaseBackup::backupDoneText(m_folder + QStringLiteral("/Data_2015-06-12-140509.bak")),
+                DatabaseBackup::backupDoneText(m_folder + QStringLiteral("/Data_2015-06-12-140510.bak"))}));
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Done)
+                    .constFirst()
+                    .contains(QStringLiteral("Data_2015-06-12-140509.bak")));
+        // Readable by its owner only: it holds password hashes.
+        const QFileDevice::Permissions p =
+            QFile::permissions(m_folder + QStringLiteral("/Data_2015-06-12-140510.bak"));
+        QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error), QStringList{QStringLiteral("备份数据库失败！")});
     }
 
@@ -101,7 +112,10 @@ private Q_SLOTS:
         QVERIFY(env.dialogs.fileRequests.isEmpty());
         // The same user may back up.
         DatabaseBackup::runBackup();
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList{QStringLiteral("备份数据库成功！")});
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done).size(), 1);
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Done)
+                    .constFirst()
+                    .startsWith(QStringLiteral("备份数据库成功！")));
     }
 
     void restoreStopsOnNoOrCancel()
@@ -119,6 +133,7 @@ private Q_SLOTS:
         QCOMPARE(env.dialogs.fileRequests.size(), 1);
         QCOMPARE(env.dialogs.fileRequests.constFirst().defaultSuffix, QStringLiteral("bak"));
         QCOMPARE(env.dialogs.fileRequests.constFirst().filter, QStringLiteral("备份文件 (*.bak)"));
+        QCOMPARE(env.dialogs.fileRequests.constFirst().folder, m_folder); // opens in the backup folder
         QCOMPARE(env.dialogs.shown.size(), 0);
         QCOMPARE(dataFiles(env), QStringList{QStringLiteral("Data.mdb")});
     }
@@ -185,8 +200,6 @@ private Q_SLOTS:
         env.dialogs.confirmAnswers.enqueue(true);
         env.dialogs.fileAnswers.enqueue(backup);
         QVERIFY(DatabaseBackup::runRestore());
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
-                 QStringList{QStringLiteral("恢复数据库成功，请重新运行程序！")});
         QVERIFY(env.dialogs.texts(Dialogs::Kind::Error).isEmpty());
 
         QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份之前'")),
@@ -201,6 +214,12 @@ private Q_SLOTS:
         const QString safety = env.dataFolder() + QLatin1Char('/') + files.at(1);
         QVERIFY(files.at(1).startsWith(QStringLiteral("Data.mdb.before-restore-")));
         QVERIFY(DatabaseBackup::isReceiptsDatabase(safety));
+        // The message says where the safety copy is.
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
+                 QStringList{DatabaseBackup::restoreDoneText(safety)});
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Done)
+                    .constFirst()
+                    .startsWith(QStringLiteral("恢复数据库成功，请重新运行程序！\r原来的数据库已保存为：")));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("safety"));
             db.setDatabaseName(safety);
@@ -220,6 +239,59 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_folder));
         DatabaseBackup::openFolder();
         QCOMPARE(env.dialogs.openedFolders, QStringList{m_folder});
+        QVERIFY(env.dialogs.shown.isEmpty());
+
+        // No file manager: the folder's path is shown instead.
+        env.dialogs.fileManagerAvailable = false;
+        DatabaseBackup::openFolder();
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip).size(), 1);
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Tip).constFirst().contains(m_folder));
+    }
+
+    void onlyTheNewestThreeSafetyCopiesAreKept()
+    {
+        TestEnvironment env;
+        const QString backup = DatabaseBackup::backup();
+        QVERIFY(!backup.isEmpty());
+        QStringList safetyCopies;
+        for (int second = 0; second < 5; ++second) {
+            Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 0, second / 2)));
+            QString safety;
+            QVERIFY(DatabaseBackup::replaceDatabase(backup, &safety));
+            safetyCopies.append(QFileInfo(safety).fileName());
+        }
+        QCOMPARE(safetyCopies.at(1), QStringLiteral("Data.mdb.before-restore-20240301-090000-2.bak"));
+        QStringList kept{QStringLiteral("Data.mdb"), safetyCopies.at(2), safetyCopies.at(3),
+                         safetyCopies.at(4)};
+        kept.sort();
+        QCOMPARE(dataFiles(env), kept);
+    }
+
+    void leftoversAreCleanedOnceStale()
+    {
+        TestEnvironment env;
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString stale = m_folder + QStringLiteral("/Data_2024-01-01-000000.bak.part");
+        const QString staleJournal = stale + QStringLiteral("-journal");
+        const QString fresh = m_folder + QStringLiteral("/Data_2024-01-01-000001.bak.part");
+        const QString restoring = env.dataFolder() + QStringLiteral("/Data.mdb.restoring");
+        const QString journal = env.dataFolder() + QStringLiteral("/Data.mdb-journal"); // may be needed: kept
+        for (const QString& file : {stale, staleJournal, fresh, restoring, journal}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.flush();
+            if (file != fresh)
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                      QFileDevice::FileModificationTime));
+        }
+        DatabaseBackup::cleanLeftovers();
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(!QFile::exists(staleJournal));
+        QVERIFY(!QFile::exists(restoring));
+        QVERIFY(QFile::exists(fresh)); // perhaps another copy's backup at work
+        QVERIFY(QFile::exists(journal));
+        QFile::remove(journal);
     }
 };
 

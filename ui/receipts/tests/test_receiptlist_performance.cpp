@@ -66,6 +66,8 @@ private Q_SLOTS:
         for (int row = 0; row < list.rowCount(); ++row)
             numbers << list.text(row, ReceiptListModel::ReceiptNOColumn);
         timer.restart();
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"),
+                       kPowerAdministrator); // deleting needs the rights
         QVERIFY(DeleteReceipts(numbers));
         const qint64 deleteMs = timer.elapsed();
         qInfo("DeleteReceipts of %d receipts: %lld ms", kReceipts, deleteMs);

@@ -238,8 +238,12 @@ private Q_SLOTS:
         QVERIFY(frame);
         QCOMPARE(frame->objectName(), QStringLiteral("framDatabase"));
         frame->clickEntry(QStringLiteral("备份数据库"));
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList{QStringLiteral("备份数据库成功！")});
-        QCOMPARE(QDir(home.path() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
+        const QStringList written = QDir(home.path() + QStringLiteral("/backups")).entryList(QDir::Files);
+        QCOMPARE(written.size(), 1);
+        // The message names the file it wrote.
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
+                 QStringList{DatabaseBackup::backupDoneText(home.path() + QStringLiteral("/backups/") +
+                                                            written.first())});
         frame->clickEntry(QStringLiteral("还原数据库")); // nobody signed in
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
         frame->clickEntry(QStringLiteral("打开备份目录"));
@@ -253,8 +257,9 @@ private Q_SLOTS:
         const QDir backups(home.path() + QStringLiteral("/backups"));
         env.dialogs.fileAnswers.enqueue(backups.filePath(backups.entryList(QDir::Files).constFirst()));
         frame->clickEntry(QStringLiteral("还原数据库"));
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done).last(),
-                 QStringLiteral("恢复数据库成功，请重新运行程序！"));
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Done)
+                    .last()
+                    .startsWith(QStringLiteral("恢复数据库成功，请重新运行程序！\r原来的数据库已保存为：")));
         QVERIFY(!main.isVisible());
         DatabaseBackup::setFolder(QString());
     }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <future>
+
+/// The check of Data/Data.mdb before the program's first write: its twelve tables and their
+/// columns, then PRAGMA quick_check over its pages. A small file is checked at once; a large
+/// one in the background while the first window shows, with every write held until it passed.
+/// A file that fails gives one message naming it and what is wrong, offering to restore the
+/// newest backup (the normal checked restore) or to quit.
+class StartupCheck
+{
+public:
+    /// Files from this size on have their pages checked in the background.
+    static constexpr qint64 kBackgroundFrom = 64 * 1024 * 1024;
+
+    /// Cleans leftovers of interrupted backups and restores, then checks. True when the program
+    /// may go on (the file passed, or was restored from a backup and then passed).
+    static bool run();
+
+    /// The background page check started by run(), if any.
+    static std::shared_future<QString> pending();
+
+    /// The message for a failed file; true when the newest backup was restored.
+    static bool offerRestore(const QString& problem);
+
+    static QString offerText(const QString& problem, const QString& backup);
+
+private:
+    static QString checkNow(bool allowBackground);
+};

@@ -1,0 +1,378 @@
+// Fault drills: kill -9 during adds and edits, two copies at once, a full disk, damaged database
+// files and settings files in foreign encodings. Each drill prints its figures.
+
+#include "core/common/AppPaths.h"
+#include "core/common/Database.h"
+#include "core/common/IniHelper.h"
+#include "core/shell/DatabaseBackup.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringEncoder>
+#include <QTest>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+QString workerPath()
+{
+    return QString::fromLocal8Bit(qgetenv("FAULTS_WORKER"));
+}
+
+QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void figures(const QString& text)
+{
+    std::printf("FIGURES %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+/// Starts the worker on the environment's folder; the backup folder is the test's own.
+void startWorker(QProcess& process, const QStringList& args, const QString& backupFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAULTS_BACKUP_FOLDER"), backupFolder);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(workerPath(), args);
+}
+
+struct Damage
+{
+    int partial = 0;    ///< headers without their three lines, lines without header, totals off
+    int duplicates = 0; ///< numbers stored twice, letter case ignored
+    int receipts = 0;
+};
+
+Damage inspect(const TestEnvironment& env)
+{
+    Damage d;
+    d.receipts = env.scalar(QStringLiteral("select count(*) from tb_ReceiptMain")).toInt();
+    d.partial =
+        env.scalar(QStringLiteral(
+                       "select count(*) from tb_ReceiptMain m where "
+                       " (select count(*) from tb_ReceiptDetail d where d.ReceiptNO = m.ReceiptNO) <> 3"
+                       " or abs(m.TotalMoney - (select sum(SubTotal) from tb_ReceiptDetail d "
+                       "   where d.ReceiptNO = m.ReceiptNO)) > 0.001"))
+            .toInt() +
+        env.scalar(QStringLiteral("select count(*) from tb_ReceiptDetail d where not exists "
+                                  " (select 1 from tb_ReceiptMain m where m.ReceiptNO = d.ReceiptNO)"))
+            .toInt();
+    d.duplicates =
+        env.scalar(QStringLiteral("select count(*) from (select lower(ReceiptNO) from tb_ReceiptMain "
+                                  " group by lower(ReceiptNO) having count(*) > 1)"))
+            .toInt();
+    return d;
+}
+
+/// Overwrites pages first..last (1-based) of a database file with random bytes.
+void damagePages(const QString& path, int first, int last)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray header = f.read(100);
+    const int pageSize = (quint8(header.at(16)) << 8) | quint8(header.at(17));
+    QVERIFY(f.size() >= qint64(last) * pageSize);
+    QByteArray noise(pageSize * (last - first + 1), '\0');
+    for (char& c : noise)
+        c = char(QRandomGenerator::global()->bounded(256));
+    QVERIFY(f.seek(qint64(first - 1) * pageSize));
+    QCOMPARE(f.write(noise), noise.size());
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_backups;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(workerPath()), "FAULTS_WORKER names the drill's helper program");
+        DatabaseBackup::setFolder(m_backups.path());
+    }
+
+    void killDuringAddAndEdit()
+    {
+        TestEnvironment env;
+        const int trials = 50;
+        int failures = 0;
+        int interruptedWhileWorking = 0;
+        Damage last;
+        for (int trial = 0; trial < trials; ++trial) {
+            Database::closeAll();
+            QProcess worker;
+            startWorker(worker, {QStringLiteral("add"), env.programFolder(), QStringLiteral("100000")},
+                        m_backups.path());
+            QVERIFY(worker.waitForStarted());
+            // Killed at a random moment once it is at work: between and inside adds and changes.
+            QByteArray output;
+            if (worker.waitForReadyRead(60000))
+                output = worker.readAll();
+            QThread::msleep(QRandomGenerator::global()->bounded(150));
+            worker.kill(); // SIGKILL: no handler, no clean-up
+            QVERIFY(worker.waitForFinished());
+            if (QByteArray(output + worker.readAll()).contains("stored"))
+                ++interruptedWhileWorking;
+            last = inspect(env);
+            const QString beginNum =
+                ReadIniString(QStringLiteral("Main"), QStringLiteral("ReceiptNOBeginNum"), QString());
+            bool numeric = false;
+            beginNum.toInt(&numeric);
+            if (last.partial != 0 || last.duplicates != 0 || !numeric)
+                ++failures;
+        }
+        figures(QStringLiteral(
+                    "kill -9 during add/edit: %1 trials (%2 killed after storing), %3 receipts stored, "
+                    "%4 partial receipts, %5 duplicate numbers, %6 failed trials")
+                    .arg(trials)
+                    .arg(interruptedWhileWorking)
+                    .arg(last.receipts)
+                    .arg(last.partial)
+                    .arg(last.duplicates)
+                    .arg(failures));
+        QCOMPARE(failures, 0);
+        QVERIFY(last.receipts > 0);
+    }
+
+    void twoCopiesAtOnce()
+    {
+        TestEnvironment env;
+        const int perCopy = 60;
+        const int startNumber = ReadIniString("Main", "ReceiptNOBeginNum", QString()).toInt();
+        QProcess a;
+        QProcess b;
+        startWorker(
+            a,
+            {QStringLiteral("settings"), env.programFolder(), QStringLiteral("A"), QString::number(perCopy)},
+            m_backups.path());
+        startWorker(
+            b,
+            {QStringLiteral("settings"), env.programFolder(), QStringLiteral("B"), QString::number(perCopy)},
+            m_backups.path());
+        QVERIFY(a.waitForFinished(120000));
+        QVERIFY(b.waitForFinished(120000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        int lostKeys = 0;
+        for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
+            for (int i = 0; i < perCopy; ++i) {
+                if (ReadIniString("Drill", QStringLiteral("%1_%2").arg(tag).arg(i), QString()) !=
+                    QString::number(i))
+                    ++lostKeys;
+            }
+        }
+        const Damage d = inspect(env);
+        const int advanced = ReadIniString("Main", "ReceiptNOBeginNum", QString()).toInt() - startNumber;
+        figures(QStringLiteral(
+                    "two copies adding and writing settings: %1 keys written, %2 lost keys, %3 receipts "
+                    "stored, %4 duplicate numbers, running number advanced %5 times")
+                    .arg(2 * perCopy)
+                    .arg(lostKeys)
+                    .arg(d.receipts)
+                    .arg(d.duplicates)
+                    .arg(advanced));
+        QCOMPARE(lostKeys, 0);
+        QCOMPARE(d.receipts, 2 * perCopy);
+        QCOMPARE(d.duplicates, 0);
+        QCOMPARE(d.partial, 0);
+        QVERIFY(advanced >= 2 * perCopy); // no advance lost
+    }
+
+    void fullDisk()
+    {
+        TestEnvironment env;
+        Database::closeAll();
+        const QString config = AppPaths::configPath();
+        const QString database = AppPaths::databasePath();
+        const QByteArray configBefore = hashOf(config);
+        const QByteArray databaseBefore = hashOf(database);
+        QProcess worker;
+        // Every file write past byte 64 fails, as on a disk with no free bytes.
+        startWorker(worker, {QStringLiteral("fsize"), env.programFolder(), QStringLiteral("64")},
+                    m_backups.path());
+        QVERIFY(worker.waitForFinished(60000));
+        const QString output = QString::fromUtf8(worker.readAll());
+        if (worker.exitCode() == 4)
+            QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
+        QCOMPARE(worker.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(worker.exitCode(), 0);
+        const bool configKept = hashOf(config) == configBefore;
+        const bool databaseKept = hashOf(database) == databaseBefore;
+        const QStringList leftovers =
+            QDir(env.dataFolder()).entryList({QStringLiteral("Config.ini.*")}, QDir::Files | QDir::Hidden);
+        figures(
+            QStringLiteral("full disk (file-size limit of 64 bytes via setrlimit; a tiny tmpfs needs root): "
+                           "Config.ini unchanged %1, Data.mdb unchanged %2, temporary files left %3")
+                .arg(configKept ? u"yes" : u"NO", databaseKept ? u"yes" : u"NO")
+                .arg(leftovers.size()));
+        QVERIFY2(output.contains(QStringLiteral("setting written: 0, receipt stored: 0")),
+                 qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("设置文件")) && output.contains(config), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("数据未保存")) && output.contains(database),
+                 qPrintable(output));
+        QVERIFY(configKept);
+        QVERIFY(databaseKept);
+        QVERIFY(leftovers.isEmpty());
+    }
+
+    void damagedDatabaseFiles_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty file") << "empty" << QStringLiteral("0 字节");
+        QTest::newRow("text file") << "text" << QStringLiteral("已损坏");
+        QTest::newRow("without tb_User") << "no-user-table" << QStringLiteral("缺少数据表 tb_User");
+        QTest::newRow("column missing") << "no-column" << QStringLiteral("缺少字段 Payee");
+        QTest::newRow("random bytes over pages 4-9") << "pages" << QStringLiteral("已损坏");
+        QTest::newRow("cut in half") << "truncated" << QStringLiteral("已损坏");
+    }
+
+    void damagedDatabaseFiles()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        TestEnvironment env;
+        const QString path = AppPaths::databasePath();
+        // Enough rows for pages 4 to 9 to hold data.
+        env.exec(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                           "insert into tb_Remark(Name) select '备注' || i || hex(randomblob(40)) from n"));
+        if (damage == QLatin1String("no-user-table"))
+            env.exec(QStringLiteral("drop table tb_User"));
+        if (damage == QLatin1String("no-column"))
+            env.exec(QStringLiteral("alter table tb_ReceiptMain drop column Payee"));
+        Database::closeAll();
+        if (damage == QLatin1String("empty"))
+            writeAll(path, QByteArray());
+        if (damage == QLatin1String("text"))
+            writeAll(path, QByteArray("[Main]\nthis is no database\n").repeated(200));
+        if (damage == QLatin1String("pages"))
+            damagePages(path, 4, 9);
+        if (damage == QLatin1String("truncated"))
+            writeAll(path, readAll(path).left(QFile(path).size() / 2));
+        const QByteArray before = hashOf(path);
+
+        // No backup to offer: one message, then the program ends.
+        QProcess worker;
+        startWorker(worker, {QStringLiteral("start"), env.programFolder(), QStringLiteral("no")},
+                    m_backups.path());
+        QVERIFY(worker.waitForFinished(60000));
+        const QString output = QString::fromUtf8(worker.readAll());
+        const bool clearMessage = output.count(QStringLiteral("MESSAGE")) == 1 && output.contains(path) &&
+                                  output.contains(expected);
+        const bool cleanExit = worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 1;
+        const bool untouched = hashOf(path) == before;
+        figures(QStringLiteral(
+                    "damaged database (%1): clear message %2, exit without abort %3, nothing overwritten %4")
+                    .arg(damage, clearMessage ? u"yes" : u"NO", cleanExit ? u"yes" : u"NO",
+                         untouched ? u"yes" : u"NO"));
+        QVERIFY2(clearMessage, qPrintable(output));
+        QVERIFY2(cleanExit, qPrintable(output));
+        QVERIFY(untouched);
+    }
+
+    void damagedDatabaseRestoredFromNewestBackup()
+    {
+        TestEnvironment env;
+        QTemporaryDir backups;
+        DatabaseBackup::setFolder(backups.path());
+        env.exec(QStringLiteral("insert into tb_Remark(Name) values('备份里的')"));
+        QVERIFY(!DatabaseBackup::backup().isEmpty());
+        DatabaseBackup::setFolder(m_backups.path());
+        Database::closeAll();
+        writeAll(AppPaths::databasePath(), QByteArray());
+
+        QProcess worker;
+        startWorker(worker, {QStringLiteral("start"), env.programFolder(), QStringLiteral("yes")},
+                    backups.path());
+        QVERIFY(worker.waitForFinished(60000));
+        const QString output = QString::fromUtf8(worker.readAll());
+        QVERIFY2(worker.exitCode() == 0, qPrintable(output));
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份里的'")),
+                 QStringLiteral("1"));
+        QVERIFY(output.contains(QStringLiteral("原来的数据库已保存为")));
+    }
+
+    void settingsRoundTrips()
+    {
+        const QString text =
+            QStringLiteral("; 本机设置，请勿删除\r\n[Main]\r\nReceiptNOPreCustom=收据甲\r\n"
+                           "这一行没有等号\r\nReceiptNOPreDate=-1\r\nReceiptNOBeginNum = 0000041\r\n"
+                           "ReceiptListFilter=2\r\n[Broken\r\nReceiptNOBeginNum=9\r\n\r\n"
+                           "[mssql]\r\nDataSource=srv\r\nPassword=3C2B");
+        const QStringList keys{QStringLiteral("ReceiptNOPreCustom"), QStringLiteral("ReceiptNOPreDate"),
+                               QStringLiteral("ReceiptNOBeginNum"), QStringLiteral("ReceiptListFilter")};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        int trips = 0;
+        int mismatches = 0;
+        for (const char* encoding : {"UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "GB18030"}) {
+            const auto encode = [encoding](const QString& t) -> QByteArray {
+                const QByteArray name(encoding);
+                if (name == "UTF-8 BOM")
+                    return QByteArray("\xEF\xBB\xBF") + t.toUtf8();
+                QStringEncoder e(name == "GB18030" ? "GB18030" : name.constData());
+                const QByteArray body = e.encode(t);
+                if (name == "UTF-16LE")
+                    return QByteArray("\xFF\xFE", 2) + body;
+                if (name == "UTF-16BE")
+                    return QByteArray("\xFE\xFF", 2) + body;
+                return body;
+            };
+            for (const QString& key : keys) {
+                writeAll(path, encode(text));
+                const QString value = QStringLiteral("新值-") + key.right(3);
+                ++trips;
+                const bool written = WriteIniString(QStringLiteral("Main"), key, value, path);
+                // Only the key's own line changes; the first spelling of the key stays.
+                QString expected = text;
+                const qsizetype start = expected.indexOf(key);
+                const qsizetype end = expected.indexOf(QStringLiteral("\r\n"), start);
+                expected.replace(start, end - start, key + u'=' + value);
+                if (!written || readAll(path) != encode(expected) ||
+                    ReadIniString(QStringLiteral("Main"), key, QString(), path) != value)
+                    ++mismatches;
+            }
+        }
+        figures(
+            QStringLiteral("Config.ini round trips (5 encodings x 4 keys): %1 trips, %2 not byte for byte")
+                .arg(trips)
+                .arg(mismatches));
+        QCOMPARE(mismatches, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaults)
+#include "test_faults.moc"
