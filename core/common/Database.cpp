@@ -2,6 +2,7 @@
 
 #include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
+#include "core/common/SchemaUpgrade.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -43,6 +44,7 @@ QSqlDatabase Database::connection()
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open())
         throw DatabaseError(QStringLiteral("无法打开数据库文件 %1：%2").arg(path, db.lastError().text()));
+    UpgradeSchema(db);
     return db;
 }
 

@@ -39,7 +39,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -116,7 +115,7 @@ bool stillBeingTyped(const QString& text)
 
 TfrmPrint::TfrmPrint(QWidget* parent)
     : QWidget(parent), m_lines(new ReceiptLinesModel(this)), m_list(new ReceiptListModel(this)),
-      m_listProxy(new QSortFilterProxyModel(this)), m_delegate(new ReceiptLineDelegate(this))
+      m_delegate(new ReceiptLineDelegate(this))
 {
     setObjectName(QStringLiteral("TfrmPrint"));
     setWindowTitle(QStringLiteral("打印收据"));
@@ -366,13 +365,11 @@ void TfrmPrint::buildListArea()
     top->addWidget(imgPreviewReceipt);
     top->addWidget(btnPrintReceipt);
 
-    m_listProxy->setSourceModel(m_list);
-    m_listProxy->setSortRole(ReceiptListModel::SortRole);
     sgList = new QTableView;
     sgList->setObjectName(QStringLiteral("sgList"));
     sgList->setAccessibleName(QStringLiteral("收据列表"));
     sgList->setToolTip(QStringLiteral("双击修改收据"));
-    sgList->setModel(m_listProxy);
+    sgList->setModel(m_list); // sorts in the database
     sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgList->setSelectionMode(QAbstractItemView::SingleSelection);
     sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -715,21 +712,20 @@ void TfrmPrint::btnEditClick()
 void TfrmPrint::refillList()
 {
     // Every refill lists the receipts newest first, whatever heading was clicked before, so a
-    // receipt just added or stored again is the first row and the selected one. The query's own
-    // order is the order of 序号: nothing needs sorting, whether the refill succeeds or not.
+    // receipt just added or stored again is the first row and the selected one. The refill
+    // itself lists in the order of 序号; the heading only has to show it.
     QHeaderView* header = sgList->horizontalHeader();
-    if (m_listProxy->sortColumn() >= 0 || header->sortIndicatorSection() != ReceiptListModel::NumberColumn ||
+    if (header->sortIndicatorSection() != ReceiptListModel::NumberColumn ||
         header->sortIndicatorOrder() != Qt::AscendingOrder) {
         const QSignalBlocker quiet(header);
         header->setSortIndicator(ReceiptListModel::NumberColumn, Qt::AscendingOrder);
-        m_listProxy->sort(-1);
     }
     const std::optional<QString> count = FillReceiptList(cbListFilter->currentText(), *m_list);
     if (!count)
         return;
     gbList->setTitle(kListCaption + *count);
-    if (m_listProxy->rowCount() > 0)
-        sgList->setCurrentIndex(m_listProxy->index(0, ReceiptListModel::ReceiptNOColumn));
+    if (m_list->rowCount() > 0)
+        sgList->setCurrentIndex(m_list->index(0, ReceiptListModel::ReceiptNOColumn));
 }
 
 void TfrmPrint::cbListFilterChange(int index)
@@ -743,7 +739,7 @@ QString TfrmPrint::selectedReceiptNO() const
     const QModelIndex current = sgList->currentIndex();
     if (!current.isValid())
         return {};
-    return m_list->text(m_listProxy->mapToSource(current).row(), ReceiptListModel::ReceiptNOColumn);
+    return m_list->text(current.row(), ReceiptListModel::ReceiptNOColumn);
 }
 
 void TfrmPrint::sgListDblClick()
@@ -756,7 +752,7 @@ void TfrmPrint::sgListDblClick()
     const QString receiptNO = selectedReceiptNO();
     if (receiptNO.isEmpty())
         return;
-    const int row = m_listProxy->mapToSource(current).row();
+    const int row = current.row();
     using L = ReceiptListModel;
     btnEdit->setEnabled(true);
     ClearReceipt();
@@ -802,11 +798,7 @@ void TfrmPrint::mnDeleteAllReceiptClick()
     if (!AskConfirm(QStringLiteral("将删除全部收据，删除后不能恢复！") + cr + cr +
                     QStringLiteral("选【是】继续删除，选【否】取消操作")))
         return;
-    QStringList numbers;
-    numbers.reserve(m_list->rowCount());
-    for (int row = 0; row < m_list->rowCount(); ++row)
-        numbers.append(m_list->text(row, ReceiptListModel::ReceiptNOColumn));
-    DeleteReceipts(numbers);
+    DeleteReceipts(m_list->receiptNumbers());
     refillList();
 }
 

@@ -11,7 +11,6 @@ class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSortFilterProxyModel;
 class QSplitter;
 class QTableView;
 class QTimeEdit;
@@ -82,7 +81,6 @@ private:
 
     ReceiptLinesModel* m_lines;
     ReceiptListModel* m_list;
-    QSortFilterProxyModel* m_listProxy;
     ReceiptLineDelegate* m_delegate;
     bool m_shown = false;
     QString m_loadedReceiptNO; // the number of the receipt last loaded from the list
