@@ -1,7 +1,6 @@
 #include "core/common/SchemaUpgrade.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 namespace {

@@ -12,6 +12,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QMutex>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
