@@ -107,8 +107,8 @@ int listMemory(const QString& folder)
     view.setCurrentIndex(list.index(0, ReceiptListModel::ReceiptNOColumn));
     view.repaint();
     const double firstScreenMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%s\t%.1f\t%.1f\t%.1f\n", qPrintable(count.value_or(QStringLiteral("?"))), firstScreenMs, started,
-                memoryMb("VmHWM:"));
+    std::printf("%s\t%.1f\t%.1f\t%.1f\n", qPrintable(count.value_or(QStringLiteral("?"))), firstScreenMs,
+                started, memoryMb("VmHWM:"));
     return count ? 0 : 1;
 }
 

@@ -51,8 +51,8 @@ void bareList(const BareSqlite& db, int limit)
     sqlite3_step(count);
     g_sink = g_sink + sqlite3_column_int(count, 0);
     sqlite3_finalize(count);
-    const QByteArray sql = limit > 0 ? QByteArray(kListSelect) + " limit " + QByteArray::number(limit)
-                                     : QByteArray(kListSelect);
+    const QByteArray sql =
+        limit > 0 ? QByteArray(kListSelect) + " limit " + QByteArray::number(limit) : QByteArray(kListSelect);
     sqlite3_stmt* stmt = db.prepare(sql.constData());
     int row = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -163,7 +163,8 @@ void barePdf(const report::PreparedReport& prepared, const QString& path)
             QFont font(o.fontFamily);
             font.setPointSizeF(o.fontSize);
             painter.setFont(font);
-            const QRectF r(o.rect.x() * perMm, o.rect.y() * perMm, o.rect.width() * perMm, o.rect.height() * perMm);
+            const QRectF r(o.rect.x() * perMm, o.rect.y() * perMm, o.rect.width() * perMm,
+                           o.rect.height() * perMm);
             painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, o.text);
         }
     }
@@ -193,7 +194,9 @@ void AddReceiptStorePairs(BenchRunner& runner, const Workload& workload)
                     if (!header || !ReceiptEditorFlow::AddReceipt(*header, *grid))
                         qFatal("the project's add failed");
                 },
-                [db, serial] { bareAdd(*db, QStringLiteral("BB%1").arg(++*serial, 8, 10, QLatin1Char('0')).toUtf8()); }});
+                [db, serial] {
+                    bareAdd(*db, QStringLiteral("BB%1").arg(++*serial, 8, 10, QLatin1Char('0')).toUtf8());
+                }});
 }
 
 void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
@@ -204,7 +207,8 @@ void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
     if (!ReceiptExists(number))
         (void)ReceiptEditorFlow::AddReceipt(*header, *fortyLines());
     const QString templateName = QStringLiteral("二等分（固定行数）");
-    auto prepared = std::make_shared<report::PreparedReport>(PrepareReceiptReport(templateName, number).prepared);
+    auto prepared =
+        std::make_shared<report::PreparedReport>(PrepareReceiptReport(templateName, number).prepared);
     const QString pdf = QDir(workload.programFolder()).filePath(QStringLiteral("receipt.pdf"));
     runner.add({QStringLiteral("PDF of a 40-line receipt (%1 pages)").arg(prepared->pages.size()),
                 QStringLiteral("1 receipt"),

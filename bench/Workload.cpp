@@ -39,7 +39,8 @@ Workload::Workload(const QString& root, int receipts)
     exec(QStringLiteral(
              "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1), "
              "k(j) as (values (1), (2), (3), (4), (5)) "
-             "insert into tb_ReceiptDetail ([index], ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark, "
+             "insert into tb_ReceiptDetail ([index], ReceiptNO, Product, ProUnit, Price, Num, SubTotal, "
+             "Remark, "
              "Money1, Money2, Money3, Money4, Money5, Money6, Money7, Money8, Money9) "
              "select j, printf('SJ%08d', i), '产品' || (i % 300) || ' 规格', '个', 1.25, j, 1.25 * j, '', "
              "'5', '2', '1', '', '', '', '', '', '' from n, k order by i, j")

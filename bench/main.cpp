@@ -51,18 +51,19 @@ QList<int> sizesOf(const QString& text)
 void printListMemory(const Workload& workload, bool tsv)
 {
     // receipts, first screen ms, MB after start, peak MB with the list shown
-    const QStringList f = RunChild(ChildRun::ListMemory, workload.programFolder()).trimmed().split(QLatin1Char('\t'));
+    const QStringList f =
+        RunChild(ChildRun::ListMemory, workload.programFolder()).trimmed().split(QLatin1Char('\t'));
     if (f.size() < 4)
         return;
     const double added = f.at(3).toDouble() - f.at(2).toDouble();
     if (tsv)
-        std::printf("list shown: first screen ms / peak MB over start\t%s\t%s\t%.1f\t\n", qPrintable(workload.name()),
-                    qPrintable(f.at(1)), added);
+        std::printf("list shown: first screen ms / peak MB over start\t%s\t%s\t%.1f\t\n",
+                    qPrintable(workload.name()), qPrintable(f.at(1)), added);
     else
         std::printf("list shown in a grid, %-5s first screen %7s ms, memory %6s MB after start, peak %6s MB "
                     "(+%.1f MB)\n",
-                    qPrintable(workload.name()), qPrintable(f.at(1)), qPrintable(f.at(2)), qPrintable(f.at(3)),
-                    added);
+                    qPrintable(workload.name()), qPrintable(f.at(1)), qPrintable(f.at(2)),
+                    qPrintable(f.at(3)), added);
     std::fflush(stdout);
 }
 
@@ -76,16 +77,17 @@ int main(int argc, char** argv)
 
     ReceiptsApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Times the program's operations against the bare libraries."));
+    parser.setApplicationDescription(
+        QStringLiteral("Times the program's operations against the bare libraries."));
     parser.addHelpOption();
     const QCommandLineOption sizesOption(QStringLiteral("sizes"),
                                          QStringLiteral("Receipts in the workloads, e.g. 1k,10k,100k,1M."),
                                          QStringLiteral("list"), QStringLiteral("1k,10k,100k"));
     const QCommandLineOption repeatsOption(QStringLiteral("repeats"), QStringLiteral("Runs of each side."),
                                            QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption tsvOption(QStringLiteral("tsv"),
-                                       QStringLiteral("Tab-separated rows: operation, workload, project median ms, "
-                                                      "bare median ms, ratio."));
+    const QCommandLineOption tsvOption(
+        QStringLiteral("tsv"), QStringLiteral("Tab-separated rows: operation, workload, project median ms, "
+                                              "bare median ms, ratio."));
     parser.addOptions({sizesOption, repeatsOption, tsvOption});
     parser.process(app);
     const bool tsv = parser.isSet(tsvOption);

@@ -26,10 +26,10 @@ bool run(QSqlQuery& q, const QString& sql)
     return q.exec(sql);
 }
 
-
 bool hasKeyColumn(QSqlQuery& q)
 {
-    if (!run(q, QStringLiteral("select 1 from pragma_table_info('tb_ReceiptMain') where name = 'ReceiptNOKey'")))
+    if (!run(q,
+             QStringLiteral("select 1 from pragma_table_info('tb_ReceiptMain') where name = 'ReceiptNOKey'")))
         return false;
     return q.next();
 }
@@ -76,14 +76,15 @@ void UpgradeSchema(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'tb_ReceiptMain'")) ||
+    if (!run(q, QStringLiteral(
+                    "select 1 from sqlite_master where type = 'table' and name = 'tb_ReceiptMain'")) ||
         !q.next() || isUpToDate(q))
         return;
     // Immediate: a second copy upgrading at the same moment waits, then finds the work done.
     if (!run(q, QStringLiteral("begin immediate")))
         return;
-    bool ok = hasKeyColumn(q) ||
-              run(q, QStringLiteral("alter table tb_ReceiptMain add column ReceiptNOKey TEXT"));
+    bool ok =
+        hasKeyColumn(q) || run(q, QStringLiteral("alter table tb_ReceiptMain add column ReceiptNOKey TEXT"));
     ok = ok && run(q, QStringLiteral("create unique index if not exists ux_ReceiptMain_ReceiptNOKey on "
                                      "tb_ReceiptMain (ReceiptNOKey)"));
     for (const QString& index : kSortIndexes)

@@ -39,7 +39,8 @@ public:
     explicit LiteQuery(const QString& sql)
     {
         const QVariant handle = Database::connection().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !(m_db = *static_cast<sqlite3* const*>(handle.data())))
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
+            !(m_db = *static_cast<sqlite3* const*>(handle.data())))
             throw DatabaseError(QStringLiteral("数据库连接不可用。"));
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -90,7 +91,8 @@ public:
         case SQLITE_INTEGER:
             return QString::number(sqlite3_column_int64(m_stmt, column));
         case SQLITE_FLOAT:
-            return QString::number(sqlite3_column_double(m_stmt, column), 'f', QLocale::FloatingPointShortest);
+            return QString::number(sqlite3_column_double(m_stmt, column), 'f',
+                                   QLocale::FloatingPointShortest);
         default:
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
                                      sqlite3_column_bytes(m_stmt, column));
@@ -195,7 +197,8 @@ QString ReceiptListModel::orderBy() const
     // descending exactly the other way round, so one index serves both directions.
     if (m_sortColumn < 0)
         return QStringLiteral(" order by ID desc");
-    const QString direction = m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc");
+    const QString direction =
+        m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc");
     if (m_sortColumn == NumberColumn)
         return QStringLiteral(" order by ID") +
                (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" desc") : QStringLiteral(" asc"));
@@ -206,10 +209,12 @@ QString ReceiptListModel::orderBy() const
 ReceiptListModel::Page ReceiptListModel::readPage(int page) const
 {
     const int first = page * kPageRows;
-    const QString where = m_condition.isEmpty() ? QStringLiteral(" where ") : m_condition + QStringLiteral(" and ");
+    const QString where =
+        m_condition.isEmpty() ? QStringLiteral(" where ") : m_condition + QStringLiteral(" and ");
     QString sql = QLatin1String(kSelect);
     QVariantList values = m_values;
-    const bool newestFirst = m_sortColumn < 0 || (m_sortColumn == NumberColumn && m_sortOrder == Qt::AscendingOrder);
+    const bool newestFirst =
+        m_sortColumn < 0 || (m_sortColumn == NumberColumn && m_sortOrder == Qt::AscendingOrder);
     const auto previous = m_pages.constFind(page - 1);
     if (newestFirst && previous != m_pages.constEnd() && !previous->isEmpty()) {
         // Scrolling on in list order continues below the last receipt read: no rows are skipped.
@@ -286,7 +291,8 @@ int ReceiptListModel::positionOf(qint64 id) const
 {
     // The rows before it in the current order, counted through the index that order uses.
     // Empty values (NULL) come first when ascending.
-    const QString where = m_condition.isEmpty() ? QStringLiteral(" where ") : m_condition + QStringLiteral(" and ");
+    const QString where =
+        m_condition.isEmpty() ? QStringLiteral(" where ") : m_condition + QStringLiteral(" and ");
     const bool ascending = m_sortOrder == Qt::AscendingOrder;
     if (m_sortColumn < 0 || m_sortColumn == NumberColumn) {
         const bool newestFirst = m_sortColumn < 0 || ascending;
@@ -309,7 +315,8 @@ int ReceiptListModel::positionOf(qint64 id) const
                               : QStringLiteral("(%1 is not null or ID > ?)");
     else
         condition = QStringLiteral("(%1") + before + QStringLiteral("? or (%1 = ? and ID") + before +
-                    QStringLiteral("?)") + (ascending ? QStringLiteral(" or %1 is null)") : QStringLiteral(")"));
+                    QStringLiteral("?)") +
+                    (ascending ? QStringLiteral(" or %1 is null)") : QStringLiteral(")"));
     LiteQuery query(QStringLiteral("select count(*) from tb_ReceiptMain ") + where + condition.arg(field));
     query.bind(m_values);
     if (!value.isNull()) {

@@ -1,7 +1,5 @@
 #include "ui/receipts/TfrmPrint.h"
 
-#include "ui/common/GuardedHandler.h"
-
 #include "core/common/AppError.h"
 #include "core/common/Clock.h"
 #include "core/common/Decimal.h"
@@ -18,6 +16,7 @@
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptStore.h"
 #include "ui/common/ComboHelpers.h"
+#include "ui/common/GuardedHandler.h"
 #include "ui/masterdata/NameCombo.h"
 #include "ui/receipts/DropDownComboBox.h"
 #include "ui/receipts/ProductPicker.h"

@@ -3,9 +3,9 @@
 #include "core/common/Database.h"
 #include "core/common/IniHelper.h"
 #include "core/common/Money.h"
+#include "core/common/SchemaUpgrade.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
-#include "core/common/SchemaUpgrade.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptStore.h"
@@ -154,13 +154,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("asked");
         QTest::addColumn<bool>("same");
-        QTest::newRow("ASCII") << "AbC-01" << "aBc-01" << true;
-        QTest::newRow("umlauts") << "ÄÖ1" << "äö1" << true;
-        QTest::newRow("full-width") << "ＡＢ1" << "ａｂ1" << true;
-        QTest::newRow("Greek") << "ΣΑ1" << "σα1" << true;
-        QTest::newRow("accent is no case") << "Ä1" << "A1" << false;
-        QTest::newRow("full-width is not ASCII") << "ＡＢ1" << "AB1" << false;
-        QTest::newRow("other number") << "ÄÖ1" << "ÄÖ2" << false;
+        QTest::newRow("ASCII") << "AbC-01"
+                               << "aBc-01" << true;
+        QTest::newRow("umlauts") << "ÄÖ1"
+                                 << "äö1" << true;
+        QTest::newRow("full-width") << "ＡＢ1"
+                                    << "ａｂ1" << true;
+        QTest::newRow("Greek") << "ΣΑ1"
+                               << "σα1" << true;
+        QTest::newRow("accent is no case") << "Ä1"
+                                           << "A1" << false;
+        QTest::newRow("full-width is not ASCII") << "ＡＢ1"
+                                                 << "AB1" << false;
+        QTest::newRow("other number") << "ÄÖ1"
+                                      << "ÄÖ2" << false;
     }
     /// Numbers that differ only in letter case, in any script, are one number: the lookup finds it,
     /// a new receipt typed with it gets a fresh number, and the database refuses a second row.
@@ -191,7 +198,8 @@ private Q_SLOTS:
         env.exec("drop index ux_ReceiptMain_ReceiptNOKey");
         env.exec("drop index ix_ReceiptMain_SortRemark");
         env.exec("alter table tb_ReceiptMain drop column ReceiptNOKey");
-        env.exec("insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('ÄÖ1', 1), ('äö1', 2), ('x1', 3)");
+        env.exec(
+            "insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('ÄÖ1', 1), ('äö1', 2), ('x1', 3)");
         Database::closeAll();
         for (int open = 0; open < 2; ++open) { // a second opening changes nothing
             QCOMPARE(env.scalar("select group_concat(ifnull(ReceiptNOKey, '-'), ',') from "
