@@ -11,11 +11,23 @@ CREATE TABLE tb_ReceiptMain (
     Payee         TEXT COLLATE NOCASE,
     TotalMoney    REAL,
     TotalMoneyBig TEXT COLLATE NOCASE,
-    Remark        TEXT COLLATE NOCASE
+    Remark        TEXT COLLATE NOCASE,
+    ReceiptNOKey  TEXT
 );
--- No two receipts may ever share a number, whatever its letter case, even from two processes.
+-- No two receipts may ever share a number, whatever its letter case, even from two processes:
+-- NOCASE folds ASCII letters, ReceiptNOKey holds the number's full Unicode case fold (ÄÖ1 and
+-- äö1, ＡＢ1 and ａｂ1 are one number). Rows written without a key are still caught by the first.
 CREATE UNIQUE INDEX ux_ReceiptMain_ReceiptNO ON tb_ReceiptMain (ReceiptNO COLLATE NOCASE);
+CREATE UNIQUE INDEX ux_ReceiptMain_ReceiptNOKey ON tb_ReceiptMain (ReceiptNOKey);
 CREATE INDEX ix_ReceiptMain_ReceiptDate ON tb_ReceiptMain (ReceiptDate);
+-- The receipt list sorts by any heading in the database, texts by their exact characters.
+CREATE INDEX ix_ReceiptMain_SortReceiptNO ON tb_ReceiptMain (ReceiptNO COLLATE BINARY);
+CREATE INDEX ix_ReceiptMain_SortTotalMoney ON tb_ReceiptMain (TotalMoney);
+CREATE INDEX ix_ReceiptMain_SortPayUnit ON tb_ReceiptMain (PayUnit COLLATE BINARY);
+CREATE INDEX ix_ReceiptMain_SortPayType ON tb_ReceiptMain (PayType COLLATE BINARY);
+CREATE INDEX ix_ReceiptMain_SortAccountant ON tb_ReceiptMain (Accountant COLLATE BINARY);
+CREATE INDEX ix_ReceiptMain_SortPayee ON tb_ReceiptMain (Payee COLLATE BINARY);
+CREATE INDEX ix_ReceiptMain_SortRemark ON tb_ReceiptMain (Remark COLLATE BINARY);
 
 CREATE TABLE tb_ReceiptDetail (
     ID        INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -4,6 +4,7 @@
 #include "core/common/AppPaths.h"
 #include "core/common/DataFolder.h"
 #include "core/common/DatabaseErrorText.h"
+#include "core/common/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,6 +121,8 @@ QSqlDatabase Database::connection()
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open())
         throw DatabaseError(DatabaseErrorText::describe(db.lastError(), path));
+    // An older file is brought up to date only once the start-up check has passed it.
+    UpgradeSchema(db, [] { requireChecked(); });
     QMutexLocker lock(&identityMutex());
     openedIdentities().insert(name, identity);
     return db;
@@ -169,7 +172,7 @@ QString Database::structureProblem(const QString& path)
                 return QStringLiteral("数据库文件 %1 缺少数据表 %2（不是本程序的数据库或已损坏）。")
                     .arg(displayPath(path), table);
             for (const QString& column : expected.value(table)) {
-                if (!present.contains(column.toLower()))
+                if (!present.contains(column.toLower()) && !AddedByUpgrade(table, column))
                     return QStringLiteral(
                                "数据库文件 %1 的数据表 %2 缺少字段 %3（不是本程序的数据库或已损坏）。")
                         .arg(displayPath(path), table, column);

@@ -1,30 +1,148 @@
 #include "core/receipts/ReceiptListModel.h"
 
+#include "core/common/AppError.h"
+#include "core/common/Database.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
-#include "core/common/ResultSet.h"
+
+#include <QLocale>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 namespace {
 
-const QString kFields[ReceiptListModel::kColumnCount] = {
-    QString(),
-    QStringLiteral("ReceiptNO"),
-    QStringLiteral("ReceiptDate"),
-    QStringLiteral("TotalMoney"),
-    QStringLiteral("PayUnit"),
-    QStringLiteral("PayType"),
-    QStringLiteral("Accountant"),
-    QStringLiteral("Payee"),
-    QStringLiteral("Remark"),
+constexpr int kPageRows = 128;
+constexpr int kKeptPages = 48; // some 6 000 rows: several screens either way of the one shown
+
+/// The fields read for columns 1 to 8, after ID.
+const char* const kSelect = "select ID, ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant, "
+                            "Payee, Remark from tb_ReceiptMain ";
+
+/// The database field each heading sorts by (column 0 sorts by storing order).
+const char* const kSortFields[ReceiptListModel::kColumnCount] = {
+    "ID",
+    "ReceiptNO collate binary",
+    "ReceiptDate",
+    "TotalMoney",
+    "PayUnit collate binary",
+    "PayType collate binary",
+    "Accountant collate binary",
+    "Payee collate binary",
+    "Remark collate binary",
 };
+
+/// One statement straight on the engine under the program's connection: the list reads tens of
+/// thousands of cells, and each of them as a QVariant would cost more than the reading itself.
+class LiteQuery
+{
+public:
+    explicit LiteQuery(const QString& sql)
+    {
+        const QVariant handle = Database::connection().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
+            !(m_db = *static_cast<sqlite3* const*>(handle.data())))
+            throw DatabaseError(QStringLiteral("数据库连接不可用。"));
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~LiteQuery() { sqlite3_finalize(m_stmt); }
+    LiteQuery(const LiteQuery&) = delete;
+    LiteQuery& operator=(const LiteQuery&) = delete;
+
+    void bind(const QVariantList& values)
+    {
+        for (const QVariant& v : values)
+            bind(v);
+    }
+    void bind(const QVariant& v)
+    {
+        ++m_bound;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, m_bound);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            rc = sqlite3_bind_int64(m_stmt, m_bound, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(m_stmt, m_bound, v.toDouble());
+        } else {
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, m_bound, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    bool next()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        return false;
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    /// The value's text as the database gives it: numbers in their shortest form.
+    QString text(int column) const
+    {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(m_stmt, column));
+        case SQLITE_FLOAT:
+            return QString::number(sqlite3_column_double(m_stmt, column), 'f',
+                                   QLocale::FloatingPointShortest);
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                     sqlite3_column_bytes(m_stmt, column));
+        }
+    }
+    QVariant value(int column) const
+    {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, column);
+        default:
+            return text(column);
+        }
+    }
+    QString amount(int column) const
+    {
+        if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
+            return {};
+        return AmountText(Decimal::fromDouble(sqlite3_column_double(m_stmt, column)));
+    }
+
+private:
+    [[noreturn]] void fail() const { throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_bound = 0;
+};
+
+/// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
+QString dateText(QString text)
+{
+    if (text.size() != 19 || !text.endsWith(QLatin1String(" 00:00:00")))
+        return text;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text.at(i) != QLatin1Char('-') : !text.at(i).isDigit())
+            return text;
+    }
+    text.truncate(10);
+    return text;
+}
 
 } // namespace
 
-ReceiptListModel::ReceiptListModel(QObject* parent) : QAbstractTableModel(parent)
-{
-    for (int& f : m_field)
-        f = -1;
-}
+ReceiptListModel::ReceiptListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QString ReceiptListModel::heading(int column)
 {
@@ -42,40 +160,207 @@ int ReceiptListModel::width(int column)
     return column >= 0 && column < kColumnCount ? widths[column] : 0;
 }
 
-void ReceiptListModel::setRows(const ResultSet& rs)
+void ReceiptListModel::open(const QString& condition, const QVariantList& values)
 {
+    LiteQuery count(QStringLiteral("select count(*) from tb_ReceiptMain ") + condition);
+    count.bind(values);
+    const int n = count.next() ? int(count.integer(0)) : 0;
     beginResetModel();
-    m_rows = rs.rows(); // shared, not copied
-    for (int column = 1; column < kColumnCount; ++column)
-        m_field[column] = rs.fieldIndex(kFields[column]);
+    m_condition = condition;
+    m_values = values;
+    m_count = n;
+    m_sortColumn = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    forgetPages();
     endResetModel();
 }
 
 void ReceiptListModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
+    m_condition.clear();
+    m_values.clear();
+    m_count = 0;
+    forgetPages();
     endResetModel();
+}
+
+void ReceiptListModel::forgetPages()
+{
+    m_pages.clear();
+    m_pageAge.clear();
+}
+
+QString ReceiptListModel::orderBy() const
+{
+    // List order is newest first; a heading sorts ascending with ties in storing order, and
+    // descending exactly the other way round, so one index serves both directions.
+    if (m_sortColumn < 0)
+        return QStringLiteral(" order by ID desc");
+    const QString direction =
+        m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc");
+    if (m_sortColumn == NumberColumn)
+        return QStringLiteral(" order by ID") +
+               (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+    return QStringLiteral(" order by ") + QLatin1String(kSortFields[m_sortColumn]) + direction +
+           QStringLiteral(", ID") + direction;
+}
+
+ReceiptListModel::Page ReceiptListModel::readPage(int page) const
+{
+    const int first = page * kPageRows;
+    const QString where =
+        m_condition.isEmpty() ? QStringLiteral(" where ") : m_condition + QStringLiteral(" and ");
+    QString sql = QLatin1String(kSelect);
+    QVariantList values = m_values;
+    const bool newestFirst =
+        m_sortColumn < 0 || (m_sortColumn == NumberColumn && m_sortOrder == Qt::AscendingOrder);
+    const auto previous = m_pages.constFind(page - 1);
+    if (newestFirst && previous != m_pages.constEnd() && !previous->isEmpty()) {
+        // Scrolling on in list order continues below the last receipt read: no rows are skipped.
+        sql += where + QStringLiteral("ID < ?") + orderBy() + QStringLiteral(" limit ?");
+        values << previous->last().id << kPageRows;
+    } else {
+        // Skipping runs over the index alone; only the page's own rows are read in full.
+        sql += QStringLiteral(" where ID in (select ID from tb_ReceiptMain ") + m_condition + orderBy() +
+               QStringLiteral(" limit ? offset ?)") + orderBy();
+        values << kPageRows << first;
+    }
+    LiteQuery query(sql);
+    query.bind(values);
+    Page rows;
+    rows.reserve(kPageRows);
+    while (query.next()) {
+        Row r;
+        r.id = query.integer(0);
+        r.texts[ReceiptNOColumn - 1] = query.text(1);
+        r.texts[DateColumn - 1] = dateText(query.text(2));
+        r.texts[TotalColumn - 1] = query.amount(3);
+        for (int column = PayUnitColumn; column < kColumnCount; ++column)
+            r.texts[column - 1] = query.text(column);
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
+const ReceiptListModel::Row* ReceiptListModel::row(int index) const
+{
+    if (index < 0 || index >= m_count)
+        return nullptr;
+    const int page = index / kPageRows;
+    auto found = m_pages.constFind(page);
+    if (found == m_pages.constEnd()) {
+        Page rows;
+        try {
+            rows = readPage(page);
+        } catch (const AppError&) {
+            // Read while painting: there is no one to tell; the cells stay empty until the next refill.
+            return nullptr;
+        }
+        if (m_pageAge.size() >= kKeptPages)
+            m_pages.remove(m_pageAge.takeFirst());
+        m_pageAge.append(page);
+        found = m_pages.insert(page, std::move(rows));
+    }
+    const int offset = index - page * kPageRows;
+    return offset < found->size() ? &found->at(offset) : nullptr;
 }
 
 QString ReceiptListModel::text(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= kColumnCount)
+    if (column < 0 || column >= kColumnCount)
         return {};
-    if (column == NumberColumn)
-        return QString::number(row + 1);
-    const int field = m_field[column];
-    if (field < 0)
+    const Row* r = this->row(row);
+    if (!r)
         return {};
-    const QVariant& value = m_rows.at(row).at(field);
-    if (column == TotalColumn)
-        return value.isNull() ? QString() : AmountText(Decimal::fromDouble(value.toDouble()));
-    return ResultSet::textOf(value, kFields[column]);
+    return column == NumberColumn ? QString::number(row + 1) : r->texts[column - 1];
+}
+
+QStringList ReceiptListModel::receiptNumbers() const
+{
+    LiteQuery query(QStringLiteral("select ReceiptNO from tb_ReceiptMain ") + m_condition + orderBy());
+    query.bind(m_values);
+    QStringList numbers;
+    numbers.reserve(m_count);
+    while (query.next())
+        numbers.append(query.text(0));
+    return numbers;
+}
+
+int ReceiptListModel::positionOf(qint64 id) const
+{
+    // The rows before it in the current order, counted through the index that order uses.
+    // Empty values (NULL) come first when ascending.
+    const QString where =
+        m_condition.isEmpty() ? QStringLiteral(" where ") : m_condition + QStringLiteral(" and ");
+    const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    if (m_sortColumn < 0 || m_sortColumn == NumberColumn) {
+        const bool newestFirst = m_sortColumn < 0 || ascending;
+        LiteQuery query(QStringLiteral("select count(*) from tb_ReceiptMain ") + where +
+                        (newestFirst ? QStringLiteral("ID > ?") : QStringLiteral("ID < ?")));
+        query.bind(m_values);
+        query.bind(id);
+        return query.next() ? int(query.integer(0)) : -1;
+    }
+    const QString field = QLatin1String(kSortFields[m_sortColumn]);
+    LiteQuery key(QStringLiteral("select ") + field + QStringLiteral(" from tb_ReceiptMain where ID = ?"));
+    key.bind(id);
+    if (!key.next())
+        return -1;
+    const QVariant value = key.value(0);
+    const QString before = ascending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    QString condition;
+    if (value.isNull())
+        condition = ascending ? QStringLiteral("(%1 is null and ID < ?)")
+                              : QStringLiteral("(%1 is not null or ID > ?)");
+    else
+        condition = QStringLiteral("(%1") + before + QStringLiteral("? or (%1 = ? and ID") + before +
+                    QStringLiteral("?)") +
+                    (ascending ? QStringLiteral(" or %1 is null)") : QStringLiteral(")"));
+    LiteQuery query(QStringLiteral("select count(*) from tb_ReceiptMain ") + where + condition.arg(field));
+    query.bind(m_values);
+    if (!value.isNull()) {
+        query.bind(value);
+        query.bind(value);
+    }
+    query.bind(id);
+    return query.next() ? int(query.integer(0)) : -1;
+}
+
+void ReceiptListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= kColumnCount)
+        return;
+    if (column == m_sortColumn && order == m_sortOrder)
+        return;
+    // The selection follows its receipt to the receipt's new place.
+    const QModelIndexList kept = persistentIndexList();
+    QList<qint64> ids;
+    for (const QModelIndex& index : kept) {
+        const Row* r = row(index.row());
+        ids.append(r ? r->id : -1);
+    }
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_sortColumn = column;
+    m_sortOrder = order;
+    forgetPages();
+    QModelIndexList moved;
+    for (int i = 0; i < kept.size(); ++i) {
+        int position = -1;
+        try {
+            position = ids.at(i) < 0 ? -1 : positionOf(ids.at(i));
+        } catch (const AppError&) {
+            position = -1;
+        }
+        moved.append(position < 0 ? QModelIndex() : index(position, kept.at(i).column()));
+    }
+    changePersistentIndexList(kept, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ReceiptListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int ReceiptListModel::columnCount(const QModelIndex& parent) const
@@ -89,14 +374,6 @@ QVariant ReceiptListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return text(index.row(), index.column());
-    case SortRole:
-        if (index.column() == NumberColumn)
-            return index.row();
-        if (index.column() == TotalColumn) {
-            const int field = m_field[TotalColumn];
-            return field < 0 ? QVariant() : QVariant(m_rows.at(index.row()).at(field).toDouble());
-        }
         return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);

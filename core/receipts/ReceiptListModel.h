@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
-
-class ResultSet;
+#include <array>
 
 /// The receipt list: one row per stored receipt with nine columns, 0 序号 (running number from 1),
 /// 1 收据单号, 2 收据日期, 3 总金额, 4 交款单位, 5 付款方式, 6 会计, 7 收款人, 8 收据备注.
-/// Rows are taken over from a query in one pass; texts are formed only when a cell is shown.
-/// Qt::UserRole gives the value to sort on (numbers for 序号 and 总金额).
+/// Opening a list counts its receipts with one statement; rows are read from the database a page
+/// at a time when the view first asks for them, their texts formed once, and only a bounded number
+/// of pages is kept. So opening and memory do not grow with the number of stored receipts.
+/// Sorting by a heading runs in the database through its indexes: texts by their characters,
+/// 总金额 as numbers, 序号 in list order; equal values stand in storing order (newest first when
+/// sorted descending).
 class ReceiptListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,7 +34,6 @@ public:
         RemarkColumn
     };
     static constexpr int kColumnCount = 9;
-    static constexpr int SortRole = Qt::UserRole;
 
     explicit ReceiptListModel(QObject* parent = nullptr);
 
@@ -37,20 +41,45 @@ public:
     /// Column widths in pixels.
     static int width(int column);
 
-    /// Shows the rows of " select ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant,
-    /// Payee, Remark ..." in query order. `rs` must be open.
-    void setRows(const ResultSet& rs);
+    /// Lists the receipts of tb_ReceiptMain that `condition` selects (" where ReceiptDate between
+    /// ? and ?" with its values, or empty for all), newest first. Throws DatabaseError when the
+    /// count fails; the model then keeps what it listed.
+    void open(const QString& condition, const QVariantList& values);
     void clear();
 
     /// The text of a cell as the list shows it.
     QString text(int row, int column) const;
+    /// The numbers of every listed receipt in list order, read with one statement. Throws
+    /// DatabaseError.
+    QStringList receiptNumbers() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    /// Sorts in the database; the selected receipt stays selected. Column -1 is list order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    QList<QVariantList> m_rows;
-    int m_field[kColumnCount] = {}; // position of each column's field in a row (-1: none)
+    struct Row
+    {
+        qint64 id = 0;
+        std::array<QString, kColumnCount - 1> texts; // columns 1 to 8
+    };
+    using Page = QList<Row>;
+
+    const Row* row(int index) const;
+    Page readPage(int page) const;
+    QString orderBy() const;
+    /// Where a receipt stands in the current order; -1 when it is no longer listed.
+    int positionOf(qint64 id) const;
+    void forgetPages();
+
+    QString m_condition;
+    QVariantList m_values;
+    int m_count = 0;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    mutable QHash<int, Page> m_pages;
+    mutable QList<int> m_pageAge; // pages in the order they were read, oldest first
 };

@@ -9,6 +9,7 @@
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
+#include "core/common/SchemaUpgrade.h"
 #include "core/common/Session.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
@@ -42,14 +43,15 @@ Statement mainInsert(const ReceiptHeader& h)
     Statement sql{
         QStringLiteral(" insert into tb_ReceiptMain "),
         QStringLiteral("(ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, "),
-        QStringLiteral(" Payee, TotalMoney, TotalMoneyBig, Remark ) "),
+        QStringLiteral(" Payee, TotalMoney, TotalMoneyBig, Remark, ReceiptNOKey ) "),
         QStringLiteral(" values(?,?,?,"),
         QStringLiteral("?,?,?,"),
-        QStringLiteral("?,?,?)"),
+        QStringLiteral("?,?,?,?)"),
     };
     sql.bind(textValue(h.receiptNO)).bind(textValue(h.receiptDate)).bind(textValue(h.payUnit));
     sql.bind(textValue(h.payType)).bind(textValue(h.accountant)).bind(textValue(h.payee));
     sql.bind(amountValue(h.totalMoney)).bind(textValue(h.totalMoneyBig)).bind(textValue(h.remark));
+    sql.bind(ReceiptNumberKey(h.receiptNO));
     return sql;
 }
 
@@ -114,7 +116,14 @@ std::optional<ReceiptDateRange> ReceiptListRange(const QString& filter, const QD
 
 bool ReceiptExists(const QString& receiptNO)
 {
-    return Exists(QStringLiteral("tb_ReceiptMain"), QStringLiteral("ReceiptNO"), receiptNO, true);
+    // Both terms are answered by a unique index: the folded key catches letter case beyond ASCII,
+    // the number itself (compared NOCASE) also rows that were written without a key.
+    ResultSet rs;
+    GetQuery(rs, Statement{QStringLiteral(" select ReceiptNO from tb_ReceiptMain "),
+                           QStringLiteral(" where ReceiptNOKey = ? or ReceiptNO = ? limit 1")}
+                     .bind(ReceiptNumberKey(receiptNO))
+                     .bind(receiptNO));
+    return rs.isOpen() && rs.recordCount() > 0;
 }
 
 InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
@@ -143,11 +152,25 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
 
 bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
 {
-    for (const ReceiptLine& line : lines) {
-        if (!ExecInsert(detailInsert(line)))
-            return false;
+    // One prepared statement for every line: the text is parsed once, not forty times.
+    if (lines.isEmpty())
+        return true;
+    try {
+        QSqlQuery query(Database::connection());
+        if (!query.prepare(detailInsert(lines.first()).text()))
+            throw DatabaseError(query.lastError().text());
+        for (const ReceiptLine& line : lines) {
+            const QVariantList values = detailInsert(line).values();
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values.at(i));
+            if (!query.exec())
+                throw DatabaseError(query.lastError().text());
+        }
+        return true;
+    } catch (const AppError& e) {
+        ErrorReport(QStringLiteral("ExecSql"), e.className(), e.message());
+        return false;
     }
-    return true;
 }
 
 bool InsertReceiptDetail(const QString& receiptNO, const ReceiptLinesModel& grid)
@@ -192,23 +215,24 @@ bool DeleteReceipts(const QStringList& receiptNOs)
 
 std::optional<QString> FillReceiptList(const QString& filter, ReceiptListModel& list)
 {
-    Statement sql{QStringLiteral(" select ReceiptNO, ReceiptDate, TotalMoney, PayUnit, "),
-                  QStringLiteral(" PayType, Accountant, Payee, Remark "),
-                  QStringLiteral(" from tb_ReceiptMain ")};
+    QString condition;
+    QVariantList values;
     try {
-        if (const auto range = ReceiptListRange(filter, Clock::now()))
-            sql.line(QStringLiteral(" where ReceiptDate between ? and ?")).bind(range->from).bind(range->to);
+        if (const auto range = ReceiptListRange(filter, Clock::now())) {
+            condition = QStringLiteral(" where ReceiptDate between ? and ?");
+            values << range->from << range->to;
+        }
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("FillReceiptList"), e.className(), e.message());
         return std::nullopt;
     }
-    sql.line(QStringLiteral(" order by ID desc "));
-    ResultSet rs;
-    GetQuery(rs, sql);
-    if (!rs.isOpen())
+    try {
+        list.open(condition, values);
+    } catch (const AppError& e) {
+        ErrorReport(QStringLiteral("GetQuery"), e.className(), e.message());
         return std::nullopt;
-    list.setRows(rs);
-    return QString::number(rs.recordCount());
+    }
+    return QString::number(list.rowCount());
 }
 
 std::optional<QList<ReceiptLine>> LoadReceiptLines(const QString& receiptNO)

@@ -62,8 +62,8 @@ bool DeleteReceipts(const QStringList& receiptNOs);
 bool DeleteReceiptRows(const QString& receiptNO);
 
 /// Lists the receipts of the filter into the model, newest first, and answers their number as
-/// text. Nothing (after the report) when the filter is unknown or the query fails; the model
-/// then keeps its rows.
+/// text. The receipts are counted with one statement and read as the list shows them. Nothing
+/// (after the report) when the filter is unknown or the query fails; the model then keeps its rows.
 std::optional<QString> FillReceiptList(const QString& filter, ReceiptListModel& list);
 
 /// The stored lines of a receipt in storing order, numbered 1, 2, 3 ...: quantity (`num`) as the

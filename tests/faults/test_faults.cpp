@@ -271,8 +271,10 @@ private Q_SLOTS:
                            "insert into tb_Remark(Name) select '备注' || i || hex(randomblob(40)) from n"));
         if (damage == QLatin1String("no-user-table"))
             env.exec(QStringLiteral("drop table tb_User"));
-        if (damage == QLatin1String("no-column"))
+        if (damage == QLatin1String("no-column")) {
+            env.exec(QStringLiteral("drop index if exists ix_ReceiptMain_SortPayee"));
             env.exec(QStringLiteral("alter table tb_ReceiptMain drop column Payee"));
+        }
         Database::closeAll();
         if (damage == QLatin1String("empty"))
             writeAll(path, QByteArray());

@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,8 +35,7 @@ const QString kListCaption = QStringLiteral("【收据列表】 总数: ");
 } // namespace
 
 ReceiptListPanel::ReceiptListPanel(QWidget* parent)
-    : QGroupBox(kListCaption + QStringLiteral("0"), parent), m_list(new ReceiptListModel(this)),
-      m_listProxy(new QSortFilterProxyModel(this))
+    : QGroupBox(kListCaption + QStringLiteral("0"), parent), m_list(new ReceiptListModel(this))
 {
     setObjectName(QStringLiteral("gbList"));
 
@@ -69,13 +67,11 @@ ReceiptListPanel::ReceiptListPanel(QWidget* parent)
     top->addWidget(imgPreviewReceipt);
     top->addWidget(btnPrintReceipt);
 
-    m_listProxy->setSourceModel(m_list);
-    m_listProxy->setSortRole(ReceiptListModel::SortRole);
     sgList = new QTableView;
     sgList->setObjectName(QStringLiteral("sgList"));
     sgList->setAccessibleName(QStringLiteral("收据列表"));
     sgList->setToolTip(QStringLiteral("双击修改收据"));
-    sgList->setModel(m_listProxy);
+    sgList->setModel(m_list); // sorts in the database
     sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgList->setSelectionMode(QAbstractItemView::SingleSelection);
     sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -159,21 +155,20 @@ bool ReceiptListPanel::eventFilter(QObject* object, QEvent* event)
 void ReceiptListPanel::refillList()
 {
     // Every refill lists the receipts newest first, whatever heading was clicked before, so a
-    // receipt just added or stored again is the first row and the selected one. The query's own
-    // order is the order of 序号: nothing needs sorting, whether the refill succeeds or not.
+    // receipt just added or stored again is the first row and the selected one. The refill
+    // itself lists in the order of 序号; the heading only has to show it.
     QHeaderView* header = sgList->horizontalHeader();
-    if (m_listProxy->sortColumn() >= 0 || header->sortIndicatorSection() != ReceiptListModel::NumberColumn ||
+    if (header->sortIndicatorSection() != ReceiptListModel::NumberColumn ||
         header->sortIndicatorOrder() != Qt::AscendingOrder) {
         const QSignalBlocker quiet(header);
         header->setSortIndicator(ReceiptListModel::NumberColumn, Qt::AscendingOrder);
-        m_listProxy->sort(-1);
     }
     const std::optional<QString> count = FillReceiptList(cbListFilter->currentText(), *m_list);
     if (!count)
         return;
     setTitle(kListCaption + *count);
-    if (m_listProxy->rowCount() > 0)
-        sgList->setCurrentIndex(m_listProxy->index(0, ReceiptListModel::ReceiptNOColumn));
+    if (m_list->rowCount() > 0)
+        sgList->setCurrentIndex(m_list->index(0, ReceiptListModel::ReceiptNOColumn));
 }
 
 void ReceiptListPanel::cbListFilterChange(int index)
@@ -187,16 +182,12 @@ QString ReceiptListPanel::selectedReceiptNO() const
     const QModelIndex current = sgList->currentIndex();
     if (!current.isValid())
         return {};
-    return m_list->text(m_listProxy->mapToSource(current).row(), ReceiptListModel::ReceiptNOColumn);
+    return m_list->text(current.row(), ReceiptListModel::ReceiptNOColumn);
 }
 
 QStringList ReceiptListPanel::listedReceiptNOs() const
 {
-    QStringList numbers;
-    numbers.reserve(m_list->rowCount());
-    for (int row = 0; row < m_list->rowCount(); ++row)
-        numbers.append(m_list->text(row, ReceiptListModel::ReceiptNOColumn));
-    return numbers;
+    return m_list->receiptNumbers();
 }
 
 void ReceiptListPanel::sgListDblClick()

@@ -7,7 +7,6 @@ class DropDownComboBox;
 class QComboBox;
 class QMenu;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 class QToolButton;
 class ReceiptListModel;
@@ -57,7 +56,6 @@ private:
     void printSelected(bool preview);
 
     ReceiptListModel* m_list;
-    QSortFilterProxyModel* m_listProxy;
 
     QComboBox* cbListFilter;
     DropDownComboBox* cbTemplate;

@@ -94,6 +94,7 @@ private Q_SLOTS:
         const QString path = AppPaths::databasePath();
         QVERIFY(Database::structureProblem(path).isEmpty());
         QVERIFY(Database::pageProblem(path).isEmpty());
+        env.exec(QStringLiteral("drop index if exists ix_ReceiptMain_SortPayee"));
         env.exec(QStringLiteral("alter table tb_ReceiptMain drop column Payee"));
         QCOMPARE(Database::structureProblem(path),
                  QStringLiteral(

@@ -1,8 +1,10 @@
 #include "core/common/AppError.h"
+#include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
 #include "core/common/Database.h"
 #include "core/common/IniHelper.h"
 #include "core/common/Money.h"
+#include "core/common/SchemaUpgrade.h"
 #include "core/common/Session.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
@@ -12,8 +14,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
@@ -153,6 +155,75 @@ private Q_SLOTS:
         QCOMPARE(storeSimple("000001", "-1.5"), QStringLiteral("000001"));
         QCOMPARE(env.scalar("select TotalMoney || TotalMoneyBig from tb_ReceiptMain"),
                  QStringLiteral("-1.5负壹元伍角零分"));
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    void letterCaseIsFoldedBeyondAscii_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("ASCII") << "AbC-01"
+                               << "aBc-01" << true;
+        QTest::newRow("umlauts") << "ÄÖ1"
+                                 << "äö1" << true;
+        QTest::newRow("full-width") << "ＡＢ1"
+                                    << "ａｂ1" << true;
+        QTest::newRow("Greek") << "ΣΑ1"
+                               << "σα1" << true;
+        QTest::newRow("accent is no case") << "Ä1"
+                                           << "A1" << false;
+        QTest::newRow("full-width is not ASCII") << "ＡＢ1"
+                                                 << "AB1" << false;
+        QTest::newRow("other number") << "ÄÖ1"
+                                      << "ÄÖ2" << false;
+    }
+    /// Numbers that differ only in letter case, in any script, are one number: the lookup finds it,
+    /// a new receipt typed with it gets a fresh number, and the database refuses a second row.
+    void letterCaseIsFoldedBeyondAscii()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        QFETCH(bool, same);
+        TestEnvironment env;
+        QCOMPARE(storeSimple(stored, "8"), stored);
+        QCOMPARE(ReceiptExists(asked), same);
+        const QString second = storeSimple(asked, "9");
+        QCOMPARE(second == asked, !same);
+        QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain"), QStringLiteral("2"));
+        QSqlQuery q(Database::connection());
+        q.prepare("insert into tb_ReceiptMain (ReceiptNO, ReceiptNOKey) values (?, ?)");
+        q.addBindValue(asked);
+        q.addBindValue(ReceiptNumberKey(asked));
+        QCOMPARE(q.exec(), false);
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    /// A database of an earlier version gets the key column, its index and the sort indexes when
+    /// it is opened; two numbers stored there that fold alike both stay and are both found.
+    void earlierDatabaseIsUpgradedAtOpen()
+    {
+        TestEnvironment env;
+        env.exec("drop index ux_ReceiptMain_ReceiptNOKey");
+        env.exec("drop index ix_ReceiptMain_SortRemark");
+        env.exec("alter table tb_ReceiptMain drop column ReceiptNOKey");
+        env.exec(
+            "insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('ÄÖ1', 1), ('äö1', 2), ('x1', 3)");
+        Database::closeAll();
+        // The start-up check accepts the earlier file: the upgrade adds what it lacks.
+        QCOMPARE(Database::structureProblem(AppPaths::databasePath()), QString());
+        for (int open = 0; open < 2; ++open) { // a second opening changes nothing
+            QCOMPARE(env.scalar("select group_concat(ifnull(ReceiptNOKey, '-'), ',') from "
+                                "(select ReceiptNOKey from tb_ReceiptMain order by ID)"),
+                     QStringLiteral("äö1,-,x1"));
+            QCOMPARE(env.scalar("select count(*) from sqlite_master where name in "
+                                "('ux_ReceiptMain_ReceiptNOKey', 'ix_ReceiptMain_SortRemark')"),
+                     QStringLiteral("2"));
+            Database::closeAll();
+        }
+        QVERIFY(ReceiptExists("äÖ1"));
+        QVERIFY(ReceiptExists("X1"));
+        QVERIFY(storeSimple("Äö1", "5") != QStringLiteral("Äö1"));
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
@@ -579,7 +650,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ConvertError, ReceiptEditorFlow::CheckReceipt(entry("000002", "1e9")));
     }
 
-    void fortyFullLinesAreStoredQuickly()
+    void fortyFullLinesAreStored()
     {
         TestEnvironment env;
         ReceiptLinesModel grid;
@@ -587,12 +658,7 @@ private Q_SLOTS:
             fillLine(grid, line, QStringLiteral("产品'%1 规格").arg(line), "个", QString::number(line),
                      "1.25", AmountText(Decimal::fromInt(line) * Decimal::parse("1.25")), "备'注");
         const auto header = ReceiptEditorFlow::CheckReceipt(entry("000001", "1025"));
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(ReceiptEditorFlow::AddReceipt(*header, grid));
-        const qint64 ms = timer.elapsed();
-        qInfo("40 lines stored in %lld ms", ms);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
         QCOMPARE(
             env.scalar("select count(*) || ':' || min([index]) || ':' || max([index]) from tb_ReceiptDetail"),
             QStringLiteral("40:1:40"));

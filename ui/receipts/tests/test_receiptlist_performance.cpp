@@ -7,7 +7,6 @@
 #include "ui/receipts/TfrmPrint.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTableView>
@@ -16,13 +15,6 @@
 namespace {
 
 constexpr int kReceipts = 100000;
-
-/// Bounds are in milliseconds on a debug build; a sanitizer build runs some four times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSlowness = 4;
-#else
-constexpr int kSlowness = 1;
-#endif
 
 /// A database holding 100 000 receipts over some three years.
 void fillStore(const TestEnvironment& env)
@@ -40,8 +32,9 @@ void fillStore(const TestEnvironment& env)
 
 } // namespace
 
-/// The list is what an operator waits for: 100 000 stored receipts under "全部单据" must list
-/// well under a second. The bounds are generous so that a loaded or instrumented machine passes.
+/// A list of 100 000 stored receipts behaves as a short one: counted, listed newest first, sorted
+/// by a heading, every listed receipt deleted at once. How fast is the benchmark's business
+/// (bench/, scripts/bench.sh).
 class TestReceiptListPerformance : public QObject
 {
     Q_OBJECT
@@ -52,27 +45,25 @@ private Q_SLOTS:
         TestEnvironment env;
         fillStore(env);
         ReceiptListModel list;
-        QElapsedTimer timer;
-        timer.start();
         const std::optional<QString> count = FillReceiptList(kFilterAll, list);
-        const qint64 ms = timer.elapsed();
-        qInfo("FillReceiptList of %d receipts: %lld ms", kReceipts, ms);
         QCOMPARE(count, std::optional<QString>(QString::number(kReceipts)));
         QCOMPARE(list.text(0, ReceiptListModel::ReceiptNOColumn), QStringLiteral("0100000"));
-        QVERIFY2(ms < 2000 * kSlowness, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        // Read page by page, in order and by jumps, every row is the one the query order gives.
+        QCOMPARE(list.text(kReceipts - 1, ReceiptListModel::ReceiptNOColumn), QStringLiteral("0000001"));
+        QCOMPARE(list.text(54321, ReceiptListModel::NumberColumn), QStringLiteral("54322"));
+        QCOMPARE(list.text(54321, ReceiptListModel::ReceiptNOColumn), QStringLiteral("0045679"));
+        for (int row = 0; row < kReceipts; row += 997)
+            QCOMPARE(list.text(row, ReceiptListModel::ReceiptNOColumn),
+                     QStringLiteral("%1").arg(kReceipts - row, 7, 10, QLatin1Char('0')));
 
         // Deleting every listed receipt runs as one transaction, not one commit per receipt.
-        QStringList numbers;
-        for (int row = 0; row < list.rowCount(); ++row)
-            numbers << list.text(row, ReceiptListModel::ReceiptNOColumn);
-        timer.restart();
+        const QStringList numbers = list.receiptNumbers();
+        QCOMPARE(numbers.size(), kReceipts);
+        QCOMPARE(numbers.first(), QStringLiteral("0100000"));
         SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"),
                        kPowerAdministrator); // deleting needs the rights
         QVERIFY(DeleteReceipts(numbers));
-        const qint64 deleteMs = timer.elapsed();
-        qInfo("DeleteReceipts of %d receipts: %lld ms", kReceipts, deleteMs);
         QCOMPARE(env.scalar("select count(*) from tb_ReceiptMain"), QStringLiteral("0"));
-        QVERIFY2(deleteMs < 60000 * kSlowness, qPrintable(QStringLiteral("%1 ms").arg(deleteMs)));
     }
 
     void windowListAndSortOf100000Receipts()
@@ -82,30 +73,35 @@ private Q_SLOTS:
         SetCurrentUser(QStringLiteral("admin"), QString(), kPowerAdministrator);
         TfrmPrint window;
         window.resize(1400, 900);
-        QElapsedTimer timer;
-        timer.start();
         window.show(); // fills the list under the stored filter, 全部单据
         QCoreApplication::processEvents();
-        const qint64 showMs = timer.elapsed();
-        qInfo("window shown with %d receipts listed: %lld ms", kReceipts, showMs);
         QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("gbList"))->title(),
                  QStringLiteral("【收据列表】 总数: %1").arg(kReceipts));
-        QVERIFY2(showMs < 3000 * kSlowness, qPrintable(QStringLiteral("%1 ms").arg(showMs)));
 
         auto* grid = window.findChild<QTableView*>(QStringLiteral("sgList"));
-        timer.restart();
+        const QAbstractItemModel* model = grid->model();
+        // The selected receipt stays selected when a heading sorts the list.
+        grid->setCurrentIndex(model->index(2, 1));
+        QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("0099998"));
         grid->horizontalHeader()->setSortIndicator(3, Qt::DescendingOrder);
         QCoreApplication::processEvents();
-        const qint64 sortMs = timer.elapsed();
-        qInfo("sorted by total: %lld ms", sortMs);
-        QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("12465.00"));
-        QVERIFY2(sortMs < 3000 * kSlowness, qPrintable(QStringLiteral("%1 ms").arg(sortMs)));
+        QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("12465.00"));
+        QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("0099998"));
+        QCOMPARE(model->index(grid->currentIndex().row(), 3).data().toString(),
+                 QString::number((99998 % 9973) * 1.25, 'f', 2));
+        // Numbers as numbers, from either end, deep pages included.
+        for (int row = 1; row < kReceipts; row += 1009)
+            QVERIFY(model->index(row - 1, 3).data().toString().toDouble() >=
+                    model->index(row, 3).data().toString().toDouble());
+        grid->horizontalHeader()->setSortIndicator(4, Qt::AscendingOrder);
+        QCOMPARE(model->index(0, 4).data().toString(), QStringLiteral("交款单位0"));
+        QCOMPARE(model->index(kReceipts - 1, 4).data().toString(), QStringLiteral("交款单位99"));
 
-        // Changing the filter refills the list with the rows of that filter.
+        // Changing the filter refills the list newest first.
         auto* filter = window.findChild<QComboBox*>(QStringLiteral("cbListFilter"));
-        timer.restart();
         Q_EMIT filter->activated(0);
-        qInfo("refill: %lld ms", timer.elapsed());
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("0100000"));
+        QCOMPARE(grid->currentIndex().row(), 0);
     }
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+/// One row of the benchmark: the project's way and the bare library's way of doing the same work.
+/// `prepare` runs untimed before every timed run (of either side).
+struct BenchPair
+{
+    QString operation;
+    QString workload;
+    std::function<void()> project;
+    std::function<void()> bare;
+    std::function<void()> prepare = [] {};
+};
+
+/// Runs every pair `repeats` times, project and bare interleaved so that a noisy machine slows
+/// both alike, and prints min and median of both sides and the ratio of the medians.
+class BenchRunner
+{
+public:
+    explicit BenchRunner(int repeats) : m_repeats(repeats) {}
+
+    void add(BenchPair pair) { m_pairs.append(std::move(pair)); }
+    /// Runs the pairs added so far and prints their rows as they finish.
+    void run(bool tsv);
+
+private:
+    struct Result
+    {
+        double projectMin, projectMedian, bareMin, bareMedian;
+    };
+    Result measure(const BenchPair& pair) const;
+
+    int m_repeats;
+    QList<BenchPair> m_pairs;
+};

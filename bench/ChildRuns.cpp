@@ -1,0 +1,141 @@
+#include "bench/ChildRuns.h"
+
+#include "core/common/AppPaths.h"
+#include "core/common/Database.h"
+#include "core/receipts/ReceiptListModel.h"
+#include "core/receipts/ReceiptStore.h"
+#include "ui/common/QtDialogs.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/masterdata/MasterDataScreens.h"
+#include "ui/receipts/PrintingScreens.h"
+#include "ui/receipts/ReceiptScreens.h"
+#include "ui/shell/TfrmMain.h"
+#include "ui/users/TfrmLogin.h"
+#include "ui/users/UserScreens.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTableView>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+
+const char* const kRunNames[] = {"project-start", "bare-start", "list-memory"};
+
+/// Resident and peak memory of this process in MB, from /proc.
+double memoryMb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void waitUntilMapped(QWidget& window)
+{
+    QElapsedTimer patience;
+    patience.start();
+    while ((!window.windowHandle() || !window.windowHandle()->isExposed()) && patience.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(); // the first paint
+}
+
+int projectStart(const QString& folder)
+{
+    // What main() does, up to the first mapped main window.
+    ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ReceiptsApplication::setApplicationName(QStringLiteral("澄川收据通"));
+    AppPaths::setProgramFolder(folder);
+    QtDialogs dialogs;
+    Dialogs::install(&dialogs);
+    Database::checkFile(AppPaths::databasePath());
+    RegisterReceiptScreens();
+    RegisterPrintingScreens();
+    RegisterMasterDataScreens();
+    RegisterUserScreens();
+    {
+        TfrmMain window;
+        TfrmLogin login(&window);
+        window.setLoginWindow(&login);
+        window.createStartScreens();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->availableGeometry());
+        window.showMaximized();
+        waitUntilMapped(window);
+    }
+    Dialogs::install(nullptr);
+    return 0;
+}
+
+int bareStart()
+{
+    ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
+    window.setCentralWidget(new QLabel(QStringLiteral("当前用户: [未登录]  欢迎使用澄川收据通")));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
+    waitUntilMapped(window);
+    return 0;
+}
+
+int listMemory(const QString& folder)
+{
+    AppPaths::setProgramFolder(folder);
+    Database::connection();
+    QTableView view;
+    ReceiptListModel list;
+    view.setModel(&list);
+    view.resize(1400, 700);
+    view.show();
+    waitUntilMapped(view);
+    const double started = memoryMb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<QString> count = FillReceiptList(kFilterAll, list);
+    view.setCurrentIndex(list.index(0, ReceiptListModel::ReceiptNOColumn));
+    view.repaint();
+    const double firstScreenMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%s\t%.1f\t%.1f\t%.1f\n", qPrintable(count.value_or(QStringLiteral("?"))), firstScreenMs,
+                started, memoryMb("VmHWM:"));
+    return count ? 0 : 1;
+}
+
+} // namespace
+
+QString RunChild(ChildRun run, const QString& programFolder)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QLatin1String(kRunNames[int(run)]), programFolder});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        qFatal("the child run %s failed", kRunNames[int(run)]);
+    return QString::fromUtf8(child.readAllStandardOutput());
+}
+
+bool RunAsChild(int argc, char** argv, int* exitCode)
+{
+    if (argc < 4 || qstrcmp(argv[1], "--child") != 0)
+        return false;
+    ReceiptsApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[3]);
+    if (qstrcmp(argv[2], kRunNames[int(ChildRun::ProjectStart)]) == 0)
+        *exitCode = projectStart(folder);
+    else if (qstrcmp(argv[2], kRunNames[int(ChildRun::BareStart)]) == 0)
+        *exitCode = bareStart();
+    else
+        *exitCode = listMemory(folder);
+    return true;
+}

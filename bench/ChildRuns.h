@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+/// Work the benchmark runs in a process of its own: a program start, or a list whose memory is
+/// measured without what earlier pairs left behind.
+enum class ChildRun
+{
+    ProjectStart, ///< the program's start to its mapped main window, direct login on
+    BareStart,    ///< a bare QMainWindow showing a line of Chinese text in the same fonts
+    ListMemory,   ///< 全部单据 in a shown grid: first-screen time and memory
+};
+
+/// Runs the benchmark itself as a child doing `run` on the program folder; answers its output.
+/// Ends the benchmark when the child fails.
+QString RunChild(ChildRun run, const QString& programFolder);
+
+/// The child's side: true when `argv` asks for a child run, which then has run; `exitCode` is set.
+bool RunAsChild(int argc, char** argv, int* exitCode);

@@ -1,0 +1,230 @@
+#include "bench/Operations.h"
+
+#include "bench/BareSqlite.h"
+#include "bench/BenchRunner.h"
+#include "bench/ChildRuns.h"
+#include "bench/Workload.h"
+#include "core/common/Decimal.h"
+#include "core/common/Money.h"
+#include "core/receipts/ReceiptEditorFlow.h"
+#include "core/receipts/ReceiptLinesModel.h"
+#include "core/receipts/ReceiptListModel.h"
+#include "core/receipts/ReceiptReport.h"
+#include "core/receipts/ReceiptStore.h"
+#include "core/report/ReportPainter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const kListSelect = "select ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant, "
+                                "Payee, Remark from tb_ReceiptMain order by ID desc";
+
+/// Keeps the compiler from dropping texts nobody reads.
+volatile qsizetype g_sink = 0;
+
+QString bareText(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(stmt, column), 'f', 2);
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    }
+}
+
+/// The bare list: the rows of the query with every cell's text formed, `limit` rows at most.
+void bareList(const BareSqlite& db, int limit)
+{
+    sqlite3_stmt* count = db.prepare("select count(*) from tb_ReceiptMain");
+    sqlite3_step(count);
+    g_sink = g_sink + sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    const QByteArray sql =
+        limit > 0 ? QByteArray(kListSelect) + " limit " + QByteArray::number(limit) : QByteArray(kListSelect);
+    sqlite3_stmt* stmt = db.prepare(sql.constData());
+    int row = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        g_sink = g_sink + QString::number(++row).size();
+        for (int column = 0; column < 8; ++column)
+            g_sink = g_sink + bareText(stmt, column).size();
+    }
+    sqlite3_finalize(stmt);
+}
+
+void projectList(const Workload& workload, int rows)
+{
+    workload.use();
+    ReceiptListModel list;
+    FillReceiptList(kFilterAll, list);
+    const int shown = rows > 0 ? std::min(rows, list.rowCount()) : list.rowCount();
+    for (int row = 0; row < shown; ++row)
+        for (int column = 0; column < ReceiptListModel::kColumnCount; ++column)
+            g_sink = g_sink + list.text(row, column).size();
+}
+
+std::shared_ptr<ReceiptLinesModel> fortyLines()
+{
+    auto grid = std::make_shared<ReceiptLinesModel>();
+    for (int line = 1; line <= ReceiptLinesModel::kLineCount; ++line) {
+        grid->setCell(line, ReceiptLinesModel::ProductColumn, QStringLiteral("产品%1 规格A").arg(line));
+        grid->setCell(line, ReceiptLinesModel::UnitColumn, QStringLiteral("件"));
+        grid->setCell(line, ReceiptLinesModel::QuantityColumn, QString::number(line));
+        grid->setCell(line, ReceiptLinesModel::PriceColumn, QStringLiteral("1.25"));
+        grid->setCell(line, ReceiptLinesModel::AmountColumn,
+                      AmountText(Decimal::fromInt(line) * Decimal::parse(QStringLiteral("1.25"))));
+        grid->setCell(line, ReceiptLinesModel::RemarkColumn, QStringLiteral("备注"));
+    }
+    return grid;
+}
+
+ReceiptEntry entryOf(const QString& receiptNO)
+{
+    ReceiptEntry e;
+    e.receiptNO = receiptNO;
+    e.date = QDate(2026, 3, 5);
+    e.time = QTime(14, 7, 9);
+    e.payUnit = QStringLiteral("澄川贸易公司");
+    e.payType = QStringLiteral("转账");
+    e.accountant = QStringLiteral("王会计");
+    e.payee = QStringLiteral("李出纳");
+    e.remark = QStringLiteral("办公用品");
+    e.totalMoney = QStringLiteral("1025.00");
+    e.totalMoneyBig = QStringLiteral("壹仟零贰拾伍元整");
+    return e;
+}
+
+/// The same forty lines straight into the tables: one transaction, one prepared statement a table.
+void bareAdd(const BareSqlite& db, const QByteArray& receiptNO)
+{
+    db.exec("begin immediate");
+    sqlite3_stmt* exists = db.prepare("select 1 from tb_ReceiptMain where ReceiptNO = ?");
+    sqlite3_bind_text(exists, 1, receiptNO.constData(), int(receiptNO.size()), SQLITE_STATIC);
+    g_sink = g_sink + sqlite3_step(exists);
+    sqlite3_finalize(exists);
+    sqlite3_stmt* main = db.prepare(
+        "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, "
+        "TotalMoney, TotalMoneyBig, Remark, ReceiptNOKey) values (?, '2026-03-05 14:07:09', '澄川贸易公司', "
+        "'转账', '王会计', '李出纳', 1025, '壹仟零贰拾伍元整', '办公用品', lower(?))");
+    sqlite3_bind_text(main, 1, receiptNO.constData(), int(receiptNO.size()), SQLITE_STATIC);
+    sqlite3_bind_text(main, 2, receiptNO.constData(), int(receiptNO.size()), SQLITE_STATIC);
+    sqlite3_step(main);
+    sqlite3_finalize(main);
+    sqlite3_stmt* line = db.prepare(
+        "insert into tb_ReceiptDetail ([index], ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark, "
+        "Money9, Money8, Money7, Money6, Money5, Money4, Money3, Money2, Money1) "
+        "values (?, ?, ?, '件', 1.25, ?, ?, '备注', '', '', '', '', '', '', ?, ?, ?)");
+    for (int i = 1; i <= 40; ++i) {
+        const QByteArray product = QStringLiteral("产品%1 规格A").arg(i).toUtf8();
+        const QByteArray amount = QByteArray::number(i * 1.25, 'f', 2);
+        sqlite3_bind_int(line, 1, i);
+        sqlite3_bind_text(line, 2, receiptNO.constData(), int(receiptNO.size()), SQLITE_STATIC);
+        sqlite3_bind_text(line, 3, product.constData(), int(product.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(line, 4, i);
+        sqlite3_bind_double(line, 5, i * 1.25);
+        for (int box = 0; box < 3; ++box)
+            sqlite3_bind_text(line, 6 + box, amount.constData() + box, 1, SQLITE_TRANSIENT);
+        sqlite3_step(line);
+        sqlite3_reset(line);
+    }
+    sqlite3_finalize(line);
+    db.exec("commit");
+}
+
+/// The bare PDF: the same texts on the same pages, drawn straight with QPdfWriter.
+void barePdf(const report::PreparedReport& prepared, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QSizeF(prepared.pageWidth, prepared.pageHeight), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter(&writer);
+    const double perMm = 300 / 25.4;
+    bool first = true;
+    for (const report::PreparedPage& page : prepared.pages) {
+        if (!first)
+            writer.newPage();
+        first = false;
+        for (const report::PlacedObject& placed : page.objects) {
+            const report::ReportObject& o = placed.object;
+            if (o.text.isEmpty())
+                continue;
+            QFont font(o.fontFamily);
+            font.setPointSizeF(o.fontSize);
+            painter.setFont(font);
+            const QRectF r(o.rect.x() * perMm, o.rect.y() * perMm, o.rect.width() * perMm,
+                           o.rect.height() * perMm);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, o.text);
+        }
+    }
+}
+
+} // namespace
+
+void AddReceiptListPairs(BenchRunner& runner, const Workload& workload)
+{
+    auto db = std::make_shared<BareSqlite>(workload.databasePath());
+    runner.add({QStringLiteral("list fill, every cell's text formed"), workload.name(),
+                [&workload] { projectList(workload, 0); }, [db] { bareList(*db, 0); }});
+    runner.add({QStringLiteral("list first screen (40 rows), 全部单据"), workload.name(),
+                [&workload] { projectList(workload, 40); }, [db] { bareList(*db, 40); }});
+}
+
+void AddReceiptStorePairs(BenchRunner& runner, const Workload& workload)
+{
+    auto db = std::make_shared<BareSqlite>(workload.databasePath());
+    auto grid = fortyLines();
+    auto serial = std::make_shared<int>(0);
+    runner.add({QStringLiteral("add a 40-line receipt"), workload.name(),
+                [&workload, grid, serial] {
+                    workload.use();
+                    const QString number = QStringLiteral("BP%1").arg(++*serial, 8, 10, QLatin1Char('0'));
+                    const auto header = ReceiptEditorFlow::CheckReceipt(entryOf(number));
+                    if (!header || !ReceiptEditorFlow::AddReceipt(*header, *grid))
+                        qFatal("the project's add failed");
+                },
+                [db, serial] {
+                    bareAdd(*db, QStringLiteral("BB%1").arg(++*serial, 8, 10, QLatin1Char('0')).toUtf8());
+                }});
+}
+
+void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
+{
+    workload.use();
+    const QString number = QStringLiteral("PDF00000040");
+    const auto header = ReceiptEditorFlow::CheckReceipt(entryOf(number));
+    if (!ReceiptExists(number))
+        (void)ReceiptEditorFlow::AddReceipt(*header, *fortyLines());
+    const QString templateName = QStringLiteral("二等分（固定行数）");
+    auto prepared =
+        std::make_shared<report::PreparedReport>(PrepareReceiptReport(templateName, number).prepared);
+    const QString pdf = QDir(workload.programFolder()).filePath(QStringLiteral("receipt.pdf"));
+    runner.add({QStringLiteral("PDF of a 40-line receipt (%1 pages)").arg(prepared->pages.size()),
+                QStringLiteral("1 receipt"),
+                [&workload, templateName, number, pdf] {
+                    workload.use();
+                    QString error;
+                    const ReceiptReport r = PrepareReceiptReport(templateName, number);
+                    if (!r.ok() || !report::ReportPainter::writePdf(r.prepared, pdf, &error))
+                        qFatal("the project's PDF failed");
+                },
+                [prepared, pdf] { barePdf(*prepared, pdf); }});
+}
+
+void AddStartPairs(BenchRunner& runner, const Workload& workload)
+{
+    runner.add({QStringLiteral("start to the mapped main window"), QStringLiteral("direct login"),
+                [&workload] { RunChild(ChildRun::ProjectStart, workload.programFolder()); },
+                [&workload] { RunChild(ChildRun::BareStart, workload.programFolder()); }});
+}

@@ -1,0 +1,63 @@
+#include "bench/Workload.h"
+
+#include "core/common/AppError.h"
+#include "core/common/AppPaths.h"
+#include "core/common/DataFolder.h"
+#include "core/common/Database.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+void exec(const QString& sql)
+{
+    QSqlQuery q(Database::connection());
+    if (!q.exec(sql))
+        throw DatabaseError(q.lastError().text());
+}
+
+} // namespace
+
+Workload::Workload(const QString& root, int receipts)
+    : m_folder(root + QStringLiteral("/receipts-") + QString::number(receipts)), m_receipts(receipts)
+{
+    QDir().mkpath(m_folder);
+    DataFolder::prepare(m_folder, QStringLiteral(RECEIPTS_SHIPPED_DATA));
+    use();
+    // Three years of receipts with the texts the screens write, five lines each.
+    exec(QStringLiteral("begin"));
+    exec(QStringLiteral(
+             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+             "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, "
+             "TotalMoney, TotalMoneyBig, Remark, ReceiptNOKey) "
+             "select printf('SJ%08d', i), datetime('2013-01-01', '+' || (i * 97 % 94000000) || ' seconds'), "
+             "'交款单位' || (i % 500), '现金', '李会计', '王收款', (i % 9973) * 1.25 + 5, '壹佰元整', "
+             "'备注' || (i % 7), printf('sj%08d', i) from n")
+             .arg(receipts));
+    exec(QStringLiteral(
+             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1), "
+             "k(j) as (values (1), (2), (3), (4), (5)) "
+             "insert into tb_ReceiptDetail ([index], ReceiptNO, Product, ProUnit, Price, Num, SubTotal, "
+             "Remark, "
+             "Money1, Money2, Money3, Money4, Money5, Money6, Money7, Money8, Money9) "
+             "select j, printf('SJ%08d', i), '产品' || (i % 300) || ' 规格', '个', 1.25, j, 1.25 * j, '', "
+             "'5', '2', '1', '', '', '', '', '', '' from n, k order by i, j")
+             .arg(receipts));
+    exec(QStringLiteral("commit"));
+}
+
+QString Workload::name() const
+{
+    if (m_receipts >= 1000000 && m_receipts % 1000000 == 0)
+        return QString::number(m_receipts / 1000000) + QLatin1Char('M');
+    if (m_receipts >= 1000 && m_receipts % 1000 == 0)
+        return QString::number(m_receipts / 1000) + QLatin1Char('k');
+    return QString::number(m_receipts);
+}
+
+void Workload::use() const
+{
+    AppPaths::setProgramFolder(m_folder);
+}

@@ -1,0 +1,121 @@
+// The benchmark of the receipt program: see "Benchmark" in the README, run by scripts/bench.sh.
+
+#include "bench/BenchRunner.h"
+#include "bench/ChildRuns.h"
+#include "bench/Operations.h"
+#include "bench/Workload.h"
+#include "core/common/AppPaths.h"
+#include "core/common/Dialogs.h"
+#include "core/users/DirectLogin.h"
+#include "ui/common/ReceiptsApplication.h"
+
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+/// Nothing may wait for an answer in a benchmark: any box the project opens is a failure.
+class NoDialogs : public Dialogs
+{
+public:
+    void message(Kind, const QString& text) override { qFatal("a message box: %s", qPrintable(text)); }
+    bool confirm(const QString& text) override { qFatal("a confirmation: %s", qPrintable(text)); }
+    QString openFile(const FileRequest&) override { return {}; }
+    QString saveFile(const FileRequest&) override { return {}; }
+    bool print(QPrinter*) override { return false; }
+    void openFolder(const QString&) override {}
+};
+
+QList<int> sizesOf(const QString& text)
+{
+    QList<int> sizes;
+    for (QString part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        part = part.trimmed().toLower();
+        int factor = 1;
+        if (part.endsWith(QLatin1Char('k')))
+            factor = 1000;
+        else if (part.endsWith(QLatin1Char('m')))
+            factor = 1000000;
+        if (factor > 1)
+            part.chop(1);
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (ok && n > 0)
+            sizes.append(n * factor);
+    }
+    return sizes;
+}
+
+void printListMemory(const Workload& workload, bool tsv)
+{
+    // receipts, first screen ms, MB after start, peak MB with the list shown
+    const QStringList f =
+        RunChild(ChildRun::ListMemory, workload.programFolder()).trimmed().split(QLatin1Char('\t'));
+    if (f.size() < 4)
+        return;
+    const double added = f.at(3).toDouble() - f.at(2).toDouble();
+    if (tsv)
+        std::printf("list shown: first screen ms / peak MB over start\t%s\t%s\t%.1f\t\n",
+                    qPrintable(workload.name()), qPrintable(f.at(1)), added);
+    else
+        std::printf("list shown in a grid, %-5s first screen %7s ms, memory %6s MB after start, peak %6s MB "
+                    "(+%.1f MB)\n",
+                    qPrintable(workload.name()), qPrintable(f.at(1)), qPrintable(f.at(2)),
+                    qPrintable(f.at(3)), added);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int childExit = 0;
+    if (RunAsChild(argc, argv, &childExit))
+        return childExit;
+
+    ReceiptsApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Times the program's operations against the bare libraries."));
+    parser.addHelpOption();
+    const QCommandLineOption sizesOption(QStringLiteral("sizes"),
+                                         QStringLiteral("Receipts in the workloads, e.g. 1k,10k,100k,1M."),
+                                         QStringLiteral("list"), QStringLiteral("1k,10k,100k"));
+    const QCommandLineOption repeatsOption(QStringLiteral("repeats"), QStringLiteral("Runs of each side."),
+                                           QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption tsvOption(
+        QStringLiteral("tsv"), QStringLiteral("Tab-separated rows: operation, workload, project median ms, "
+                                              "bare median ms, ratio."));
+    parser.addOptions({sizesOption, repeatsOption, tsvOption});
+    parser.process(app);
+    const bool tsv = parser.isSet(tsvOption);
+    const QList<int> sizes = sizesOf(parser.value(sizesOption));
+    BenchRunner runner(std::max(1, parser.value(repeatsOption).toInt()));
+
+    NoDialogs dialogs;
+    Dialogs::install(&dialogs);
+    QTemporaryDir root;
+    std::vector<std::unique_ptr<Workload>> workloads;
+    for (int receipts : sizes) {
+        std::fprintf(stderr, "preparing %d receipts ...\n", receipts);
+        workloads.push_back(std::make_unique<Workload>(root.path(), receipts));
+        const Workload& w = *workloads.back();
+        AddReceiptListPairs(runner, w);
+        AddReceiptStorePairs(runner, w);
+        runner.run(tsv);
+        printListMemory(w, tsv);
+    }
+    if (!workloads.empty()) {
+        const Workload& small = *workloads.front();
+        AddPrintingPairs(runner, small);
+        small.use();
+        WriteDirectLogin(true);
+        AddStartPairs(runner, small);
+        // Statistics and export pairs are added here, on the largest workload.
+        runner.run(tsv);
+    }
+    Dialogs::install(nullptr);
+    return 0;
+}
