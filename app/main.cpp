@@ -7,6 +7,7 @@
 #include "ui/receipts/PrintingScreens.h"
 #include "ui/receipts/ReceiptScreens.h"
 #include "ui/shell/TfrmMain.h"
+#include "ui/statistics/StatisticsScreens.h"
 #include "ui/users/TfrmLogin.h"
 #include "ui/users/UserScreens.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     RegisterPrintingScreens();
     RegisterMasterDataScreens();
     RegisterUserScreens();
+    RegisterStatisticsScreens();
 
     int result = EXIT_SUCCESS;
     {
