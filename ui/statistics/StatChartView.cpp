@@ -1,5 +1,7 @@
 #include "ui/statistics/StatChartView.h"
 
+#include "ui/common/GuardedHandler.h"
+
 #include <QAreaSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -105,7 +107,9 @@ void StatChartView::rebuild()
     int labelWidth = 40;
     for (int i = 0; i < qMin(n, 200); ++i)
         labelWidth = qMax(labelWidth, metrics.horizontalAdvance(m_points.at(i).label) + 12);
+    m_labelWidth = labelWidth;
     const int step = labelStep(labelWidth);
+    m_labelStepUsed = step;
     double low = 0.0;
     double high = 0.0;
     for (const StatPoint& p : m_points) {
@@ -180,7 +184,7 @@ void StatChartView::rebuild()
     marks->setColor(Qt::transparent);
     marks->setBorderColor(Qt::transparent);
     for (int i = 0; i < n; i += step)
-        marks->append(i, m_points.at(i).value);
+        marks->append(i, std::round(m_points.at(i).value * 100.0) / 100.0); // shown to the cent
     marks->setPointLabelsFormat(QStringLiteral("@yPoint"));
     marks->setPointLabelsVisible(true);
     marks->setPointLabelsClipping(false);
@@ -192,6 +196,14 @@ void StatChartView::rebuild()
         marker->setVisible(marker->series() == main && marker->label() == m_title);
     chart->legend()->setAlignment(Qt::AlignTop);
     replaceChart(chart);
+}
+
+void StatChartView::resizeEvent(QResizeEvent* event)
+{
+    QChartView::resizeEvent(event);
+    // The labels are thinned for the width the chart has now.
+    if (m_kind != Pie && !m_points.isEmpty() && labelStep(m_labelWidth) != m_labelStepUsed)
+        RunGuarded([this] { rebuild(); });
 }
 
 void StatChartView::replaceChart(QChart* chart)

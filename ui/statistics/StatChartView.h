@@ -31,6 +31,9 @@ public:
     void showPoints(const QString& title, std::optional<Kind> kind, const QList<StatPoint>& points);
     int pointCount() const { return int(m_points.size()); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
     void replaceChart(QChart* chart);
@@ -40,4 +43,6 @@ private:
     Kind m_kind = Bar;
     QString m_title;
     QList<StatPoint> m_points;
+    int m_labelWidth = 40;
+    int m_labelStepUsed = 0;
 };

@@ -114,24 +114,25 @@ StatConditionPanel::StatConditionPanel(QWidget* parent) : QGroupBox(QStringLiter
     for (int which = StatSettings::ReceiptNO; which < StatSettings::ConditionCount; ++which)
         applyCondition(which, false); // design state: only the date condition ticked
 
-    // The begin date sits in the blank stretch of the date caption, before "至"; the end date
-    // follows the caption.
+    // The begin date sits in the blank stretch of the date caption, before "至", and the end
+    // date after it: the box shows its caption up to the blanks, the editors and "至" follow.
     auto* dateRow = new QWidget(this);
     const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth) +
                           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
-    const QFontMetrics metrics(chkReceiptDate->font());
-    const int captionStart = indicator + metrics.horizontalAdvance(QStringLiteral("开单日期: "));
-    const int blanks = metrics.horizontalAdvance(kDateCaption.mid(6, kDateCaption.size() - 7));
+    chkReceiptDate->setFixedWidth(indicator + 6 +
+                                  chkReceiptDate->fontMetrics().horizontalAdvance(kDateCaption.left(5)));
+    auto* lblTo = new QLabel(kDateCaption.right(1), dateRow);
+    auto* dateLayout = new QHBoxLayout(dateRow);
+    dateLayout->setContentsMargins(0, 0, 0, 0);
+    dateLayout->setSpacing(4);
     chkReceiptDate->setParent(dateRow);
     deBegein->setParent(dateRow);
     deEnd->setParent(dateRow);
-    const QSize checkSize = chkReceiptDate->sizeHint();
-    const int height = qMax(checkSize.height(), deBegein->sizeHint().height());
-    chkReceiptDate->setGeometry(0, (height - checkSize.height()) / 2, checkSize.width(), checkSize.height());
-    deBegein->setGeometry(captionStart, 0, qMax(blanks - 4, 40), height);
-    const int endWidth = qMax(deEnd->sizeHint().width(), 110);
-    deEnd->setGeometry(checkSize.width() + 6, 0, endWidth, height);
-    dateRow->setFixedSize(checkSize.width() + 6 + endWidth, height);
+    deBegein->setMinimumWidth(110);
+    deEnd->setMinimumWidth(110);
+    for (QWidget* w : {static_cast<QWidget*>(chkReceiptDate), static_cast<QWidget*>(deBegein),
+                       static_cast<QWidget*>(lblTo), static_cast<QWidget*>(deEnd)})
+        dateLayout->addWidget(w);
 
     auto* grid = new QGridLayout;
     grid->addWidget(dateRow, 0, 0, 1, 3);

@@ -193,6 +193,8 @@ void TestStatWindows::conditionsAreSharedByBothWindows()
     QCOMPARE(s.panel()->cbShowStyle->currentIndex(), 2);
     // Restored without the change handler: the exports stay enabled.
     QVERIFY(s.panel()->btnExportExcel->isEnabled());
+    s.resize(1200, 800);
+    grab(s, "sale-conditions");
 }
 
 void TestStatWindows::listRunFillsGridAndCaption()
