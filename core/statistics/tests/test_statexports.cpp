@@ -100,6 +100,7 @@ private Q_SLOTS:
     void failuresNameTheFileAndLeaveNothing();
     void cancelLeavesTheOldFile_data();
     void cancelLeavesTheOldFile();
+    void thousandRowsForAnOfficeSuite();
 };
 
 void TestStatExports::xlsxHoldsTheGridTexts()
@@ -224,6 +225,22 @@ void TestStatExports::cancelLeavesTheOldFile()
     // Without cancelling, the file is replaced.
     QVERIFY(run(sampleSheet(5000), path, [](qsizetype, qsizetype) { return true; }));
     QVERIFY(QFile(path).size() > 3);
+}
+
+/// Writes a 1 000-row result in the three forms into the folder RECEIPTS_EXPORT_SAMPLES names, to
+/// be opened by an office suite; the files are read back here as well.
+void TestStatExports::thousandRowsForAnOfficeSuite()
+{
+    const QString folder = qEnvironmentVariable("RECEIPTS_EXPORT_SAMPLES");
+    if (folder.isEmpty())
+        QSKIP("RECEIPTS_EXPORT_SAMPLES names no folder");
+    StatSheet sheet = sampleSheet(1000);
+    sheet.rows[999][2] = u"1234567.89"_s;
+    QVERIFY(ExportXlsx(sheet, folder + u"/收据统计.xlsx"_s));
+    QVERIFY(ExportDocx(sheet, folder + u"/收据统计.docx"_s));
+    QVERIFY(ExportHtml(sheet, folder + u"/收据统计.html"_s));
+    const QByteArray xml = zipEntry(folder + u"/收据统计.docx"_s, "word/document.xml");
+    QCOMPARE(tableTexts(xml, u"tr"_s, u"tc"_s, {u"t"_s}), expectedTexts(sheet));
 }
 
 QTEST_GUILESS_MAIN(TestStatExports)

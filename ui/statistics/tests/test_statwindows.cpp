@@ -3,9 +3,11 @@
 #include "core/statistics/StatSettings.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
+#include "ui/common/ScreenRegistry.h"
 #include "ui/statistics/StatChartView.h"
 #include "ui/statistics/StatConditionPanel.h"
 #include "ui/statistics/StatGridView.h"
+#include "ui/statistics/StatisticsScreens.h"
 #include "ui/statistics/TfrmStatReceipt.h"
 #include "ui/statistics/TfrmStatSale.h"
 
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void exportProposesNameAndWritesFile();
     void exportFailureNamesTheFile();
     void manyPointsThinTheLabels();
+    void bothScreensAreRegistered();
 };
 
 void TestStatWindows::firstShowReadsSettingsAndFillsLists()
@@ -426,6 +429,17 @@ void TestStatWindows::manyPointsThinTheLabels()
         QVERIFY(axis);
         QVERIFY2(axis->count() <= 30, qPrintable(QString::number(axis->count())));
         QVERIFY(axis->count() >= 5);
+    }
+}
+
+void TestStatWindows::bothScreensAreRegistered()
+{
+    RegisterStatisticsScreens();
+    for (const QString& entry : {u"收据统计"_s, u"销量统计"_s}) {
+        const ScreenRegistry::Factory create = ScreenRegistry::find(entry);
+        QVERIFY(create);
+        const std::unique_ptr<QWidget> screen(create());
+        QCOMPARE(screen->windowTitle(), entry);
     }
 }
 
