@@ -34,6 +34,14 @@ void ExportTarget::fail(const QString& why) const
 
 void ExportTarget::commit()
 {
+    // The temporary file was created private; the export gets the rights of the file it replaces,
+    // or those of a new document.
+    const QFileDevice::Permissions rights = QFileInfo::exists(m_path)
+                                                ? QFile::permissions(m_path)
+                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(m_temporary, rights);
     std::error_code error;
     // rename() replaces an existing file in one step: readers see the old or the new file.
     std::filesystem::rename(std::filesystem::path(m_temporary.toStdU16String()),

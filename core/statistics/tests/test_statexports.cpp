@@ -124,6 +124,7 @@ void TestStatExports::xlsxHoldsTheGridTexts()
     QVERIFY(styles.contains(R"(formatCode="0.0")"));
     QVERIFY(styles.contains("<b/>"));
     QVERIFY(xml.contains("<cols>"));
+    QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther); // not left private like a temporary
     QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 1); // no temporary left
 }
 
