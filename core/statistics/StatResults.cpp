@@ -4,6 +4,8 @@
 #include "core/common/Money.h"
 #include "core/statistics/StatStatements.h"
 
+#include <QLocale>
+
 namespace {
 
 /// The field positions of the result set, looked up once per run rather than once per cell.
@@ -14,6 +16,18 @@ QList<int> positions(const ResultSet& rs, const QStringList& fields)
     for (const QString& f : fields)
         at.append(rs.fieldIndex(f));
     return at;
+}
+
+/// A field as text; a summed quantity is written as people add it (0.1 + 0.2 gives 0.3, not the
+/// binary sum's 0.30000000000000004).
+QString fieldText(const QVariant& value, const QString& field)
+{
+    if (value.typeId() == QMetaType::Double) {
+        const QString shortest = QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        if (const std::optional<Decimal> number = Decimal::tryParse(shortest))
+            return number->toString();
+    }
+    return ResultSet::textOf(value, field);
 }
 
 QVariant cellAt(const QVariantList& row, int position)
@@ -36,8 +50,7 @@ QList<QStringList> listRows(const ResultSet& rs, const QStringList& fields, cons
         cells.append(QString::number(++n));
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const QVariant value = cellAt(record, at.at(i));
-            cells.append(twoDecimals.at(i) ? Statistics::TwoDecimals(value)
-                                           : ResultSet::textOf(value, fields.at(i)));
+            cells.append(twoDecimals.at(i) ? Statistics::TwoDecimals(value) : fieldText(value, fields.at(i)));
         }
         rows.append(std::move(cells));
     }

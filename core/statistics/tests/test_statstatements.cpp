@@ -321,6 +321,12 @@ void TestStatStatements::saleGroupsByProductUnitAndPrice()
     QCOMPARE(rows.at(2).mid(1), (QStringList{u"纸"_s, u"张"_s, u"3.5"_s, u"2.00"_s, u"7.00"_s}));
     const QList<StatPoint> points = Statistics::SalePoints({});
     QCOMPARE(points.size(), 3);
+    // Quantities add up as written: 0.1 and 0.2 make 0.3.
+    insertLine(u"C1"_s, u"墨"_s, u"瓶"_s, 1, 0.1);
+    insertLine(u"C2"_s, u"墨"_s, u"瓶"_s, 1, 0.2);
+    const QList<QStringList> withInk = Statistics::SaleList({}).rows;
+    QVERIFY(std::any_of(withInk.begin(), withInk.end(),
+                        [](const QStringList& r) { return r.at(1) == u"墨"_s && r.at(3) == u"0.3"_s; }));
     QCOMPARE(points.at(0).label, u"纸"_s);
 }
 
