@@ -50,6 +50,9 @@ CREATE TABLE tb_ReceiptDetail (
     Money9    TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_ReceiptDetail_ReceiptNO ON tb_ReceiptDetail (ReceiptNO);
+-- Sales statistics read the lines in product, unit and price order from this index alone,
+-- so their group by needs no sorting and no visit to the table.
+CREATE INDEX ix_ReceiptDetail_Sale ON tb_ReceiptDetail (Product, ProUnit, Price, ReceiptNO, Num, SubTotal);
 
 CREATE TABLE tb_Product (
     ID     INTEGER PRIMARY KEY AUTOINCREMENT,

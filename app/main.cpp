@@ -8,6 +8,7 @@
 #include "ui/receipts/PrintingScreens.h"
 #include "ui/receipts/ReceiptScreens.h"
 #include "ui/shell/TfrmMain.h"
+#include "ui/statistics/StatisticsScreens.h"
 #include "ui/users/TfrmLogin.h"
 #include "ui/users/UserScreens.h"
 
@@ -128,6 +129,7 @@ int runProgram(int argc, char** argv)
     RegisterPrintingScreens();
     RegisterMasterDataScreens();
     RegisterUserScreens();
+    RegisterStatisticsScreens();
 
     int result = EXIT_SUCCESS;
     {

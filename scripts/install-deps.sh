@@ -12,6 +12,11 @@ packages=(
   xvfb xauth poppler-utils ccache clang-format
 )
 
+# Optional: an office suite to open the statistics exports (RECEIPTS_OFFICE_CHECK=1).
+if [ "${RECEIPTS_OFFICE_CHECK:-0}" = "1" ]; then
+  packages+=(libreoffice-calc-nogui libreoffice-writer-nogui)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,249 @@
+#include "core/statistics/DocxExport.h"
+#include "core/statistics/ExportTarget.h"
+#include "core/statistics/HtmlExport.h"
+#include "core/statistics/XlsxExport.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <unzip.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+StatSheet sampleSheet(int rows = 3)
+{
+    StatSheet s;
+    s.title = u"收据统计"_s;
+    s.headings = {u"序号"_s, u"交款单位"_s, u"总金额"_s, u"数量"_s};
+    s.widths = {60, 150, 100, 100};
+    s.centred = {true, false, false, false};
+    s.numeric = {true, false, true, true};
+    for (int r = 1; r <= rows; ++r)
+        s.rows.append({QString::number(r), r == 1 ? u"<b>&\" 甲'"_s : u"乙公司"_s, u"-12.50"_s, u"2.5"_s});
+    return s;
+}
+
+/// One file of a zip package, or nothing when it is missing.
+QByteArray zipEntry(const QString& zipPath, const char* name)
+{
+    unzFile zip = unzOpen64(zipPath.toUtf8().constData());
+    if (!zip)
+        return {};
+    QByteArray content;
+    if (unzLocateFile(zip, name, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[8192];
+        int n = 0;
+        while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+            content.append(buffer, n);
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    return content;
+}
+
+/// The texts of the elements named `cell`, each made of the `text` elements inside it, row by row.
+QList<QStringList> tableTexts(const QByteArray& xml, const QString& row, const QString& cell,
+                              const QStringList& text)
+{
+    QList<QStringList> rows;
+    QXmlStreamReader reader(xml);
+    QString current;
+    bool inCell = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QString name = reader.name().toString();
+        if (reader.isStartElement()) {
+            if (name == row)
+                rows.append(QStringList());
+            else if (name == cell && text.isEmpty()) // the cell's own text
+                rows.last().append(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+            else if (name == cell) {
+                inCell = true;
+                current.clear();
+            } else if (inCell && text.contains(name)) {
+                current += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        } else if (reader.isEndElement() && name == cell) {
+            inCell = false;
+            rows.last().append(current);
+        }
+    }
+    [&] { QVERIFY2(!reader.hasError(), qPrintable(reader.errorString())); }();
+    return rows;
+}
+
+QList<QStringList> expectedTexts(const StatSheet& s)
+{
+    QList<QStringList> out{s.headings};
+    out += s.rows;
+    return out;
+}
+
+using Exporter = bool (*)(const StatSheet&, const QString&, const ExportProgress&);
+
+} // namespace
+
+class TestStatExports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void xlsxHoldsTheGridTexts();
+    void docxHoldsOneTableWithTheGrid();
+    void htmlIsEscapedUtf8();
+    void failuresNameTheFileAndLeaveNothing_data();
+    void failuresNameTheFileAndLeaveNothing();
+    void cancelLeavesTheOldFile_data();
+    void cancelLeavesTheOldFile();
+    void thousandRowsForAnOfficeSuite();
+};
+
+void TestStatExports::xlsxHoldsTheGridTexts()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"统计.xlsx"_s);
+    const StatSheet sheet = sampleSheet();
+    QVERIFY(ExportXlsx(sheet, path));
+    const QByteArray xml = zipEntry(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(!xml.isEmpty());
+    // Strings are written inline; numbers as values.
+    QCOMPARE(tableTexts(xml, u"row"_s, u"c"_s, {u"t"_s, u"v"_s}),
+             (QList<QStringList>{sheet.headings,
+                                 {u"1"_s, u"<b>&\" 甲'"_s, u"-12.5"_s, u"2.5"_s},
+                                 {u"2"_s, u"乙公司"_s, u"-12.5"_s, u"2.5"_s},
+                                 {u"3"_s, u"乙公司"_s, u"-12.5"_s, u"2.5"_s}}));
+    QVERIFY(xml.contains(R"(<c r="C2" s=)")); // a number cell, not a string
+    QVERIFY(!xml.contains(R"(<c r="C2" s="3" t="inlineStr")"));
+    const QByteArray styles = zipEntry(path, "xl/styles.xml");
+    QVERIFY(styles.contains(R"(formatCode="0.00")"));
+    QVERIFY(styles.contains(R"(formatCode="0.0")"));
+    QVERIFY(styles.contains("<b/>"));
+    QVERIFY(xml.contains("<cols>"));
+    QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther); // not left private like a temporary
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 1); // no temporary left
+}
+
+void TestStatExports::docxHoldsOneTableWithTheGrid()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"统计.docx"_s);
+    StatSheet sheet = sampleSheet();
+    sheet.widths = {60, 250, 300, 200}; // wider than a portrait page
+    QVERIFY(ExportDocx(sheet, path));
+    const QByteArray xml = zipEntry(path, "word/document.xml");
+    QCOMPARE(tableTexts(xml, u"tr"_s, u"tc"_s, {u"t"_s}), expectedTexts(sheet));
+    QCOMPARE(xml.count("<w:tbl>"), 1);
+    QCOMPARE(xml.count("<w:tblHeader/>"), 1);
+    QCOMPARE(xml.count("<w:jc w:val=\"center\"/>"), 4); // column 0 in every row
+    QVERIFY(xml.contains("w:orient=\"landscape\""));
+    QVERIFY(!zipEntry(path, "[Content_Types].xml").isEmpty());
+    QVERIFY(zipEntry(path, "word/styles.xml").contains("w:eastAsia=\"SimSun\""));
+
+    StatSheet narrow = sampleSheet(1);
+    narrow.widths = {60, 100, 100, 100}; // 360 pixels fit a portrait page
+    QVERIFY(ExportDocx(narrow, path));
+    QVERIFY(!zipEntry(path, "word/document.xml").contains("landscape"));
+}
+
+void TestStatExports::htmlIsEscapedUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"统计.html"_s);
+    const StatSheet sheet = sampleSheet();
+    QVERIFY(ExportHtml(sheet, path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray html = file.readAll();
+    QVERIFY(html.contains("<meta charset=\"utf-8\">"));
+    QVERIFY(html.contains("<title>收据统计</title>"));
+    QVERIFY(!html.contains("<b>&"));
+    // Past the doctype and head, the page is well-formed XML: read its table back.
+    const qsizetype table = html.indexOf("<table>");
+    const QByteArray body = html.mid(table, html.indexOf("</table>") + 8 - table);
+    const QList<QStringList> headings = tableTexts(body, u"tr"_s, u"th"_s, {});
+    const QList<QStringList> cells = tableTexts(body, u"tr"_s, u"td"_s, {});
+    QCOMPARE(headings.at(0), sheet.headings);
+    QVERIFY(html.contains("<th style=\"text-align:center\">序号</th><th>交款单位</th>"));
+    QCOMPARE(cells.mid(1), sheet.rows);
+}
+
+void TestStatExports::failuresNameTheFileAndLeaveNothing_data()
+{
+    QTest::addColumn<void*>("exporter");
+    QTest::newRow("xlsx") << reinterpret_cast<void*>(&ExportXlsx);
+    QTest::newRow("docx") << reinterpret_cast<void*>(&ExportDocx);
+    QTest::newRow("html") << reinterpret_cast<void*>(&ExportHtml);
+}
+
+void TestStatExports::failuresNameTheFileAndLeaveNothing()
+{
+    QFETCH(void*, exporter);
+    const auto run = reinterpret_cast<Exporter>(exporter);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(u"没有的文件夹/统计.out"_s);
+    try {
+        run(sampleSheet(), missing, {});
+        QFAIL("an export into a missing folder must fail");
+    } catch (const ExportError& e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(missing)), qPrintable(e.message()));
+    }
+    // A folder in the way of the file.
+    const QString folder = dir.filePath(u"占用"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY_THROWS_EXCEPTION(ExportError, run(sampleSheet(), folder, {}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+void TestStatExports::cancelLeavesTheOldFile_data()
+{
+    failuresNameTheFileAndLeaveNothing_data();
+}
+
+void TestStatExports::cancelLeavesTheOldFile()
+{
+    QFETCH(void*, exporter);
+    const auto run = reinterpret_cast<Exporter>(exporter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"统计.out"_s);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    int calls = 0;
+    QVERIFY(!run(sampleSheet(5000), path, [&](qsizetype done, qsizetype total) {
+        ++calls;
+        return done < total / 2;
+    }));
+    QVERIFY(calls >= 1);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Without cancelling, the file is replaced.
+    QVERIFY(run(sampleSheet(5000), path, [](qsizetype, qsizetype) { return true; }));
+    QVERIFY(QFile(path).size() > 3);
+}
+
+/// Writes a 1 000-row result in the three forms into the folder RECEIPTS_EXPORT_SAMPLES names, to
+/// be opened by an office suite; the files are read back here as well.
+void TestStatExports::thousandRowsForAnOfficeSuite()
+{
+    const QString folder = qEnvironmentVariable("RECEIPTS_EXPORT_SAMPLES");
+    if (folder.isEmpty())
+        QSKIP("RECEIPTS_EXPORT_SAMPLES names no folder");
+    StatSheet sheet = sampleSheet(1000);
+    sheet.rows[999][2] = u"1234567.89"_s;
+    QVERIFY(ExportXlsx(sheet, folder + u"/收据统计.xlsx"_s));
+    QVERIFY(ExportDocx(sheet, folder + u"/收据统计.docx"_s));
+    QVERIFY(ExportHtml(sheet, folder + u"/收据统计.html"_s));
+    const QByteArray xml = zipEntry(folder + u"/收据统计.docx"_s, "word/document.xml");
+    QCOMPARE(tableTexts(xml, u"tr"_s, u"tc"_s, {u"t"_s}), expectedTexts(sheet));
+}
+
+RECEIPTS_CORE_TEST_MAIN(TestStatExports)
+#include "test_statexports.moc"

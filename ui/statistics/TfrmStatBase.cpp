@@ -1,0 +1,184 @@
+#include "ui/statistics/TfrmStatBase.h"
+
+#include "core/common/Clock.h"
+#include "core/common/Dialogs.h"
+#include "core/statistics/DocxExport.h"
+#include "core/statistics/ExportTarget.h"
+#include "core/statistics/HtmlExport.h"
+#include "core/statistics/XlsxExport.h"
+#include "ui/common/GuardedHandler.h"
+#include "ui/statistics/StatChartView.h"
+#include "ui/statistics/StatConditionPanel.h"
+#include "ui/statistics/StatGridView.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <memory>
+
+TfrmStatBase::TfrmStatBase(const QString& caption, QWidget* parent)
+    : QWidget(parent), dbcht1(new StatChartView), m_panel(new StatConditionPanel),
+      m_result(new QGroupBox(QStringLiteral("统计结果"))), m_splitter(new QSplitter(Qt::Vertical, this))
+{
+    setWindowTitle(caption);
+    m_result->setObjectName(QStringLiteral("gbResult"));
+    m_splitter->setObjectName(QStringLiteral("splitterCondition"));
+    m_splitter->addWidget(m_panel);
+    m_splitter->addWidget(m_result);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_splitter);
+    dbcht1->hide(); // the grid is shown until a chart run
+
+    connectGuarded(m_panel->btnStat, &QPushButton::clicked, this, [this] { btnStatClick(); });
+    connectGuarded(m_panel->btnExportExcel, &QPushButton::clicked, this, [this] { btnExportExcelClick(); });
+    connectGuarded(m_panel->btnExportDoc, &QPushButton::clicked, this, [this] { btnExportDocClick(); });
+    connectGuarded(m_panel->btnExportHtml, &QPushButton::clicked, this, [this] { btnExportHtmlClick(); });
+}
+
+void TfrmStatBase::setResultArea(StatGridView* grid, QWidget* area)
+{
+    m_grid = grid;
+    auto* layout = new QVBoxLayout(m_result);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(area);
+}
+
+void TfrmStatBase::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Loaded when first shown only: returning to the tab keeps conditions and results.
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        RunGuarded([this] { FormShow(); });
+    }
+}
+
+void TfrmStatBase::FormShow()
+{
+    initGrids();
+    m_panel->loadSettings();
+}
+
+void TfrmStatBase::keyPressEvent(QKeyEvent* event)
+{
+    // "统计" is the default button; a button that has the focus takes Enter itself.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused && isAncestorOf(focused) ? focused : m_panel->btnStat;
+        if (target->isEnabled()) {
+            target->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmStatBase::btnStatClick()
+{
+    const StatConditions conditions = m_panel->conditions();
+    const QString style = m_panel->showStyleText();
+    if (style == QStringLiteral("数值显示")) {
+        StatList list = listRun(conditions); // a failed statement ends here, changing nothing
+        m_grid->setRows(std::move(list.rows));
+        m_result->setTitle(list.caption);
+        dbcht1->hide();
+        m_grid->show();
+        return;
+    }
+    dbcht1->showPoints(windowTitle(), StatChartView::kindOf(style), chartRun(conditions));
+    m_grid->hide();
+    dbcht1->show();
+}
+
+void TfrmStatBase::btnExportExcelClick()
+{
+    exportGrid(ExportKind::Excel);
+}
+
+void TfrmStatBase::btnExportDocClick()
+{
+    exportGrid(ExportKind::Word);
+}
+
+void TfrmStatBase::btnExportHtmlClick()
+{
+    exportGrid(ExportKind::Html);
+}
+
+void TfrmStatBase::exportGrid(ExportKind kind)
+{
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("另存为");
+    switch (kind) {
+    case ExportKind::Excel:
+        request.filter = QStringLiteral("Excel文件 (*.xlsx)");
+        request.defaultSuffix = QStringLiteral("xlsx");
+        break;
+    case ExportKind::Word:
+        request.filter = QStringLiteral("Word文件 (*.docx)");
+        request.defaultSuffix = QStringLiteral("docx");
+        break;
+    case ExportKind::Html:
+        request.filter = QStringLiteral("Html文件 (*.html)");
+        request.defaultSuffix = QStringLiteral("html");
+        break;
+    }
+    request.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.fileName = QDir(request.folder)
+                           .filePath(Statistics::ExportFileName(windowTitle(), Clock::today()) +
+                                     QStringLiteral(".") + request.defaultSuffix);
+    const QString path = Dialogs::current().saveFile(request);
+    if (path.trimmed().isEmpty())
+        return;
+
+    // A long export shows its progress after a second and can be cancelled; a cancelled export
+    // leaves nothing behind.
+    std::unique_ptr<QProgressDialog> progressBox;
+    QElapsedTimer clock;
+    clock.start();
+    const ExportProgress progress = [&](qsizetype done, qsizetype total) {
+        if (!progressBox) {
+            if (clock.elapsed() < 1000)
+                return true;
+            progressBox = std::make_unique<QProgressDialog>(QStringLiteral("正在导出……"),
+                                                            QStringLiteral("取消"), 0, int(total), this);
+            progressBox->setWindowTitle(windowTitle());
+            progressBox->setWindowModality(Qt::WindowModal);
+            progressBox->setMinimumDuration(0);
+        }
+        progressBox->setValue(int(done)); // lets the window repaint and the cancel button work
+        return !progressBox->wasCanceled();
+    };
+    const StatSheet sheet = m_grid->sheet(windowTitle(), numericColumns());
+    bool written = false;
+    try {
+        switch (kind) {
+        case ExportKind::Excel:
+            written = ExportXlsx(sheet, path, progress);
+            break;
+        case ExportKind::Word:
+            written = ExportDocx(sheet, path, progress);
+            break;
+        case ExportKind::Html:
+            written = ExportHtml(sheet, path, progress);
+            break;
+        }
+    } catch (const ExportError& e) {
+        progressBox.reset();
+        ShowError(e.message());
+        return;
+    }
+    progressBox.reset();
+    if (written)
+        ShowDone(QStringLiteral("导出成功！"));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/statistics/StatResults.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QSplitter;
+class StatChartView;
+class StatConditionPanel;
+class StatGridView;
+
+/// What both statistics windows share: the condition panel over the result group with a
+/// movable splitter, "统计" with its list and chart runs, and the three exports of the grid.
+/// A window supplies its caption, its grid and its two runs.
+class TfrmStatBase : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TfrmStatBase)
+
+public:
+    StatConditionPanel* panel() const { return m_panel; }
+    QGroupBox* resultGroup() const { return m_result; }
+    StatChartView* chart() const { return dbcht1; }
+    StatGridView* grid() const { return m_grid; }
+
+    void btnStatClick();
+    void btnExportExcelClick();
+    void btnExportDocClick();
+    void btnExportHtmlClick();
+
+protected:
+    TfrmStatBase(const QString& caption, QWidget* parent);
+
+    /// Builds the result area around the grid and the chart (called once by the window).
+    void setResultArea(StatGridView* grid, QWidget* area);
+    virtual StatList listRun(const StatConditions& conditions) = 0;
+    virtual QList<StatPoint> chartRun(const StatConditions& conditions) = 0;
+    /// Which grid columns hold numbers, for the spreadsheet export.
+    virtual QList<bool> numericColumns() const = 0;
+    /// Headings and widths of the grids, written when the window is first shown.
+    virtual void initGrids() = 0;
+    void FormShow();
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    StatChartView* dbcht1;
+
+private:
+    enum class ExportKind
+    {
+        Excel,
+        Word,
+        Html
+    };
+    void exportGrid(ExportKind kind);
+
+    StatConditionPanel* m_panel;
+    QGroupBox* m_result;
+    QSplitter* m_splitter;
+    StatGridView* m_grid = nullptr;
+    bool m_shown = false;
+};

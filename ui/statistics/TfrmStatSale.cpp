@@ -1,0 +1,40 @@
+#include "ui/statistics/TfrmStatSale.h"
+
+#include "ui/statistics/StatChartView.h"
+#include "ui/statistics/StatGridView.h"
+
+#include <QVBoxLayout>
+
+TfrmStatSale::TfrmStatSale(QWidget* parent)
+    : TfrmStatBase(QStringLiteral("销量统计"), parent), sg1(new StatGridView(QStringLiteral("sg1"), true))
+{
+    setObjectName(QStringLiteral("TfrmStatSale"));
+    auto* area = new QWidget;
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sg1);
+    layout->addWidget(dbcht1);
+    setResultArea(sg1, area);
+}
+
+void TfrmStatSale::initGrids()
+{
+    sg1->setColumns({QStringLiteral("序号"), QStringLiteral("产品名称"), QStringLiteral("产品单位"),
+                     QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额")},
+                    {60, 250, 100, 100, 100, 120});
+}
+
+StatList TfrmStatSale::listRun(const StatConditions& conditions)
+{
+    return Statistics::SaleList(conditions);
+}
+
+QList<StatPoint> TfrmStatSale::chartRun(const StatConditions& conditions)
+{
+    return Statistics::SalePoints(conditions);
+}
+
+QList<bool> TfrmStatSale::numericColumns() const
+{
+    return {true, false, false, true, true, true};
+}

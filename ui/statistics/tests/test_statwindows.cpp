@@ -1,0 +1,448 @@
+#include "core/common/Clock.h"
+#include "core/common/IniHelper.h"
+#include "core/statistics/StatSettings.h"
+#include "tests/support/GuiTestMain.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/common/ReceiptsApplication.h"
+#include "ui/common/ScreenRegistry.h"
+#include "ui/statistics/StatChartView.h"
+#include "ui/statistics/StatConditionPanel.h"
+#include "ui/statistics/StatGridView.h"
+#include "ui/statistics/StatisticsScreens.h"
+#include "ui/statistics/TfrmStatReceipt.h"
+#include "ui/statistics/TfrmStatSale.h"
+
+#include <QCategoryAxis>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A program folder with a few receipts, lines and names, the clock at 2026-12-13.
+struct Fixture
+{
+    Fixture()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        env.exec(u"delete from tb_PayUnit"_s);
+        env.exec(u"delete from tb_PayType"_s);
+        env.exec(u"delete from tb_Accountant"_s);
+        env.exec(u"delete from tb_Payee"_s);
+        env.exec(u"insert into tb_PayUnit (Name) values ('澄川电子'), ('<b>&\"')"_s);
+        env.exec(u"insert into tb_PayType (Name) values ('现金'), ('转账')"_s);
+        env.exec(u"insert into tb_Accountant (Name) values ('李会计')"_s);
+        env.exec(u"insert into tb_Payee (Name) values ('王收款')"_s);
+        const char* receipts[][5] = {
+            {"SJ001", "2026-12-01 09:30:00", "澄川电子", "现金", "12.5"},
+            {"SJ002", "2026-11-20 00:00:00", "澄川电子", "转账", "100"},
+            {"SJ003", "2026-12-10 16:05:09", "<b>&\"", "现金", "1.004"},
+            {"SJ004", "2026-09-02 08:00:00", "澄川电子", "现金", "9"},
+        };
+        for (const auto& r : receipts)
+            env.exec(QStringLiteral("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, "
+                                    "Accountant, Payee, TotalMoney, TotalMoneyBig, Remark) values "
+                                    "('%1', '%2', '%3', '%4', '李会计', '王收款', %5, '', '')")
+                         .arg(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]),
+                              QString::fromUtf8(r[2]).replace(u'\'', u"''"_s), QString::fromUtf8(r[3]),
+                              QString::fromUtf8(r[4])));
+        env.exec(
+            u"insert into tb_ReceiptDetail ([index], ReceiptNO, Product, ProUnit, Price, Num, SubTotal, "
+            "Remark) values (1, 'SJ001', '打印纸', '包', 2.5, 5, 12.5, '白色'), "
+            "(1, 'SJ002', '墨盒', '个', 50, 2, 100, ''), (1, 'SJ003', '打印纸', '包', 1.004, 1, 1.004, ''), "
+            "(2, 'SJ001', '笔', '支', 0, 1, 0, '')"_s);
+    }
+    ~Fixture() { Clock::reset(); }
+
+    TestEnvironment env;
+};
+
+void untickAll(StatConditionPanel* p)
+{
+    for (QCheckBox* c :
+         {p->chkReceiptDate, p->chkReceiptNO, p->chkPayUnit, p->chkPayType, p->chkAccountant, p->chkPayee})
+        if (c->isChecked())
+            c->click();
+}
+
+void grab(QWidget& w, const char* name)
+{
+    const QString folder = qEnvironmentVariable("RECEIPTS_SCREENSHOTS");
+    if (!folder.isEmpty())
+        w.grab().save(folder + u"/stats-"_s + QString::fromLatin1(name) + u".png"_s);
+}
+
+void clickRow(QTableView* grid, int row)
+{
+    const QRect r = grid->visualRect(grid->model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+} // namespace
+
+class TestStatWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstShowReadsSettingsAndFillsLists();
+    void designStateBeforeShowing();
+    void conditionsAreSharedByBothWindows();
+    void listRunFillsGridAndCaption();
+    void clickAndKeyboardShowTheReceiptLines();
+    void saleListHasSixColumns();
+    void headingSortsNumbersAndDatesOnlyWithTwoRows();
+    void styleChangeWaitsForStat();
+    void everyChartKind_data();
+    void everyChartKind();
+    void rememberedStyleOutsideTheListKeepsTheKind();
+    void exportProposesNameAndWritesFile();
+    void exportFailureNamesTheFile();
+    void manyPointsThinTheLabels();
+    void bothScreensAreRegistered();
+};
+
+void TestStatWindows::firstShowReadsSettingsAndFillsLists()
+{
+    Fixture f;
+    TfrmStatReceipt w;
+    w.resize(1200, 800);
+    w.show();
+    StatConditionPanel* p = w.panel();
+    QCOMPARE(w.windowTitle(), u"收据统计"_s);
+    QCOMPARE(w.objectName(), u"TfrmStatReceipt"_s);
+    // No keys yet: every condition is ticked and its editors enabled.
+    for (QCheckBox* c :
+         {p->chkReceiptDate, p->chkReceiptNO, p->chkPayUnit, p->chkPayType, p->chkAccountant, p->chkPayee})
+        QVERIFY(c->isChecked());
+    QVERIFY(p->deBegein->isEnabled() && p->cbPayee->isEnabled());
+    QCOMPARE(p->deBegein->date(), QDate(2026, 11, 13));
+    QCOMPARE(p->deEnd->date(), QDate(2026, 12, 13));
+    QCOMPARE(p->deBegein->displayFormat(), u"yyyy/MM/dd"_s);
+    QVERIFY(p->deBegein->calendarPopup());
+    QCOMPARE(p->cbPayUnit->count(), 2);
+    QCOMPARE(p->cbPayUnit->currentText(), u"澄川电子"_s);
+    QCOMPARE(p->cbShowStyle->currentIndex(), 0);
+    QCOMPARE(p->chkReceiptDate->text(), u"开单日期:                       至"_s);
+    QCOMPARE(p->chkAccountant->text(), u"会       计:"_s);
+    QCOMPARE(p->chkPayee->text(), u"收  款  人:"_s);
+    QCOMPARE(p->imgRefreshPayUnit->toolTip(), u"刷新交款单位列表"_s);
+    QCOMPARE(p->imgRefreshPayee->toolTip(), u"刷新收款人列表"_s);
+    QVERIFY(p->btnStat->font().bold());
+    QCOMPARE(w.sgMain->model()->columnCount(), 9);
+    QCOMPARE(w.sgMain->columnWidth(8), 200);
+    QCOMPARE(w.sgDetail->model()->columnCount(), 8);
+    QCOMPARE(w.sgDetail->model()->headerData(7, Qt::Horizontal).toString(), u"明细备注"_s);
+    grab(w, "receipt-conditions");
+
+    // A refresh picture reloads its list and selects the first name again.
+    p->cbPayUnit->setCurrentIndex(1);
+    f.env.exec(u"insert into tb_PayUnit (Name) values ('新单位')"_s);
+    QTest::mouseClick(p->imgRefreshPayUnit, Qt::LeftButton);
+    QCOMPARE(p->cbPayUnit->count(), 3);
+    QCOMPARE(p->cbPayUnit->currentIndex(), 0);
+
+    // Returning to the tab loads nothing again.
+    p->edtReceiptNO->setText(u"SJ001"_s);
+    w.hide();
+    w.show();
+    QCOMPARE(p->edtReceiptNO->text(), u"SJ001"_s);
+    QCOMPARE(p->cbPayUnit->count(), 3);
+}
+
+void TestStatWindows::designStateBeforeShowing()
+{
+    Fixture f;
+    TfrmStatSale w;
+    StatConditionPanel* p = w.panel();
+    QVERIFY(p->chkReceiptDate->isChecked());
+    QVERIFY(!p->chkReceiptNO->isChecked());
+    QVERIFY(!p->edtReceiptNO->isEnabled());
+    QVERIFY(p->btnExportExcel->isEnabled());
+    QVERIFY(w.sg1->isVisibleTo(&w) || !w.isVisible());
+    QVERIFY(!w.chart()->isVisibleTo(&w));
+}
+
+void TestStatWindows::conditionsAreSharedByBothWindows()
+{
+    Fixture f;
+    {
+        TfrmStatReceipt r;
+        r.show();
+        QTest::mouseClick(r.panel()->chkPayee, Qt::LeftButton, {},
+                          QPoint(6, r.panel()->chkPayee->height() / 2));
+        QVERIFY(!r.panel()->cbPayee->isEnabled());
+        QCOMPARE(ReadIniString(u"Main"_s, u"StatPayee"_s, QString()), u"0"_s);
+        r.panel()->cbShowStyle->setCurrentIndex(2);
+        QCOMPARE(ReadIniString(u"Main"_s, u"StatShowStyle"_s, QString()), u"2"_s);
+    }
+    TfrmStatSale s;
+    s.show();
+    QVERIFY(!s.panel()->chkPayee->isChecked());
+    QVERIFY(!s.panel()->cbPayee->isEnabled());
+    QVERIFY(s.panel()->chkPayType->isChecked());
+    QCOMPARE(s.panel()->cbShowStyle->currentIndex(), 2);
+    // Restored without the change handler: the exports stay enabled.
+    QVERIFY(s.panel()->btnExportExcel->isEnabled());
+    s.resize(1200, 800);
+    grab(s, "sale-conditions");
+}
+
+void TestStatWindows::listRunFillsGridAndCaption()
+{
+    Fixture f;
+    TfrmStatReceipt w;
+    w.resize(1200, 800);
+    w.show();
+    untickAll(w.panel());
+    w.panel()->chkReceiptDate->click();
+    QTest::keyClick(w.panel()->deBegein, Qt::Key_Return); // Enter runs "统计"
+    QCOMPARE(w.sgMain->rowCountShown(), 3);               // 2026-11-13 .. 2026-12-13
+    QCOMPARE(w.resultGroup()->title(), u"统计结果 - 记录总数: 3    销售总额: 113.50"_s);
+    QCOMPARE(w.sgMain->text(0, 0), u"1"_s);
+    QCOMPARE(w.sgMain->text(2, 7), u"1.00"_s);
+    QVERIFY(w.sgMain->isVisible());
+    QVERIFY(!w.chart()->isVisible());
+
+    // Hostile text in the number box finds nothing and breaks nothing.
+    w.panel()->chkReceiptNO->click();
+    w.panel()->edtReceiptNO->setText(u"' OR 1=1 --"_s);
+    w.panel()->btnStat->click();
+    QCOMPARE(w.sgMain->rowCountShown(), 0);
+    QCOMPARE(w.resultGroup()->title(), u"统计结果 - 记录总数: 0    销售总额: 0.00"_s);
+    QVERIFY(f.env.dialogs.shown.isEmpty());
+}
+
+void TestStatWindows::clickAndKeyboardShowTheReceiptLines()
+{
+    Fixture f;
+    TfrmStatReceipt w;
+    w.resize(1200, 800);
+    w.show();
+    untickAll(w.panel());
+    w.panel()->btnStat->click();
+    QCOMPARE(w.sgMain->rowCountShown(), 4);
+    clickRow(w.sgMain, 0);
+    QCOMPARE(w.sgDetail->rowCountShown(), 2);
+    QCOMPARE(w.sgDetail->text(0, 2), u"打印纸"_s);
+    QCOMPARE(w.sgDetail->text(0, 5), u"2.50"_s);
+    QCOMPARE(w.sgDetail->text(0, 7), u"白色"_s);
+    grab(w, "receipt-detail");
+    QTest::keyClick(w.sgMain, Qt::Key_Down);
+    QCOMPARE(w.sgDetail->rowCountShown(), 1);
+    QCOMPARE(w.sgDetail->text(0, 1), u"SJ002"_s);
+    // A new run keeps the detail grid as it was.
+    w.panel()->btnStat->click();
+    QCOMPARE(w.sgDetail->text(0, 1), u"SJ002"_s);
+}
+
+void TestStatWindows::saleListHasSixColumns()
+{
+    Fixture f;
+    TfrmStatSale w;
+    w.resize(1200, 800);
+    w.show();
+    QCOMPARE(w.windowTitle(), u"销量统计"_s);
+    untickAll(w.panel());
+    w.panel()->chkPayUnit->click();
+    w.panel()->btnStat->click();
+    QCOMPARE(w.sg1->model()->columnCount(), 6);
+    QCOMPARE(w.sg1->columnWidth(1), 250);
+    QCOMPARE(w.sg1->rowCountShown(), 3); // 澄川电子: 打印纸, 笔, 墨盒
+    QCOMPARE(w.resultGroup()->title(), u"统计结果 - 记录总数: 3    销售总额: 112.50"_s);
+    grab(w, "sale-list");
+}
+
+void TestStatWindows::headingSortsNumbersAndDatesOnlyWithTwoRows()
+{
+    Fixture f;
+    TfrmStatReceipt w;
+    w.resize(1200, 800);
+    w.show();
+    untickAll(w.panel());
+    w.panel()->btnStat->click();
+    QHeaderView* header = w.sgMain->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(7) + 20, header->height() / 2));
+    QCOMPARE(w.sgMain->text(0, 7), u"1.00"_s);
+    QCOMPARE(w.sgMain->text(3, 7), u"100.00"_s); // as numbers, not texts
+    QVERIFY(header->isSortIndicatorShown());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 20, header->height() / 2));
+    QCOMPARE(w.sgMain->text(0, 2), u"2026-09-02 08:00:00"_s);
+    QCOMPARE(w.sgMain->text(1, 2), u"2026-11-20"_s); // a midnight date sorts as a date
+    // The exports write the grid as shown.
+    QCOMPARE(w.grid()->sheet(u"收据统计"_s, {}).rows.at(0).at(1), u"SJ004"_s);
+
+    w.panel()->edtReceiptNO->setText(u"SJ001"_s);
+    w.panel()->chkReceiptNO->click();
+    w.panel()->btnStat->click();
+    QVERIFY(!header->isSortIndicatorShown());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 20, header->height() / 2));
+    QVERIFY(!header->isSortIndicatorShown()); // one row: nothing to sort
+}
+
+void TestStatWindows::styleChangeWaitsForStat()
+{
+    Fixture f;
+    TfrmStatReceipt w;
+    w.resize(1200, 800);
+    w.show();
+    untickAll(w.panel());
+    w.panel()->btnStat->click();
+    const QString caption = w.resultGroup()->title();
+    w.panel()->cbShowStyle->setCurrentIndex(1);
+    QVERIFY(!w.panel()->btnExportExcel->isEnabled());
+    QVERIFY(!w.panel()->btnExportHtml->isEnabled());
+    QVERIFY(w.sgMain->isVisible()); // nothing changes until "统计"
+    w.panel()->btnStat->click();
+    QVERIFY(w.chart()->isVisible());
+    QVERIFY(!w.sgMain->isVisible());
+    QCOMPARE(w.resultGroup()->title(), caption);
+    QCOMPARE(w.chart()->pointCount(), 4);
+    w.panel()->cbShowStyle->setCurrentIndex(0);
+    QVERIFY(w.panel()->btnExportDoc->isEnabled());
+    QVERIFY(w.chart()->isVisible());
+    w.panel()->btnStat->click();
+    QVERIFY(w.sgMain->isVisible());
+    QVERIFY(!w.chart()->isVisible());
+}
+
+void TestStatWindows::everyChartKind_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("sale");
+    const char* names[] = {"bar", "pie", "line", "area", "point"};
+    for (int k = 0; k < 5; ++k) {
+        QTest::addRow("receipt-%s", names[k]) << k + 1 << k << false;
+        QTest::addRow("sale-%s", names[k]) << k + 1 << k << true;
+    }
+}
+
+void TestStatWindows::everyChartKind()
+{
+    QFETCH(int, style);
+    QFETCH(int, kind);
+    QFETCH(bool, sale);
+    Fixture f;
+    std::unique_ptr<TfrmStatBase> w;
+    if (sale)
+        w = std::make_unique<TfrmStatSale>();
+    else
+        w = std::make_unique<TfrmStatReceipt>();
+    w->resize(1200, 800);
+    w->show();
+    untickAll(w->panel());
+    w->panel()->cbShowStyle->setCurrentIndex(style);
+    w->panel()->btnStat->click();
+    QCOMPARE(int(w->chart()->kind()), kind);
+    QCOMPARE(w->chart()->chart()->title(), w->windowTitle());
+    QVERIFY(!w->chart()->chart()->series().isEmpty());
+    QCOMPARE(w->chart()->chart()->series().constFirst()->name(), w->windowTitle());
+    grab(*w, qPrintable(QString::fromLatin1(QTest::currentDataTag())));
+}
+
+void TestStatWindows::rememberedStyleOutsideTheListKeepsTheKind()
+{
+    Fixture f;
+    WriteIniInteger(u"Main"_s, u"StatShowStyle"_s, 9);
+    TfrmStatReceipt w;
+    w.show();
+    QCOMPARE(w.panel()->cbShowStyle->currentIndex(), -1);
+    w.panel()->btnStat->click();
+    QVERIFY(w.chart()->isVisible()); // a chart run of the kind the chart has
+    QCOMPARE(w.chart()->kind(), StatChartView::Bar);
+}
+
+void TestStatWindows::exportProposesNameAndWritesFile()
+{
+    Fixture f;
+    TfrmStatReceipt w;
+    w.show();
+    untickAll(w.panel());
+    w.panel()->btnStat->click();
+    QTemporaryDir out;
+    const QString path = out.filePath(u"结果.xlsx"_s);
+    f.env.dialogs.fileAnswers.enqueue(path);
+    QTest::mouseClick(w.panel()->btnExportExcel, Qt::LeftButton);
+    const Dialogs::FileRequest request = f.env.dialogs.fileRequests.constLast();
+    QCOMPARE(QFileInfo(request.fileName).fileName(), u"收据统计(统计时间2026年12月13日).xlsx"_s);
+    QCOMPARE(request.folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(request.defaultSuffix, u"xlsx"_s);
+    QCOMPARE(request.filter, u"Excel文件 (*.xlsx)"_s);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Done), QStringList{u"导出成功！"_s});
+
+    f.env.dialogs.fileAnswers.enqueue(out.filePath(u"结果.html"_s));
+    QTest::mouseClick(w.panel()->btnExportHtml, Qt::LeftButton);
+    QFile html(out.filePath(u"结果.html"_s));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QByteArray page = html.readAll();
+    QVERIFY(page.contains("&lt;b&gt;&amp;&quot;"));
+    QVERIFY(page.contains("SJ004"));
+    // A cancelled dialog writes nothing and says nothing.
+    f.env.dialogs.clear();
+    QTest::mouseClick(w.panel()->btnExportDoc, Qt::LeftButton);
+    QVERIFY(f.env.dialogs.shown.isEmpty());
+}
+
+void TestStatWindows::exportFailureNamesTheFile()
+{
+    Fixture f;
+    TfrmStatSale w;
+    w.show();
+    QTemporaryDir out;
+    const QString path = out.filePath(u"没有/结果.docx"_s);
+    f.env.dialogs.fileAnswers.enqueue(path);
+    QTest::mouseClick(w.panel()->btnExportDoc, Qt::LeftButton);
+    QVERIFY(f.env.dialogs.texts(Dialogs::Kind::Done).isEmpty());
+    const QStringList errors = f.env.dialogs.texts(Dialogs::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.at(0).contains(QDir::toNativeSeparators(path)), qPrintable(errors.at(0)));
+}
+
+void TestStatWindows::manyPointsThinTheLabels()
+{
+    StatChartView chart;
+    chart.resize(1000, 600);
+    QList<StatPoint> points;
+    for (int i = 0; i < 10000; ++i)
+        points.append(
+            {QStringLiteral("2026-12-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), double(i % 97)});
+    for (StatChartView::Kind kind : {StatChartView::Bar, StatChartView::Line, StatChartView::Point}) {
+        chart.showPoints(u"收据统计"_s, kind, points);
+        const auto* axis = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).constFirst());
+        QVERIFY(axis);
+        QVERIFY2(axis->count() <= 30, qPrintable(QString::number(axis->count())));
+        QVERIFY(axis->count() >= 5);
+    }
+}
+
+void TestStatWindows::bothScreensAreRegistered()
+{
+    RegisterStatisticsScreens();
+    for (const QString& entry : {u"收据统计"_s, u"销量统计"_s}) {
+        const ScreenRegistry::Factory create = ScreenRegistry::find(entry);
+        QVERIFY(create);
+        const std::unique_ptr<QWidget> screen(create());
+        QCOMPARE(screen->windowTitle(), entry);
+    }
+}
+
+RECEIPTS_GUI_TEST_MAIN(TestStatWindows)
+#include "test_statwindows.moc"
