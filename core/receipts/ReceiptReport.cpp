@@ -83,3 +83,36 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
     result.prepared = prepareReport(result.layout, data);
     return result;
 }
+
+bool ReceiptExists(const QString& receiptNO)
+{
+    const ReportDataSource main = sourceOf(kDsMain, Statement{" select ReceiptNO ", " from tb_ReceiptMain "}
+                                                        .line(" where ReceiptNO = ? ")
+                                                        .bind(receiptNO));
+    return main.rowCount() > 0;
+}
+
+ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringList& receiptNOs)
+{
+    ReceiptReport batch;
+    QStringList unknown;
+    for (const QString& receiptNO : receiptNOs)
+        if (!ReceiptExists(receiptNO))
+            unknown.append(receiptNO);
+    if (!unknown.isEmpty()) {
+        batch.error = QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
+        return batch;
+    }
+    for (const QString& receiptNO : receiptNOs) {
+        ReceiptReport one = PrepareReceiptReport(templateName, receiptNO);
+        if (!one.ok()) {
+            batch.error = one.error;
+            batch.prepared = PreparedReport();
+            return batch;
+        }
+        batch.layout = one.layout;
+        if (!one.prepared.pages.isEmpty())
+            batch.prepared.append(one.prepared);
+    }
+    return batch;
+}
