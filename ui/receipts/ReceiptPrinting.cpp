@@ -2,15 +2,23 @@
 
 #include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
+#include "core/common/IniHelper.h"
 #include "core/receipts/ReceiptReport.h"
 #include "ui/receipts/SearchFileHelper.h"
 #include "ui/report/ReportOutput.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <algorithm>
 
 namespace {
 
 const QString kTemplateExtension = QStringLiteral(".fr3");
+const QString kSection = QStringLiteral("Main");
+const QString kKeyTemplateIndex = QStringLiteral("ReceiptTemplateIndex");
+const QString kKeyTemplateName = QStringLiteral("ReceiptTemplateName");
 
 } // namespace
 
@@ -26,9 +34,46 @@ void FillTemplateGrid(QStandardItemModel* grid)
     SearchFilesToGrid(AppPaths::templateFolder(), grid, true, kTemplateExtension);
 }
 
+void RestoreTemplateChoice(QComboBox* box)
+{
+    // The name wins while its file exists: a template added to the folder shifts the indexes.
+    const QString name = ReadIniString(kSection, kKeyTemplateName, QString());
+    const int byName = name.isEmpty() ? -1 : box->findText(name, Qt::MatchExactly);
+    if (byName >= 0 && QFileInfo::exists(TemplateFilePath(name))) {
+        box->setCurrentIndex(byName);
+        return;
+    }
+    box->setCurrentIndex(ReadIniInteger(kSection, kKeyTemplateIndex, 0));
+}
+
+void RememberTemplateChoice(const QComboBox* box)
+{
+    WriteIniInteger(kSection, kKeyTemplateIndex, box->currentIndex());
+    WriteIniString(kSection, kKeyTemplateName, box->currentText());
+}
+
+QStringList SelectedReceiptNumbers(const QAbstractItemView* list, int column)
+{
+    QModelIndexList rows =
+        list->selectionModel() ? list->selectionModel()->selectedRows(column) : QModelIndexList();
+    if (rows.isEmpty() && list->currentIndex().isValid())
+        rows.append(list->currentIndex().siblingAtColumn(column));
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList numbers;
+    for (const QModelIndex& index : std::as_const(rows))
+        numbers.append(index.data().toString());
+    return numbers;
+}
+
 void PrintReceipt(QWidget* parent, const QString& templateName, const QString& receiptNO, bool preview)
 {
-    const ReceiptReport receipt = PrepareReceiptReport(templateName, receiptNO);
+    PrintReceipts(parent, templateName, {receiptNO}, preview);
+}
+
+void PrintReceipts(QWidget* parent, const QString& templateName, const QStringList& receiptNOs, bool preview)
+{
+    const ReceiptReport receipt = PrepareReceiptsReport(templateName, receiptNOs);
     if (!receipt.ok()) {
         ShowError(receipt.error);
         return;

@@ -53,7 +53,6 @@ using C = ReceiptLinesModel;
 
 const QString kSection = QStringLiteral("Main");
 const QString kKeyListFilter = QStringLiteral("ReceiptListFilter");
-const QString kKeyTemplateIndex = QStringLiteral("ReceiptTemplateIndex");
 const QString kListCaption = QStringLiteral("【收据列表】 总数: ");
 
 QLabel* label(const QString& text, QWidget* buddy)
@@ -374,7 +373,7 @@ void TfrmPrint::buildListArea()
     sgList->setToolTip(QStringLiteral("双击修改收据"));
     sgList->setModel(m_listProxy);
     sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgList->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgList->setTabKeyNavigation(false);
     sgList->verticalHeader()->hide();
@@ -459,7 +458,7 @@ void TfrmPrint::FormShow()
     FillNameCombo(QStringLiteral("tb_Remark"), cbRemarkMain);
     // Selecting the stored entries runs no change handler: those react to the operator only.
     FillTemplateCombo(cbTemplate);
-    cbTemplate->setCurrentIndex(ReadIniInteger(kSection, kKeyTemplateIndex, 0));
+    RestoreTemplateChoice(cbTemplate);
     cbListFilter->setCurrentIndex(ReadIniInteger(kSection, kKeyListFilter, 0));
     InitReceiptGrids();
     sgAdd->setCurrentIndex(m_lines->index(0, C::ProductColumn));
@@ -812,7 +811,8 @@ void TfrmPrint::mnDeleteAllReceiptClick()
 
 void TfrmPrint::cbTemplateChange(int index)
 {
-    WriteIniInteger(kSection, kKeyTemplateIndex, index);
+    Q_UNUSED(index)
+    RememberTemplateChoice(cbTemplate);
 }
 
 void TfrmPrint::cbTemplateDropDown()
@@ -822,10 +822,10 @@ void TfrmPrint::cbTemplateDropDown()
 
 void TfrmPrint::printSelected(bool preview)
 {
-    const QString receiptNO = selectedReceiptNO();
-    if (receiptNO.isEmpty()) {
+    const QStringList receiptNOs = SelectedReceiptNumbers(sgList, ReceiptListModel::ReceiptNOColumn);
+    if (receiptNOs.isEmpty()) {
         ShowTip(QStringLiteral("请先选择要打印的收据"));
         return;
     }
-    PrintReceipt(this, cbTemplate->currentText(), receiptNO, preview);
+    PrintReceipts(this, cbTemplate->currentText(), receiptNOs, preview);
 }

@@ -4,6 +4,7 @@
 #include "core/common/Dialogs.h"
 #include "core/report/ReportFile.h"
 #include "ui/report/DesignerCanvas.h"
+#include "ui/report/ModalRunner.h"
 #include "ui/report/TextObjectDialog.h"
 
 #include <QAction>
@@ -184,7 +185,7 @@ void ReportDesigner::editText(int band, int object)
 {
     ReportObject& target = m_report.bands[band].objects[object];
     TextObjectDialog dialog(target, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ModalRunner::exec(dialog) != QDialog::Accepted)
         return;
     target = dialog.result();
     m_canvas->layoutChanged();

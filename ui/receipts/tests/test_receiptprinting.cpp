@@ -3,6 +3,7 @@
 #include "core/receipts/tests/ReceiptFixture.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/ReceiptPrinting.h"
+#include "ui/report/ModalRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -42,21 +42,21 @@ private:
     ScriptedDialogs& m_inner;
 };
 
-/// Runs `act` while watching for the preview window; `inside` runs on the open preview, which is then closed.
+/// Runs `act`; when it opens the preview window, `inside` runs on it, and the preview is then closed.
 bool withPreview(const std::function<void()>& act, const std::function<void(QPrintPreviewDialog*)>& inside)
 {
     bool seen = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-            watch.stop();
-            seen = true;
-            inside(preview);
-            preview->reject();
-        }
+    report::ScriptedModalRunner runner;
+    runner.handlers.append([&](QDialog& dialog) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        if (preview == nullptr)
+            return int(QDialog::Rejected);
+        seen = true;
+        preview->show();
+        inside(preview);
+        preview->reject();
+        return int(QDialog::Rejected);
     });
-    watch.start();
     act();
     return seen;
 }

@@ -6,6 +6,7 @@
 #include "ui/receipts/ReceiptPrinting.h"
 #include "ui/receipts/SearchFileHelper.h"
 #include "ui/receipts/TfrmTemplate.h"
+#include "ui/report/ModalRunner.h"
 #include "ui/report/ReportDesigner.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -73,9 +73,9 @@ private Q_SLOTS:
         TestEnvironment env;
         const QString folder = env.dataFolder() + QStringLiteral("/Listing");
         const QStringList expected = fillAwkwardFolder(folder);
-        // The folder's own order is kept; only the set of names is fixed.
+        // Sorted by name, whatever order the folder yields them in.
         const QStringList names = ListFolderFiles(folder, true, QStringLiteral(".fr3"));
-        QCOMPARE(sorted(names), sorted(expected));
+        QCOMPARE(names, sorted(expected));
         QCOMPARE(
             sorted(ListFolderFiles(folder, false, QStringLiteral(".fr3"))),
             sorted({QStringLiteral("收据.fr3"), QStringLiteral("a.fr3.fr3"), QStringLiteral(".hidden.fr3")}));
@@ -186,21 +186,16 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
 
         QString opened;
+        report::ScriptedModalRunner runner;
         const auto openRow = [&](int r, bool byKey = false) {
             opened = QStringLiteral("<no designer>");
-            // Waits for the modal designer, notes its file and closes it.
-            QTimer watch;
-            watch.setInterval(10);
-            QObject::connect(&watch, &QTimer::timeout, [&opened, &watch] {
-                if (auto* designer =
-                        qobject_cast<report::ReportDesigner*>(QApplication::activeModalWidget())) {
+            // The designer opens through the modal runner: note its file and close it.
+            runner.handlers.append([&opened](QDialog& dialog) {
+                if (auto* designer = qobject_cast<report::ReportDesigner*>(&dialog))
                     opened =
                         designer->fileName().isEmpty() ? QStringLiteral("<empty>") : designer->fileName();
-                    watch.stop();
-                    designer->reject();
-                }
+                return int(QDialog::Rejected);
             });
-            watch.start();
             sg->setCurrentIndex(window.gridModel()->index(r, 1));
             if (byKey) {
                 sg->setFocus();

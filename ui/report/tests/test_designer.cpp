@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/report/DesignerCanvas.h"
+#include "ui/report/ModalRunner.h"
 #include "ui/report/ReportDesigner.h"
 #include "ui/report/TextObjectDialog.h"
 
@@ -14,7 +15,6 @@
 #include <QFontComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 
 using namespace report;
 
@@ -186,19 +186,17 @@ private Q_SLOTS:
         const QString textName = designer.report().bands.at(band).objects.at(text).name;
 
         // Double-click opens the edit box; its values come back into the object.
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, [&watch] {
-            if (auto* box = qobject_cast<TextObjectDialog*>(QApplication::activeModalWidget())) {
-                watch.stop();
-                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
-                    ->setPlainText(QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
-                box->findChild<QCheckBox*>(QStringLiteral("chkBold"))->setChecked(true);
-                box->findChild<QComboBox*>(QStringLiteral("cbHAlign"))->setCurrentIndex(2);
-                box->accept();
-            }
+        ScriptedModalRunner runner;
+        runner.handlers.append([](QDialog& dialog) {
+            auto* box = qobject_cast<TextObjectDialog*>(&dialog);
+            if (box == nullptr)
+                return int(QDialog::Rejected);
+            box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
+                ->setPlainText(QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
+            box->findChild<QCheckBox*>(QStringLiteral("chkBold"))->setChecked(true);
+            box->findChild<QComboBox*>(QStringLiteral("cbHAlign"))->setCurrentIndex(2);
+            return int(QDialog::Accepted);
         });
-        watch.start();
         const QPoint at = canvas->objectCenter(band, text);
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
         QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
@@ -249,17 +247,14 @@ private Q_SLOTS:
         int object = -1;
         QVERIFY(locate(designer.report(), QStringLiteral("MemoCaption"), &band, &object));
         canvas->select(band, object);
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, [&watch] {
-            if (auto* box = qobject_cast<TextObjectDialog*>(QApplication::activeModalWidget())) {
-                watch.stop();
-                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
-                    ->setPlainText(QStringLiteral("收 据"));
-                box->accept();
-            }
+        ScriptedModalRunner runner;
+        runner.handlers.append([](QDialog& dialog) {
+            auto* box = qobject_cast<TextObjectDialog*>(&dialog);
+            if (box == nullptr)
+                return int(QDialog::Rejected);
+            box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))->setPlainText(QStringLiteral("收 据"));
+            return int(QDialog::Accepted);
         });
-        watch.start();
         QTest::keyClick(canvas, Qt::Key_Return);
         QCOMPARE(designer.report().bands.at(band).objects.at(object).text, QStringLiteral("收 据"));
 
