@@ -2,6 +2,7 @@
 
 #include "core/common/AdoHelper.h"
 #include "core/common/AppPaths.h"
+#include "core/receipts/ReceiptStore.h"
 #include "core/report/ReportFile.h"
 #include "core/report/ReportPreparer.h"
 
@@ -82,14 +83,6 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
         LoadLogoPicture(result.layout, setting->text(0, QStringLiteral("Logo")));
     result.prepared = prepareReport(result.layout, data);
     return result;
-}
-
-bool ReceiptExists(const QString& receiptNO)
-{
-    const ReportDataSource main = sourceOf(kDsMain, Statement{" select ReceiptNO ", " from tb_ReceiptMain "}
-                                                        .line(" where ReceiptNO = ? ")
-                                                        .bind(receiptNO));
-    return main.rowCount() > 0;
 }
 
 ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringList& receiptNOs)

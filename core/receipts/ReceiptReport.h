@@ -42,6 +42,3 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
 /// Several stored receipts on one template, in the order given, as the pages of one print job.
 /// A number without a stored receipt is named in the error and nothing is prepared.
 ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringList& receiptNOs);
-
-/// Whether a receipt of that number is stored.
-bool ReceiptExists(const QString& receiptNO);

@@ -46,10 +46,10 @@ void RestoreTemplateChoice(QComboBox* box)
     box->setCurrentIndex(ReadIniInteger(kSection, kKeyTemplateIndex, 0));
 }
 
-void RememberTemplateChoice(const QComboBox* box)
+void RememberTemplateChoice(const QComboBox* box, int index)
 {
-    WriteIniInteger(kSection, kKeyTemplateIndex, box->currentIndex());
-    WriteIniString(kSection, kKeyTemplateName, box->currentText());
+    WriteIniInteger(kSection, kKeyTemplateIndex, index);
+    WriteIniString(kSection, kKeyTemplateName, box->itemText(index));
 }
 
 QStringList SelectedReceiptNumbers(const QAbstractItemView* list, int column)

@@ -18,8 +18,8 @@ void FillTemplateGrid(QStandardItemModel* grid);
 /// Selects the remembered template: by its name while that template still exists, else by the
 /// remembered index. Runs no change handler.
 void RestoreTemplateChoice(QComboBox* box);
-/// Remembers the box's choice: its name and its index.
-void RememberTemplateChoice(const QComboBox* box);
+/// Remembers the entry `index` of the box as the choice: its name and its index.
+void RememberTemplateChoice(const QComboBox* box, int index);
 
 /// The receipt numbers of the list's selected rows, in the order the list shows them; the current
 /// row's alone when nothing is selected. `column` holds the number.

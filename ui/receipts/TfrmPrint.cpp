@@ -811,8 +811,7 @@ void TfrmPrint::mnDeleteAllReceiptClick()
 
 void TfrmPrint::cbTemplateChange(int index)
 {
-    Q_UNUSED(index)
-    RememberTemplateChoice(cbTemplate);
+    RememberTemplateChoice(cbTemplate, index);
 }
 
 void TfrmPrint::cbTemplateDropDown()

@@ -1,4 +1,5 @@
 #include "core/common/AppPaths.h"
+#include "core/common/IniHelper.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
@@ -133,6 +134,27 @@ private Q_SLOTS:
         for (int i = 0; i < box.count(); ++i)
             QVERIFY(QFile::exists(AppPaths::templateFolder() + QLatin1Char('/') + box.itemText(i) +
                                   QStringLiteral(".fr3")));
+    }
+
+    /// The chosen template is remembered by name beside its index; the name wins while its file exists.
+    void templateChoiceIsRememberedByName()
+    {
+        TestEnvironment env;
+        QComboBox box;
+        FillTemplateCombo(&box);
+        box.setCurrentIndex(box.findText(QStringLiteral("二等分（自适应行数）")));
+        RememberTemplateChoice(&box, box.currentIndex());
+        // A template added to the folder shifts the indexes; the name still finds the choice.
+        touch(AppPaths::templateFolder() + QStringLiteral("/0 新模板.fr3"));
+        FillTemplateCombo(&box);
+        RestoreTemplateChoice(&box);
+        QCOMPARE(box.currentText(), QStringLiteral("二等分（自适应行数）"));
+        // Once its file is gone the index stands.
+        const int index = ReadIniInteger(QStringLiteral("Main"), QStringLiteral("ReceiptTemplateIndex"), -1);
+        QVERIFY(QFile::remove(AppPaths::templateFolder() + QStringLiteral("/二等分（自适应行数）.fr3")));
+        FillTemplateCombo(&box);
+        RestoreTemplateChoice(&box);
+        QCOMPARE(box.currentIndex(), index);
     }
 
     void templateWindow()
