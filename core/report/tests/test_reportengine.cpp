@@ -1,8 +1,10 @@
+#include "core/report/PrinterCalibration.h"
 #include "core/report/ReportExpression.h"
 #include "core/report/ReportFile.h"
 #include "core/report/ReportPainter.h"
 #include "core/report/ReportPreparer.h"
 #include "core/report/TextFit.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <QGuiApplication>
