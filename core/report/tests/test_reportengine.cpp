@@ -400,6 +400,24 @@ private Q_SLOTS:
         }
     }
 
+    /// Each printer keeps its own offset, whatever characters its name holds.
+    void calibrationIsKeptPerPrinter()
+    {
+        TestEnvironment env;
+        const QString odd = QStringLiteral("HP LaserJet=1 [财务];二楼");
+        const QString dotMatrix = QStringLiteral("Epson LQ-630K");
+        QVERIFY(ReadPrinterOffset(odd).isNull());
+        QVERIFY(WritePrinterOffset(odd, PrinterOffset{12, -7}));
+        QVERIFY(WritePrinterOffset(dotMatrix, PrinterOffset{-3, 25}));
+        QCOMPARE(ReadPrinterOffset(odd), (PrinterOffset{12, -7}));
+        QCOMPARE(ReadPrinterOffset(dotMatrix), (PrinterOffset{-3, 25}));
+        QCOMPARE(ReadPrinterOffset(dotMatrix).millimetres(), QPointF(-0.3, 2.5));
+        QVERIFY(ReadPrinterOffset(QStringLiteral("Epson")).isNull());
+        QFile ini(env.dataFolder() + QStringLiteral("/Config.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(ini.readAll()).contains(QStringLiteral("[PrinterCalibration]")));
+    }
+
     /// The scanned form is for the designer only: it never reaches paper or a PDF file.
     void backgroundIsNeverPrinted()
     {
