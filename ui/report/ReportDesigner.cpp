@@ -78,8 +78,9 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
 
     auto* toolbar = new QToolBar;
     const auto action = [this, toolbar](const QString& text, const QString& name, auto slot) {
-        QAction* a = toolbar->addAction(text, this, slot);
+        QAction* a = toolbar->addAction(text);
         a->setObjectName(name);
+        connectGuarded(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
         return a;
     };
     action(QStringLiteral("保存"), QStringLiteral("actSave"), &ReportDesigner::save)
