@@ -5,6 +5,7 @@
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/masterdata/MasterDataScreens.h"
+#include "ui/receipts/CommandLinePrinting.h"
 #include "ui/receipts/PrintingScreens.h"
 #include "ui/receipts/ReceiptScreens.h"
 #include "ui/shell/TfrmMain.h"
@@ -99,6 +100,8 @@ namespace {
 
 int runProgram(int argc, char** argv)
 {
+    if (IsCommandLinePrinting(argc, argv))
+        return RunCommandLinePrinting(argc, argv);
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "没有可用的图形显示（未设置 DISPLAY）。请在桌面环境中运行，或使用 xvfb-run。\n"

@@ -2,6 +2,7 @@
 
 #include "core/common/AdoHelper.h"
 #include "core/common/AppPaths.h"
+#include "core/receipts/ReceiptStore.h"
 #include "core/report/ReportFile.h"
 #include "core/report/ReportPreparer.h"
 
@@ -82,4 +83,29 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
         LoadLogoPicture(result.layout, setting->text(0, QStringLiteral("Logo")));
     result.prepared = prepareReport(result.layout, data);
     return result;
+}
+
+ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringList& receiptNOs)
+{
+    ReceiptReport batch;
+    QStringList unknown;
+    for (const QString& receiptNO : receiptNOs)
+        if (!ReceiptExists(receiptNO))
+            unknown.append(receiptNO);
+    if (!unknown.isEmpty()) {
+        batch.error = QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
+        return batch;
+    }
+    for (const QString& receiptNO : receiptNOs) {
+        ReceiptReport one = PrepareReceiptReport(templateName, receiptNO);
+        if (!one.ok()) {
+            batch.error = one.error;
+            batch.prepared = PreparedReport();
+            return batch;
+        }
+        batch.layout = one.layout;
+        if (!one.prepared.pages.isEmpty())
+            batch.prepared.append(one.prepared);
+    }
+    return batch;
 }

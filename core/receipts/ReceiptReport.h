@@ -5,6 +5,7 @@
 #include "core/report/ReportModel.h"
 
 #include <QString>
+#include <QStringList>
 
 /// The names under which a receipt's data reach its template, in the order they are registered.
 inline const QString kDsSetting = QStringLiteral("frxDsSetting");
@@ -37,3 +38,7 @@ void LoadLogoPicture(report::Report& layout, const QString& logoPath);
 /// and prepares the pages. A missing template gives an empty report without an error; a template
 /// that cannot be read, or that names data sources the receipt does not have, gives an error.
 ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO);
+
+/// Several stored receipts on one template, in the order given, as the pages of one print job.
+/// A number without a stored receipt is named in the error and nothing is prepared.
+ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringList& receiptNOs);

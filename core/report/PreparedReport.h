@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/report/ReportModel.h"
+#include "core/report/TextFit.h"
 
 #include <QList>
 #include <QRectF>
@@ -22,6 +23,7 @@ struct PlacedObject
 {
     ReportObject object; ///< text evaluated; rect in mm from the page's top left corner
     int bandIndex = -1;  ///< index into PreparedPage::bands
+    FittedText fitted;   ///< texts only: the size and lines they print with
 };
 
 struct PreparedPage
@@ -41,6 +43,14 @@ struct PreparedReport
     double pageWidth = 210;  ///< mm
     double pageHeight = 297; ///< mm
     QList<PreparedPage> pages;
+    int documentCount = 1; ///< how many separately prepared documents (receipts) the pages hold
+
+    /// Puts another document's pages after these (one print job of several receipts).
+    void append(const PreparedReport& other);
+    /// Text objects that still do not fit their box, over all pages.
+    int overflowCount() const;
+    /// A copy with every object moved by `offsetMm` (a printer's calibration).
+    PreparedReport shifted(const QPointF& offsetMm) const;
 };
 
 } // namespace report

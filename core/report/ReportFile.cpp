@@ -86,8 +86,12 @@ private:
         page->bottomMargin = number(QStringLiteral("bottom"), page->bottomMargin);
         if (!m_xml.hasError() && (page->width <= 0 || page->height <= 0))
             fail(QStringLiteral("页面的宽度和高度必须大于 0"));
-        if (!m_xml.hasError())
-            m_xml.skipCurrentElement();
+        if (m_xml.hasError())
+            return;
+        // The page's content is the scanned form behind the design, PNG or JPEG in base64.
+        const QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
+        if (!content.isEmpty() && !page->background.loadFromData(QByteArray::fromBase64(content.toLatin1())))
+            fail(QStringLiteral("页面的背景图片无法读取"));
     }
 
     void readBand(Report* report)
@@ -107,6 +111,9 @@ private:
         band.dataSource = text(QStringLiteral("dataSource"));
         band.rowsPerPage = int(number(QStringLiteral("rowsPerPage"), 0));
         band.fillEmptyRows = flag(QStringLiteral("fillEmptyRows"), false);
+        band.canGrow = flag(QStringLiteral("canGrow"), false);
+        band.keepTogether = flag(QStringLiteral("keepTogether"), false);
+        band.repeatOnEveryPage = flag(QStringLiteral("repeatOnEveryPage"), false);
         while (!m_xml.hasError() && m_xml.readNextStartElement())
             readObject(&band);
         if (!m_xml.hasError())
@@ -185,6 +192,15 @@ private:
         if (o->rotation != 0 && o->rotation != 90 && o->rotation != 270)
             fail(QStringLiteral("旋转角度只能是 0、90 或 270"));
         o->format = text(QStringLiteral("format"));
+        const QString fit = text(QStringLiteral("fit"));
+        if (fit.isEmpty() || fit == QLatin1String("shrink"))
+            o->fit = FitRule::ShrinkThenWrap;
+        else if (fit == QLatin1String("shrinkOnly"))
+            o->fit = FitRule::ShrinkOnly;
+        else if (fit == QLatin1String("none"))
+            o->fit = FitRule::None;
+        else
+            fail(QStringLiteral("未知的适应方式“%1”").arg(fit));
     }
 
     QXmlStreamReader m_xml;
@@ -241,6 +257,10 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
             w.writeAttribute(QStringLiteral("rotation"), QString::number(o.rotation));
         if (!o.format.isEmpty())
             w.writeAttribute(QStringLiteral("format"), o.format);
+        if (o.fit != FitRule::ShrinkThenWrap)
+            w.writeAttribute(QStringLiteral("fit"), o.fit == FitRule::ShrinkOnly
+                                                        ? QStringLiteral("shrinkOnly")
+                                                        : QStringLiteral("none"));
     }
     if (o.kind != ObjectKind::Picture && (o.kind != ObjectKind::Text || o.frame != FrameNone))
         w.writeAttribute(QStringLiteral("lineWidth"), mm(o.lineWidth));
@@ -303,6 +323,13 @@ QByteArray reportToXml(const Report& report)
     w.writeAttribute(QStringLiteral("top"), mm(report.page.topMargin));
     w.writeAttribute(QStringLiteral("right"), mm(report.page.rightMargin));
     w.writeAttribute(QStringLiteral("bottom"), mm(report.page.bottomMargin));
+    if (!report.page.background.isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        report.page.background.save(&buffer, "PNG");
+        w.writeCharacters(QString::fromLatin1(png.toBase64()));
+    }
     w.writeEndElement();
     for (const ReportBand& band : report.bands) {
         w.writeStartElement(QStringLiteral("band"));
@@ -316,6 +343,12 @@ QByteArray reportToXml(const Report& report)
             if (band.fillEmptyRows)
                 w.writeAttribute(QStringLiteral("fillEmptyRows"), QStringLiteral("true"));
         }
+        if (band.canGrow)
+            w.writeAttribute(QStringLiteral("canGrow"), QStringLiteral("true"));
+        if (band.keepTogether)
+            w.writeAttribute(QStringLiteral("keepTogether"), QStringLiteral("true"));
+        if (band.repeatOnEveryPage)
+            w.writeAttribute(QStringLiteral("repeatOnEveryPage"), QStringLiteral("true"));
         for (const ReportObject& o : band.objects)
             writeObject(w, o);
         w.writeEndElement();

@@ -33,6 +33,19 @@ enum class VAlign
     Bottom
 };
 
+/// How a text that does not fit its box is made to fit.
+/// An amount or number (a numeric format, or a text that reads as a number) is never wrapped or
+/// cut, whatever the rule: it shrinks until it fits.
+enum class FitRule
+{
+    ShrinkThenWrap, ///< shrink step by step down to kMinFitScale of its size, then wrap within the box
+    ShrinkOnly,     ///< one line per paragraph, shrunk as far as needed
+    None            ///< printed at its size (wrapped when wrap is on); what does not fit is cut
+};
+
+/// The smallest share of its own size a text shrinks to before it wraps.
+inline constexpr double kMinFitScale = 0.6;
+
 /// Frame lines drawn around a text object, one flag per side.
 enum FrameSide
 {
@@ -63,6 +76,7 @@ struct ReportObject
     int frame = FrameNone;
     int rotation = 0; ///< 0, 90 or 270 degrees
     QString format;   ///< "%2.2n" (numbers) or a date format such as "yyyy 年 MM 月 dd 日"
+    FitRule fit = FitRule::ShrinkThenWrap;
 
     // Lines, rectangles and frames
     double lineWidth = 0.2; ///< mm
@@ -92,6 +106,12 @@ struct ReportBand
     QString dataSource;         ///< registered name of the rows this band repeats over
     int rowsPerPage = 0;        ///< a new page after every N rows; 0: as many as fit
     bool fillEmptyRows = false; ///< fill the last page's table with the child band up to rowsPerPage
+    bool canGrow = false;       ///< a row grows in height until its texts fit
+
+    // Footer only: never starts a page without at least the last row above it.
+    bool keepTogether = false;
+    // Report title only: printed at the top of every page, not only the first.
+    bool repeatOnEveryPage = false;
 };
 
 struct ReportPage
@@ -102,6 +122,9 @@ struct ReportPage
     double topMargin = 10;
     double rightMargin = 10;
     double bottomMargin = 10;
+    /// A scan of the pre-printed form, stretched over the whole paper. Shown faded behind the
+    /// objects in the designer only: it is never prepared, printed or written to a PDF.
+    QImage background;
 
     double printableWidth() const { return width - leftMargin - rightMargin; }
     double printableHeight() const { return height - topMargin - bottomMargin; }

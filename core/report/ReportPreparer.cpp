@@ -6,6 +6,56 @@ namespace report {
 
 namespace {
 
+constexpr double kEpsilon = 1e-6;
+
+/// One printing of a band: its objects with their texts evaluated and fitted, positions still
+/// relative to the band, and the height it takes (more than the band's own when its rows grow).
+struct BandInstance
+{
+    const ReportBand* band = nullptr;
+    double height = 0;
+    QList<PlacedObject> objects;
+};
+
+BandInstance evaluateBand(const ReportBand& band, const ReportData& data)
+{
+    BandInstance instance;
+    instance.band = &band;
+    instance.height = band.height;
+    for (const ReportObject& o : band.objects) {
+        PlacedObject item{o, -1, {}};
+        if (o.kind == ObjectKind::Text) {
+            item.object.text = evaluateText(o.text, o.format, data);
+            item.fitted = fitText(item.object);
+        }
+        instance.objects.append(item);
+    }
+    if (!band.canGrow)
+        return instance;
+
+    // A growing row takes the height its texts need; what reached the row's bottom grows with it,
+    // so that frames and rules stay closed.
+    for (const PlacedObject& item : std::as_const(instance.objects))
+        if (item.object.kind == ObjectKind::Text && !item.fitted.fits && item.object.rotation == 0)
+            instance.height =
+                qMax(instance.height, item.object.rect.top() + item.fitted.height + 2 * kTextPaddingY + 0.01);
+    const double growth = instance.height - band.height;
+    if (growth <= kEpsilon)
+        return instance;
+    for (PlacedObject& item : instance.objects) {
+        QRectF& r = item.object.rect;
+        if (qMax(r.top(), r.bottom()) < band.height - kEpsilon)
+            continue;
+        if (r.bottom() >= r.top())
+            r.setBottom(r.bottom() + growth);
+        else
+            r.setTop(r.top() + growth);
+        if (item.object.kind == ObjectKind::Text)
+            item.fitted = fitText(item.object);
+    }
+    return instance;
+}
+
 /// Walks the bands down the pages; one instance per preparation.
 class PageBuilder
 {
@@ -17,27 +67,31 @@ public:
         m_bottom = report.page.topMargin + report.page.printableHeight() - (footer ? footer->height : 0);
     }
 
-    /// Opens a page; the first one starts with the report title, above the page header.
+    /// Opens a page; the first one starts with the report title (every page when the title
+    /// repeats), above the page header.
     void newPage()
     {
         closePage();
         m_out.pages.append(PreparedPage());
         m_y = m_report.page.topMargin;
-        if (m_out.pages.size() == 1)
-            if (const ReportBand* title = m_report.band(BandKind::ReportTitle))
-                place(*title, -1);
+        if (const ReportBand* title = m_report.band(BandKind::ReportTitle))
+            if (m_out.pages.size() == 1 || title->repeatOnEveryPage)
+                place(evaluateBand(*title, m_data), -1);
         if (const ReportBand* header = m_report.band(BandKind::PageHeader))
-            place(*header, -1);
+            place(evaluateBand(*header, m_data), -1);
     }
 
     /// Places the band where the last one ended; a band that does not fit opens a new page first
-    /// (unless the page is still empty, where it could never fit better).
-    void placeFlowing(const ReportBand& band, int row)
+    /// (unless the page is still empty, where it could never fit better). `keepBelow` mm more
+    /// must fit under it (the footer kept with the last row).
+    void placeFlowing(const BandInstance& band, int row, double keepBelow = 0)
     {
-        if (m_y + band.height > m_bottom + 1e-6 && !pageIsFresh())
+        if (!fits(band.height + keepBelow) && !pageIsFresh())
             newPage();
         place(band, row);
     }
+
+    bool fits(double height) const { return m_y + height <= m_bottom + kEpsilon; }
 
     void finish() { closePage(); }
 
@@ -46,7 +100,8 @@ private:
     {
         const PreparedPage& page = m_out.pages.last();
         for (const PlacedBand& b : page.bands)
-            if (b.kind != BandKind::PageHeader)
+            if (b.kind != BandKind::PageHeader &&
+                !(b.kind == BandKind::ReportTitle && m_out.pages.size() > 1))
                 return false;
         return true;
     }
@@ -58,23 +113,20 @@ private:
         m_closed = int(m_out.pages.size());
         if (const ReportBand* footer = m_report.band(BandKind::PageFooter)) {
             m_y = m_bottom;
-            place(*footer, -1);
+            place(evaluateBand(*footer, m_data), -1);
         }
     }
 
-    void place(const ReportBand& band, int row)
+    void place(const BandInstance& band, int row)
     {
         PreparedPage& page = m_out.pages.last();
         const double left = m_report.page.leftMargin;
-        PlacedBand placed{band.kind, band.name,
-                          QRectF(left, m_y, m_report.page.printableWidth(), band.height), row};
-        page.bands.append(placed);
+        page.bands.append(PlacedBand{band.band->kind, band.band->name,
+                                     QRectF(left, m_y, m_report.page.printableWidth(), band.height), row});
         const int bandIndex = int(page.bands.size() - 1);
-        for (const ReportObject& o : band.objects) {
-            PlacedObject item{o, bandIndex};
+        for (PlacedObject item : band.objects) {
+            item.bandIndex = bandIndex;
             item.object.rect.translate(left, m_y);
-            if (o.kind == ObjectKind::Text)
-                item.object.text = evaluateText(o.text, o.format, m_data);
             page.objects.append(item);
         }
         m_y += band.height;
@@ -100,32 +152,36 @@ PreparedReport prepareReport(const Report& report, ReportData data)
 
     PageBuilder pages(report, data, out);
     pages.newPage();
+    const ReportBand* footer = report.band(BandKind::Footer);
 
     if (const ReportBand* master = report.band(BandKind::MasterData)) {
         const ReportDataSource* source = data.find(master->dataSource);
         const int rows = source ? source->rowCount() : 0;
         const int perPage = master->rowsPerPage;
+        const ReportBand* child = report.band(BandKind::Child);
+        const bool filling = master->fillEmptyRows && perPage > 0 && child != nullptr;
         for (int row = 0; row < rows; ++row) {
             if (perPage > 0 && row > 0 && row % perPage == 0)
                 pages.newPage();
             data.setCurrentRow(master->dataSource, row);
-            pages.placeFlowing(*master, row);
+            // The footer never starts a page alone: the last row goes over with it.
+            const bool keepWithFooter = row == rows - 1 && footer && footer->keepTogether && !filling;
+            pages.placeFlowing(evaluateBand(*master, data), row, keepWithFooter ? footer->height : 0);
         }
-        const ReportBand* child = report.band(BandKind::Child);
-        if (master->fillEmptyRows && perPage > 0 && child != nullptr) {
+        if (filling) {
             const int onLastPage = rows % perPage;
             const int empty = rows == 0 ? perPage : (onLastPage == 0 ? 0 : perPage - onLastPage);
             // Empty rows show no line's values: the source has no current row while they print.
             data.setCurrentRow(master->dataSource, -1);
             for (int i = 0; i < empty; ++i)
-                pages.placeFlowing(*child, -1);
+                pages.placeFlowing(evaluateBand(*child, data), -1);
         }
         // Line fields in the footer read the last line.
         data.setCurrentRow(master->dataSource, rows - 1);
     }
 
-    if (const ReportBand* footer = report.band(BandKind::Footer))
-        pages.placeFlowing(*footer, -1);
+    if (footer)
+        pages.placeFlowing(evaluateBand(*footer, data), -1);
     pages.finish();
     return out;
 }

@@ -29,7 +29,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Main");
 const QString kKeyListFilter = QStringLiteral("ReceiptListFilter");
-const QString kKeyTemplateIndex = QStringLiteral("ReceiptTemplateIndex");
 const QString kListCaption = QStringLiteral("【收据列表】 总数: ");
 
 } // namespace
@@ -73,7 +72,7 @@ ReceiptListPanel::ReceiptListPanel(QWidget* parent)
     sgList->setToolTip(QStringLiteral("双击修改收据"));
     sgList->setModel(m_list); // sorts in the database
     sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgList->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgList->setSelectionMode(QAbstractItemView::ExtendedSelection); // several receipts print as one job
     sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgList->setTabKeyNavigation(false);
     sgList->verticalHeader()->hide();
@@ -136,7 +135,7 @@ void ReceiptListPanel::prepare()
 {
     // Selecting the stored entries runs no change handler: those react to the operator only.
     FillTemplateCombo(cbTemplate);
-    cbTemplate->setCurrentIndex(ReadIniInteger(kSection, kKeyTemplateIndex, 0));
+    RestoreTemplateChoice(cbTemplate);
     cbListFilter->setCurrentIndex(ReadIniInteger(kSection, kKeyListFilter, 0));
 }
 
@@ -230,7 +229,7 @@ void ReceiptListPanel::mnDeleteAllReceiptClick()
 
 void ReceiptListPanel::cbTemplateChange(int index)
 {
-    WriteIniInteger(kSection, kKeyTemplateIndex, index);
+    RememberTemplateChoice(cbTemplate, index);
 }
 
 void ReceiptListPanel::cbTemplateDropDown()
@@ -240,10 +239,10 @@ void ReceiptListPanel::cbTemplateDropDown()
 
 void ReceiptListPanel::printSelected(bool preview)
 {
-    const QString receiptNO = selectedReceiptNO();
-    if (receiptNO.isEmpty()) {
+    const QStringList receiptNOs = SelectedReceiptNumbers(sgList, ReceiptListModel::ReceiptNOColumn);
+    if (receiptNOs.isEmpty()) {
         ShowTip(QStringLiteral("请先选择要打印的收据"));
         return;
     }
-    PrintReceipt(this, cbTemplate->currentText(), receiptNO, preview);
+    PrintReceipts(this, cbTemplate->currentText(), receiptNOs, preview);
 }

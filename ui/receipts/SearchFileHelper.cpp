@@ -16,6 +16,8 @@ QStringList ListFolderFiles(const QString& folder, bool stripExtension, const QS
             continue;
         names.append(stripExtension ? name.left(qMax(0, name.size() - kExtensionLength)) : name);
     }
+    // Sorted by name, so that a file added to the folder never reorders the others.
+    names.sort();
     return names;
 }
 

@@ -6,10 +6,9 @@
 class QComboBox;
 class QStandardItemModel;
 
-/// The files of a folder in the order the folder yields them (hidden and system files included,
-/// folders skipped). With a filter (".fr3") only names whose last four characters equal it
-/// exactly, letter case counting; with stripping those four characters are left off.
-/// A missing folder gives no names.
+/// The files of a folder sorted by name (hidden and system files included, folders skipped). With a filter
+/// (".fr3") only names whose last four characters equal it exactly, letter case counting; with stripping
+/// those four characters are left off. A missing folder gives no names.
 QStringList ListFolderFiles(const QString& folder, bool stripExtension, const QString& extension);
 
 /// Empties the box and lists the folder's files in it.

@@ -5,6 +5,7 @@
 #include "core/common/InputNames.h"
 #include "core/common/TextRules.h"
 #include "ui/common/AutoHideMessageLine.h"
+#include "ui/receipts/PrinterCalibrationBox.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -103,6 +104,10 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 0, Qt::AlignLeft);
+    auto* calibration = new PrinterCalibrationBox;
+    calibration->setMinimumWidth(560);
+    calibration->setMaximumWidth(620);
+    layout->addWidget(calibration, 0, Qt::AlignLeft);
     layout->addStretch(1);
 
     // Tab follows the reading order: the path, then its picture button.

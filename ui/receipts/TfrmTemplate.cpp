@@ -3,7 +3,9 @@
 #include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
 #include "core/receipts/ReceiptReport.h"
+#include "ui/common/GuardedHandler.h"
 #include "ui/receipts/ReceiptPrinting.h"
+#include "ui/report/ModalRunner.h"
 #include "ui/report/ReportDesigner.h"
 
 #include <QFileInfo>
@@ -60,9 +62,9 @@ TfrmTemplate::TfrmTemplate(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(m_sg, 1);
 
-    connect(m_btnOpenFolder, &QPushButton::clicked, this, &TfrmTemplate::btnOpenFolderClick);
-    connect(m_btnRefresh, &QPushButton::clicked, this, &TfrmTemplate::btnRefreshClick);
-    connect(m_sg, &QTableView::doubleClicked, this, &TfrmTemplate::sgDblClick);
+    connectGuarded(m_btnOpenFolder, &QPushButton::clicked, this, [this] { btnOpenFolderClick(); });
+    connectGuarded(m_btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
+    connectGuarded(m_sg, &QTableView::doubleClicked, this, [this] { sgDblClick(); });
     m_sg->installEventFilter(this);
     FormCreate();
 }
@@ -73,7 +75,7 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_sg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            sgDblClick();
+            RunGuarded([this] { sgDblClick(); });
             return true;
         }
     }
@@ -118,5 +120,5 @@ void TfrmTemplate::sgDblClick()
         return;
     const QString name = m_model->index(current.row(), 1).data().toString();
     report::ReportDesigner designer(TemplateFilePath(name), this);
-    designer.exec();
+    report::ModalRunner::exec(designer);
 }

@@ -2,6 +2,7 @@
 
 #include "core/report/ReportPainter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,13 +13,20 @@ namespace report {
 
 namespace {
 
-constexpr double kStep = 1.0;    // mm per arrow key
-constexpr double kSnap = 0.5;    // mm grid of mouse drags
-constexpr double kLineHit = 1.0; // mm around a line that still hits it
+constexpr double kStep = 1.0;     // mm per arrow key with Ctrl or Shift
+constexpr double kFineStep = 0.1; // mm per arrow key with Alt
+constexpr double kSnap = 0.1;     // mm steps of mouse drags
+constexpr double kLineHit = 1.0;  // mm around a line that still hits it
+
+/// Moves keep to a hundredth of a millimetre, so that steps of 0.1 mm add up exactly.
+double tidy(double mm)
+{
+    return std::round(mm * 100) / 100;
+}
 
 double snapped(double mm)
 {
-    return std::round(mm / kSnap) * kSnap;
+    return tidy(std::round(mm / kSnap) * kSnap);
 }
 
 } // namespace
@@ -121,6 +129,13 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
     p.fillRect(page, Qt::white);
 
     const ReportPage& pg = m_report->page;
+    if (!pg.background.isNull()) {
+        // The scanned form, faded, behind the objects: a guide for placing them, never printed.
+        p.save();
+        p.setOpacity(0.35);
+        p.drawImage(QRectF(0, 0, pg.width * m_scale, pg.height * m_scale), pg.background);
+        p.restore();
+    }
     const QList<double> tops = bandTops();
     for (int b = 0; b < m_report->bands.size(); ++b) {
         const ReportBand& band = m_report->bands.at(b);
@@ -188,6 +203,8 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event)
     select(band, object);
     if (object >= 0) {
         m_dragging = true;
+        m_dragMoved = false;
+        m_dragStartPixel = event->position();
         m_dragStartMm = mm;
         m_dragStartRect = m_report->bands.at(band).objects.at(object).rect;
     }
@@ -197,20 +214,37 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging || m_band < 0 || m_object < 0)
         return;
+    // A shaky click is no drag: nothing moves until the mouse has gone the drag distance.
+    if (!m_dragMoved &&
+        (event->position() - m_dragStartPixel).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_dragMoved = true;
     const QPointF delta = toMm(event->position()) - m_dragStartMm;
     QRectF& r = m_report->bands[m_band].objects[m_object].rect;
-    const QPointF moved(snapped(m_dragStartRect.x() + delta.x()), snapped(m_dragStartRect.y() + delta.y()));
+    // The object moves by whole steps from where it was, keeping its own fractions.
+    const QPointF moved(tidy(m_dragStartRect.x() + snapped(delta.x())),
+                        tidy(m_dragStartRect.y() + snapped(delta.y())));
     if (moved != r.topLeft()) {
         r.moveTopLeft(moved);
         update();
-        Q_EMIT modified();
         Q_EMIT selectionChanged();
     }
 }
 
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent*)
 {
+    // One change per drag, reported when the object is put down.
+    if (m_dragging && m_dragMoved && m_band >= 0 && m_object >= 0 &&
+        m_report->bands.at(m_band).objects.at(m_object).rect != m_dragStartRect)
+        Q_EMIT modified();
     m_dragging = false;
+    m_dragMoved = false;
+}
+
+void DesignerCanvas::setPixelsPerMm(double scale)
+{
+    m_scale = qBound(1.0, scale, 16.0);
+    layoutChanged();
 }
 
 void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event)
@@ -275,13 +309,18 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event)
         return;
     }
     QRectF& r = m_report->bands[m_band].objects[m_object].rect;
+    if (event->modifiers() & Qt::AltModifier) {
+        // Alt: fine steps of 0.1 mm.
+        dx *= kFineStep / kStep;
+        dy *= kFineStep / kStep;
+    }
     if (event->modifiers() & Qt::ShiftModifier) {
         const bool isLine = m_report->bands.at(m_band).objects.at(m_object).kind == ObjectKind::Line;
-        // Frames keep a size of at least one step; a line may shrink to zero in either direction.
-        r.setWidth(isLine ? r.width() + dx : qMax(kStep, r.width() + dx));
-        r.setHeight(isLine ? r.height() + dy : qMax(kStep, r.height() + dy));
-    } else if (event->modifiers() & Qt::ControlModifier) {
-        r.translate(dx, dy);
+        // Frames keep a size of at least one fine step; a line may shrink to zero in either direction.
+        r.setWidth(tidy(isLine ? r.width() + dx : qMax(kFineStep, r.width() + dx)));
+        r.setHeight(tidy(isLine ? r.height() + dy : qMax(kFineStep, r.height() + dy)));
+    } else if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        r.moveTopLeft(QPointF(tidy(r.x() + dx), tidy(r.y() + dy)));
     } else {
         QWidget::keyPressEvent(event);
         return;

@@ -8,8 +8,9 @@
 namespace report {
 
 /// The designer's drawing of a layout: the page to scale with its bands stacked one under the other,
-/// each under a caption strip. Click selects an object (or a band), the mouse drags it,
-/// Ctrl + arrows move it and Shift + arrows resize it by one millimetre. From the keyboard alone,
+/// each under a caption strip, over the faded scan of the form when the page has one. Click selects
+/// an object (or a band), the mouse drags it once it has moved the drag distance, Ctrl + arrows
+/// move it and Shift + arrows resize it by one millimetre, with Alt by 0.1 mm. From the keyboard alone,
 /// Tab and Shift + Tab select the next and previous object and Enter edits a selected text.
 class DesignerCanvas : public QWidget
 {
@@ -22,6 +23,8 @@ public:
     explicit DesignerCanvas(Report* report, QWidget* parent = nullptr);
 
     double pixelsPerMm() const { return m_scale; }
+    /// Zoom: how many screen pixels make one millimetre.
+    void setPixelsPerMm(double scale);
     int selectedBand() const { return m_band; }
     int selectedObject() const { return m_object; }
     void select(int band, int object);
@@ -56,6 +59,8 @@ private:
     int m_band = -1;
     int m_object = -1;
     bool m_dragging = false;
+    bool m_dragMoved = false;
+    QPointF m_dragStartPixel;
     QPointF m_dragStartMm;
     QRectF m_dragStartRect;
 };

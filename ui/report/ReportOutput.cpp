@@ -1,7 +1,10 @@
 #include "ui/report/ReportOutput.h"
 
 #include "core/common/Dialogs.h"
+#include "core/report/PrinterCalibration.h"
 #include "core/report/ReportPainter.h"
+#include "ui/common/GuardedHandler.h"
+#include "ui/report/ModalRunner.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -17,6 +20,17 @@ namespace {
 
 const QString kSavePdfCaption = QStringLiteral("保存为PDF");
 
+/// A job of several receipts is confirmed with their count first.
+bool confirmBatch(const PreparedReport& report, const QString& what)
+{
+    if (report.documentCount <= 1)
+        return true;
+    return AskConfirm(QStringLiteral("选中了 %1 张收据（共 %2 页），将%3。确定吗？")
+                          .arg(report.documentCount)
+                          .arg(report.pages.size())
+                          .arg(what));
+}
+
 /// The preview's own print button would open the toolkit's print dialog directly; ours goes
 /// through the program's dialogs like every other print.
 void routePrintThroughDialogs(QPrintPreviewDialog& dialog, QToolBar* toolbar, const PreparedReport& report)
@@ -29,7 +43,7 @@ void routePrintThroughDialogs(QPrintPreviewDialog& dialog, QToolBar* toolbar, co
             action->setVisible(false);
         if (action->text() == QPrintPreviewDialog::tr("Print")) {
             action->disconnect();
-            QObject::connect(action, &QAction::triggered, &dialog, [&dialog, report] {
+            connectGuarded(action, &QAction::triggered, &dialog, [&dialog, report] {
                 if (ReportOutput::print(report))
                     dialog.accept();
             });
@@ -55,35 +69,62 @@ void ReportOutput::preview(QWidget* parent, const PreparedReport& report, const 
     dialog.setObjectName(QStringLiteral("dlgReportPreview"));
     dialog.setWindowTitle(QStringLiteral("预览收据"));
     dialog.resize(1000, 720);
+    // On screen, texts that still do not fit are outlined in red; paper never shows the outline.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* target) { ReportPainter::paintReport(report, target); });
+                     [&report](QPrinter* target) { ReportPainter::paintReport(report, target, true); });
     if (QToolBar* toolbar = dialog.findChild<QToolBar*>()) {
         routePrintThroughDialogs(dialog, toolbar, report);
         toolbar->addSeparator();
         QAction* save = toolbar->addAction(kSavePdfCaption);
         save->setObjectName(QStringLiteral("actSavePdf"));
         save->setToolTip(QStringLiteral("把预览的收据保存为 PDF 文件"));
-        QObject::connect(save, &QAction::triggered, &dialog, [report, pdfPath] { savePdf(report, pdfPath); });
+        connectGuarded(save, &QAction::triggered, &dialog, [report, pdfPath] { savePdf(report, pdfPath); });
     }
-    dialog.exec();
+    ModalRunner::exec(dialog);
 }
 
 bool ReportOutput::print(const PreparedReport& report)
 {
     if (report.pages.isEmpty())
         return false;
+    if (!confirmBatch(report, QStringLiteral("全部打印在一个打印任务中")))
+        return false;
+    if (const int overflow = report.overflowCount();
+        overflow > 0 &&
+        !AskConfirm(
+            QStringLiteral("有 %1 处文字在框内放不下，打印出来会不完整（预览中以红框标出）。仍要打印吗？")
+                .arg(overflow)))
+        return false;
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, report);
     if (!Dialogs::current().print(&printer))
         return false;
+    printOn(printer, report);
+    return true;
+}
+
+void ReportOutput::printOn(QPrinter& printer, const PreparedReport& report)
+{
     // The dialog may have changed the paper; the receipt keeps the template's size.
     setupPrinter(printer, report);
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const PrinterOffset offset = ReadPrinterOffset(printer.printerName());
+        if (!offset.isNull()) {
+            ReportPainter::paintReport(report.shifted(offset.millimetres()), &printer);
+            return;
+        }
+    }
     ReportPainter::paintReport(report, &printer);
-    return true;
 }
 
 bool ReportOutput::savePdf(const PreparedReport& report, const QString& pdfPath)
 {
+    if (report.pages.isEmpty()) {
+        ShowTip(QStringLiteral("没有可保存的收据页面：所选模板不存在或是空的，未保存 PDF 文件。"));
+        return false;
+    }
+    if (!confirmBatch(report, QStringLiteral("全部保存到一个 PDF 文件中")))
+        return false;
     Dialogs::FileRequest request;
     request.title = QStringLiteral("保存为 PDF 文件");
     request.filter = QStringLiteral("PDF 文件 (*.pdf)");

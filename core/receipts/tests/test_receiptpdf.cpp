@@ -81,7 +81,8 @@ private Q_SLOTS:
         QVERIFY2(second.contains(QStringLiteral("壹佰叁拾伍元零角零分")), qPrintable(second));
         QVERIFY2(second.contains(QStringLiteral("￥135.00")), qPrintable(second));
         QVERIFY2(second.contains(QStringLiteral("会计：王会计")), qPrintable(second));
-        QVERIFY(!second.contains(QStringLiteral("SJ20260305009")));
+        // The second sheet carries the receipt's number and headings again.
+        QVERIFY2(second.contains(QStringLiteral("SJ20260305009")), qPrintable(second));
     }
 
     /// Every standard template writes its receipt as real text on paper of its own size.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 
@@ -91,12 +92,16 @@ private Q_SLOTS:
         QCOMPARE(objectText(first, eighth, QStringLiteral("MemoMoney5")), QStringLiteral("￥"));
         QCOMPARE(objectText(first, eighth, QStringLiteral("MemoMoney6")), QString());
 
-        // Page 2: no title; line 9 at the top margin, then 7 empty rows and the total.
-        QCOMPARE(second.bandsOf(BandKind::ReportTitle).size(), 0);
-        QCOMPARE(second.bandsOf(BandKind::MasterData).first().rect.top(), 5.0);
-        QCOMPARE(second.bandsOf(BandKind::Child).last().rect.top(), 5.0 + 7 * 7);
+        // Page 2 carries the title again (number and headings); line 9 in the table area, then 7 empty
+        // rows and the total.
+        QCOMPARE(second.bandsOf(BandKind::ReportTitle).size(), 1);
+        QCOMPARE(
+            objectText(second, bandIndexOf(second, BandKind::ReportTitle), QStringLiteral("MemoReceiptNO")),
+            QStringLiteral("NO.SJ20260305001"));
+        QCOMPARE(second.bandsOf(BandKind::MasterData).first().rect.top(), 40.0);
+        QCOMPARE(second.bandsOf(BandKind::Child).last().rect.top(), 40.0 + 7 * 7);
         const int footer = bandIndexOf(second, BandKind::Footer);
-        QCOMPARE(second.bands.at(footer).rect, QRectF(5, 5 + 8 * 7, 208, 25));
+        QCOMPARE(second.bands.at(footer).rect, QRectF(5, 40 + 8 * 7, 208, 25));
         QCOMPARE(objectText(second, footer, QStringLiteral("MemoTotalBig")),
                  QStringLiteral("合计人民币（大写）壹佰叁拾伍元零角零分"));
         QCOMPARE(objectText(second, footer, QStringLiteral("MemoTotal")), QStringLiteral("￥135.00"));
@@ -290,7 +295,8 @@ private Q_SLOTS:
             if (rowsPerPage > 0)
                 QCOMPARE(page.bandsOf(BandKind::MasterData).size() + page.bandsOf(BandKind::Child).size(),
                          rowsPerPage);
-            QCOMPARE(page.bandsOf(BandKind::ReportTitle).size(), p == 0 ? 1 : 0);
+            // Fixed-row templates repeat their title on every sheet; growing ones print it once.
+            QCOMPARE(page.bandsOf(BandKind::ReportTitle).size(), p == 0 || rowsPerPage > 0 ? 1 : 0);
             QCOMPARE(page.bandsOf(BandKind::Footer).size(), p == r.prepared.pages.size() - 1 ? 1 : 0);
         }
         QStringList expected;
@@ -396,6 +402,32 @@ private Q_SLOTS:
         QCOMPARE(objectText(page, 0, QStringLiteral("MemoRemark")), QStringLiteral("办公用品"));
     }
 
+    /// Several receipts print as one job, in the order given; an unknown number stops it with its name.
+    void severalReceiptsInOneJob()
+    {
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("NO-1"), 1);
+        InsertReceipt(env, QStringLiteral("NO-2"), 9);
+        InsertReceipt(env, QStringLiteral("NO-3"), 2);
+        const ReceiptReport r = PrepareReceiptsReport(
+            kReference, {QStringLiteral("NO-3"), QStringLiteral("NO-2"), QStringLiteral("NO-1")});
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.prepared.documentCount, 3);
+        QCOMPARE(r.prepared.pages.size(), 4);
+        QStringList numbers;
+        for (const PreparedPage& page : r.prepared.pages)
+            numbers.append(
+                objectText(page, bandIndexOf(page, BandKind::ReportTitle), QStringLiteral("MemoReceiptNO")));
+        QCOMPARE(numbers, (QStringList{QStringLiteral("NO.NO-3"), QStringLiteral("NO.NO-2"),
+                                       QStringLiteral("NO.NO-2"), QStringLiteral("NO.NO-1")}));
+
+        const ReceiptReport unknown =
+            PrepareReceiptsReport(kReference, {QStringLiteral("NO-1"), QStringLiteral("NO-9")});
+        QVERIFY(!unknown.ok());
+        QVERIFY2(unknown.error.contains(QStringLiteral("NO-9")), qPrintable(unknown.error));
+        QVERIFY(unknown.prepared.pages.isEmpty());
+    }
+
     void missingTemplateGivesEmptyReportWithoutError()
     {
         TestEnvironment env;
@@ -488,5 +520,5 @@ private Q_SLOTS:
     }
 };
 
-RECEIPTS_CORE_TEST_MAIN(TestReceiptReport)
+RECEIPTS_PAINTING_TEST_MAIN(TestReceiptReport)
 #include "test_receiptreport.moc"

@@ -1,9 +1,16 @@
+#include "core/report/PrinterCalibration.h"
 #include "core/report/ReportExpression.h"
 #include "core/report/ReportFile.h"
+#include "core/report/ReportPainter.h"
 #include "core/report/ReportPreparer.h"
+#include "core/report/TextFit.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +43,7 @@ ReportBand band(BandKind kind, const QString& name, double height)
 Report receiptLikeReport(int rowsPerPage, bool fill)
 {
     Report r;
-    r.page = {218, 130, 5, 5, 5, 5};
+    r.page = {218, 130, 5, 5, 5, 5, {}};
     ReportBand title = band(BandKind::ReportTitle, QStringLiteral("Title"), 35);
     title.objects.append(
         textObject(QStringLiteral("No"), {140, 10, 50, 6}, QStringLiteral("NO.[frxDsMain.\"ReceiptNO\"]")));
@@ -70,6 +77,39 @@ ReportData receiptData(int lines)
                               {{QStringLiteral("SJ0001"), QStringLiteral("壹元零角零分")}}));
     data.add(ReportDataSource(QStringLiteral("frxDsDetail"),
                               {QStringLiteral("index"), QStringLiteral("Product")}, rows));
+    return data;
+}
+
+/// A shipped template, read from the source tree.
+Report shippedTemplate(const QString& name)
+{
+    const QString source = qEnvironmentVariable("RECEIPTS_SOURCE_DIR");
+    const ReportLoadResult loaded =
+        loadReportFile(source + QStringLiteral("/Data/Template/") + name + QStringLiteral(".fr3"));
+    return loaded.report;
+}
+
+/// The data a receipt hands its template, with `lines` lines and a product name per line.
+ReportData fullReceiptData(int lines, const QString& product = QString())
+{
+    QList<QVariantList> rows;
+    for (int i = 1; i <= lines; ++i)
+        rows.append({i, product.isEmpty() ? QStringLiteral("产品%1").arg(i) : product, QStringLiteral("个"),
+                     2, 1.5, 3.0, QString()});
+    ReportData data;
+    data.add(ReportDataSource(
+        QStringLiteral("frxDsSetting"),
+        {QStringLiteral("ReceiptTitle"), QStringLiteral("RightRemark"), QStringLiteral("BottomRemark")},
+        {{QStringLiteral("澄 川 软 件"), QStringLiteral("①存根"), QStringLiteral("备注")}}));
+    data.add(ReportDataSource(
+        QStringLiteral("frxDsMain"),
+        {QStringLiteral("ReceiptNO"), QStringLiteral("TotalMoney"), QStringLiteral("TotalMoneyBig")},
+        {{QStringLiteral("SJ0009"), 3.0 * lines, QStringLiteral("叁元整")}}));
+    data.add(ReportDataSource(QStringLiteral("frxDsDetail"),
+                              {QStringLiteral("index"), QStringLiteral("Product"), QStringLiteral("ProUnit"),
+                               QStringLiteral("Num"), QStringLiteral("Price"), QStringLiteral("SubTotal"),
+                               QStringLiteral("Remark")},
+                              rows));
     return data;
 }
 
@@ -182,6 +222,244 @@ private Q_SLOTS:
         QCOMPARE(prepared.pages.at(0).bands.at(0).kind, BandKind::ReportTitle);
         QCOMPARE(prepared.pages.at(0).bandsOf(BandKind::PageHeader).first().rect.top(), 40.0);
         QCOMPARE(prepared.pages.at(1).bandsOf(BandKind::MasterData).first().rect.top(), 10.0);
+    }
+
+    /// The fit rule: a text shrinks step by step to 60 % of its size, then wraps within its box; an
+    /// amount never wraps and is never cut, it shrinks as far as it takes.
+    void textsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<bool>("wrapped");
+        QTest::addColumn<bool>("fits");
+
+        const QString longName =
+            QStringLiteral("不锈钢加厚型多功能办公用品收纳柜（带锁，三层抽屉，含安装配件及说明书）");
+        QTest::newRow("short text stays as it is")
+            << QStringLiteral("产品01 规格A") << QString() << QSizeF(55, 7) << int(HAlign::Center) << false
+            << false << true;
+        QTest::newRow("long text shrinks, then wraps")
+            << longName << QString() << QSizeF(55, 7) << int(HAlign::Center) << true << true << true;
+        QTest::newRow("very long text is flagged, never lost")
+            << longName + longName + longName << QString() << QSizeF(55, 7) << int(HAlign::Left) << true
+            << true << false;
+        QTest::newRow("long code centred shrinks whole")
+            << QStringLiteral("HX-2026-0305-ABCDEFGH-000123-QWERTY-77") << QString() << QSizeF(55, 7)
+            << int(HAlign::Center) << true << false << true;
+        QTest::newRow("13-digit negative amount shrinks below the minimum")
+            << QStringLiteral("-2469135680.24") << QStringLiteral("%2.2n") << QSizeF(22.84, 8)
+            << int(HAlign::Right) << true << false << true;
+        QTest::newRow("amount with currency sign in a narrow box")
+            << QStringLiteral("￥-2,469,135,680.24") << QString() << QSizeF(12, 6) << int(HAlign::Center)
+            << true << false << true;
+    }
+    void textsFitTheirBoxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(QSizeF, box);
+        QFETCH(int, align);
+        QFETCH(bool, shrunk);
+        QFETCH(bool, wrapped);
+        QFETCH(bool, fits);
+
+        ReportData data;
+        data.add(ReportDataSource(QStringLiteral("frxDsDetail"), {QStringLiteral("Value")}, {{text}}));
+        ReportObject o = textObject(QStringLiteral("Cell"), QRectF(QPointF(0, 0), box),
+                                    QStringLiteral("[frxDsDetail.\"Value\"]"), format);
+        o.hAlign = HAlign(align);
+        o.frame = FrameAll;
+        Report r;
+        r.page = {218, 130, 5, 5, 5, 5, {}};
+        ReportBand title = band(BandKind::ReportTitle, QStringLiteral("Title"), 10);
+        title.objects.append(o);
+        r.setBand(title);
+        const PreparedReport prepared = prepareReport(r, data);
+        const PlacedObject* cell = prepared.pages.first().object(0, QStringLiteral("Cell"));
+        QVERIFY(cell != nullptr);
+        const FittedText& fitted = cell->fitted;
+        const QString printed = format.isEmpty() ? text : formatValue(text, format);
+
+        QCOMPARE(fitted.fontSize < o.fontSize, shrunk);
+        QCOMPARE(fitted.lines.size() > 1, wrapped);
+        QCOMPARE(fitted.fits, fits);
+        QCOMPARE(prepared.overflowCount(), fits ? 0 : 1);
+        // Nothing is ever lost: the lines together are the whole text, sign and digits included.
+        QCOMPARE(fitted.lines.join(QString()), printed);
+        if (fitted.isNumber) {
+            QCOMPARE(fitted.lines, QStringList{printed});
+            QVERIFY(printed.contains(QLatin1Char('-')));
+        } else {
+            QVERIFY(fitted.fontSize >= o.fontSize * kMinFitScale - 1e-9);
+        }
+    }
+
+    /// On a growing template the row grows with a long text, and its frames and rules grow with it.
+    void growingRowsGrowWithTheirText()
+    {
+        const Report layout = shippedTemplate(QStringLiteral("二等分（自适应行数）"));
+        QVERIFY(!layout.isEmpty());
+        const QString longName = QStringLiteral(
+            "不锈钢加厚型多功能办公用品收纳柜（带锁，三层抽屉，含安装配件及说明书）"
+            "，附赠防尘罩两只与备用钥匙三把，送货上门，保修三年，另附不锈钢挂钩十个及加长滑轨两副");
+        const PreparedReport prepared = prepareReport(layout, fullReceiptData(1, longName));
+        const PreparedPage& page = prepared.pages.first();
+        const QList<PlacedBand> rows = page.bandsOf(BandKind::MasterData);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().rect.height() > layout.band(BandKind::MasterData)->height, "the row grew");
+        QCOMPARE(prepared.overflowCount(), 0);
+        int index = -1;
+        for (int i = 0; i < page.bands.size(); ++i)
+            if (page.bands.at(i).kind == BandKind::MasterData)
+                index = i;
+        const PlacedObject* product = page.object(index, QStringLiteral("MemoProduct"));
+        const PlacedObject* price = page.object(index, QStringLiteral("MemoPrice"));
+        QCOMPARE(product->fitted.lines.join(QString()), longName);
+        QCOMPARE(product->object.rect.bottom(), rows.first().rect.bottom());
+        QCOMPARE(price->object.rect.bottom(), rows.first().rect.bottom());
+        // The footer follows the grown row.
+        QCOMPARE(page.bandsOf(BandKind::Footer).first().rect.top(), rows.first().rect.bottom());
+    }
+
+    /// The growing third-of-a-sheet receipt never prints its total alone: from 6 lines on, the last
+    /// line goes over to the second page with the footer.
+    void footerKeepsTheLastLine_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QList<int>>("linesPerPage");
+        QTest::newRow("5 lines and the total on one page") << 5 << QList<int>{5};
+        QTest::newRow("6 lines") << 6 << QList<int>{5, 1};
+        QTest::newRow("7 lines") << 7 << QList<int>{6, 1};
+        QTest::newRow("8 lines") << 8 << QList<int>{7, 1};
+        QTest::newRow("9 lines") << 9 << QList<int>{8, 1};
+    }
+    void footerKeepsTheLastLine()
+    {
+        QFETCH(int, lines);
+        QFETCH(QList<int>, linesPerPage);
+        const Report layout = shippedTemplate(QStringLiteral("三等分（自适应行数）"));
+        QVERIFY(layout.band(BandKind::Footer)->keepTogether);
+        const PreparedReport prepared = prepareReport(layout, fullReceiptData(lines));
+        QCOMPARE(prepared.pages.size(), linesPerPage.size());
+        for (int p = 0; p < prepared.pages.size(); ++p)
+            QCOMPARE(prepared.pages.at(p).bandsOf(BandKind::MasterData).size(), linesPerPage.at(p));
+        const PreparedPage& last = prepared.pages.last();
+        QCOMPARE(last.bandsOf(BandKind::Footer).size(), 1);
+        // The footer comes right under the last line.
+        QCOMPARE(last.bandsOf(BandKind::Footer).first().rect.top(),
+                 last.bandsOf(BandKind::MasterData).last().rect.bottom());
+        QCOMPARE(last.bandsOf(BandKind::MasterData).last().row, lines - 1);
+    }
+
+    /// Each sheet of a fixed-row receipt carries its title: number and headings, rows in the table area.
+    void fixedRowTemplatesRepeatTheirTitle()
+    {
+        const Report layout = shippedTemplate(QStringLiteral("二等分（固定行数）"));
+        QVERIFY(layout.band(BandKind::ReportTitle)->repeatOnEveryPage);
+        const PreparedReport prepared = prepareReport(layout, fullReceiptData(9));
+        QCOMPARE(prepared.pages.size(), 2);
+        const PreparedPage& second = prepared.pages.at(1);
+        QCOMPARE(second.bandsOf(BandKind::ReportTitle).size(), 1);
+        QCOMPARE(second.bands.first().kind, BandKind::ReportTitle);
+        QCOMPARE(textOn(second, second.bands.first(), QStringLiteral("MemoReceiptNO")),
+                 QStringLiteral("NO.SJ0009"));
+        QCOMPARE(second.bandsOf(BandKind::MasterData).size(), 1);
+        QCOMPARE(second.bandsOf(BandKind::MasterData).first().rect.top(), 40.0);
+        QCOMPARE(second.bandsOf(BandKind::Child).size(), 7);
+        QCOMPARE(second.bandsOf(BandKind::Footer).first().rect.top(), 40.0 + 8 * 7);
+    }
+
+    /// A printer's calibration moves every item by exactly its offset.
+    void calibrationMovesEveryItem_data()
+    {
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("right and down") << QPointF(1.5, 0.3);
+        QTest::newRow("left and up") << QPointF(-0.1, -2.7);
+        QTest::newRow("none") << QPointF(0, 0);
+    }
+    void calibrationMovesEveryItem()
+    {
+        QFETCH(QPointF, offset);
+        const PreparedReport prepared =
+            prepareReport(shippedTemplate(QStringLiteral("二等分（固定行数）")), fullReceiptData(9));
+        const PreparedReport moved = prepared.shifted(offset);
+        QCOMPARE(moved.pages.size(), prepared.pages.size());
+        for (int p = 0; p < prepared.pages.size(); ++p) {
+            const PreparedPage& before = prepared.pages.at(p);
+            const PreparedPage& after = moved.pages.at(p);
+            QCOMPARE(after.objects.size(), before.objects.size());
+            for (int i = 0; i < before.objects.size(); ++i) {
+                QCOMPARE(after.objects.at(i).object.rect.topLeft() -
+                             before.objects.at(i).object.rect.topLeft(),
+                         offset);
+                QCOMPARE(after.objects.at(i).object.rect.size(), before.objects.at(i).object.rect.size());
+                QCOMPARE(after.objects.at(i).object.text, before.objects.at(i).object.text);
+            }
+        }
+    }
+
+    /// Each printer keeps its own offset, whatever characters its name holds.
+    void calibrationIsKeptPerPrinter()
+    {
+        TestEnvironment env;
+        const QString odd = QStringLiteral("HP LaserJet=1 [财务];二楼");
+        const QString dotMatrix = QStringLiteral("Epson LQ-630K");
+        QVERIFY(ReadPrinterOffset(odd).isNull());
+        QVERIFY(WritePrinterOffset(odd, PrinterOffset{12, -7}));
+        QVERIFY(WritePrinterOffset(dotMatrix, PrinterOffset{-3, 25}));
+        QCOMPARE(ReadPrinterOffset(odd), (PrinterOffset{12, -7}));
+        QCOMPARE(ReadPrinterOffset(dotMatrix), (PrinterOffset{-3, 25}));
+        QCOMPARE(ReadPrinterOffset(dotMatrix).millimetres(), QPointF(-0.3, 2.5));
+        QVERIFY(ReadPrinterOffset(QStringLiteral("Epson")).isNull());
+        QFile ini(env.dataFolder() + QStringLiteral("/Config.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(ini.readAll()).contains(QStringLiteral("[PrinterCalibration]")));
+    }
+
+    /// The scanned form is for the designer only: it never reaches paper or a PDF file.
+    void backgroundIsNeverPrinted()
+    {
+        Report r;
+        r.page = {100, 60, 5, 5, 5, 5, {}};
+        r.page.background = QImage(40, 24, QImage::Format_RGB32);
+        r.page.background.fill(Qt::darkBlue);
+        r.setBand(band(BandKind::ReportTitle, QStringLiteral("Title"), 20));
+        QString error;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("form.fr3"));
+        QVERIFY(saveReportFile(r, path, &error));
+        const ReportLoadResult loaded = loadReportFile(path);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+        QCOMPARE(loaded.report.page.background.size(), QSize(40, 24));
+
+        const PreparedReport prepared = prepareReport(loaded.report, receiptData(0));
+        QImage paper(400, 240, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        {
+            QPainter painter(&paper);
+            ReportPainter::paintPage(painter, prepared.pages.first(), 4.0);
+        }
+        QCOMPARE(paper.pixelColor(200, 120), QColor(Qt::white));
+        QCOMPARE(paper.pixelColor(20, 20), QColor(Qt::white));
+
+        const QString pdf = dir.filePath(QStringLiteral("form.pdf"));
+        QVERIFY2(ReportPainter::writePdf(prepared, pdf, &error), qPrintable(error));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("/Subtype /Image"));
+    }
+
+    void emptyReportIsNotWrittenToPdf()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("空.pdf"));
+        QString error;
+        QVERIFY(!ReportPainter::writePdf(PreparedReport(), pdf, &error));
+        QVERIFY(error.contains(pdf));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void emptyReportHasNoPage() { QVERIFY(prepareReport(Report(), receiptData(3)).pages.isEmpty()); }
@@ -398,5 +676,5 @@ private Q_SLOTS:
     }
 };
 
-RECEIPTS_CORE_TEST_MAIN(TestReportEngine)
+RECEIPTS_PAINTING_TEST_MAIN(TestReportEngine)
 #include "test_reportengine.moc"

@@ -89,9 +89,10 @@ def span(col):
     return col[0], col[1] - col[0]
 
 
-def title_band(L, v):
-    """The receipt title, number, paying unit, date and the table heading; v holds the vertical layout."""
-    L.band("reportTitle", "ReportTitle1", v["title_h"])
+def title_band(L, v, repeat=False):
+    """The receipt title, number, paying unit, date and the table heading; v holds the vertical layout.
+    With repeat the title opens every page, so that each sheet carries its number and headings."""
+    L.band("reportTitle", "ReportTitle1", v["title_h"], **({"repeatOnEveryPage": "true"} if repeat else {}))
     L.picture("PicLogo", 0, 0, v["logo"][0], v["logo"][1])
     L.text(0, 0, 208, v["t_h"], '[frxDsSetting."ReceiptTitle"]', size=v["t_size"], name="MemoTitle", bold=True,
            align="center")
@@ -135,8 +136,8 @@ def line_cells(L, row_h, size, with_data):
     cell(REMARK, "Remark")
 
 
-def footer_band(L, v):
-    L.band("footer", "Footer1", v["footer_h"])
+def footer_band(L, v, keep_together=False):
+    L.band("footer", "Footer1", v["footer_h"], **({"keepTogether": "true"} if keep_together else {}))
     r = v["total_h"]
     L.text(5, 0, 130, r, '合计人民币（大写）[frxDsMain."TotalMoneyBig"]', size=v["size"], name="MemoTotalBig",
            frame="left bottom")
@@ -153,16 +154,19 @@ def footer_band(L, v):
 
 def lined_receipt(width, height, margin, v, rows_per_page):
     L = Layout(width, height, margin)
-    title_band(L, v)
+    title_band(L, v, repeat=bool(rows_per_page))
     extra = {"dataSource": "frxDsDetail"}
     if rows_per_page:
         extra.update(rowsPerPage=str(rows_per_page), fillEmptyRows="true")
+    else:
+        # Growing rows: a row grows with its text, and the total never starts a page alone.
+        extra.update(canGrow="true")
     L.band("masterData", "MasterData1", v["row_h"], **extra)
     line_cells(L, v["row_h"], v["size"], True)
     if rows_per_page:
         L.band("child", "Child1", v["row_h"])
         line_cells(L, v["row_h"], v["size"], False)
-    footer_band(L, v)
+    footer_band(L, v, keep_together=not rows_per_page)
     return L
 
 

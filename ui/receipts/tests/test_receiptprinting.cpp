@@ -4,6 +4,7 @@
 #include "tests/support/GuiTestMain.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/ReceiptPrinting.h"
+#include "ui/report/ModalRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,8 +13,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -43,21 +45,21 @@ private:
     ScriptedDialogs& m_inner;
 };
 
-/// Runs `act` while watching for the preview window; `inside` runs on the open preview, which is then closed.
+/// Runs `act`; when it opens the preview window, `inside` runs on it, and the preview is then closed.
 bool withPreview(const std::function<void()>& act, const std::function<void(QPrintPreviewDialog*)>& inside)
 {
     bool seen = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-            watch.stop();
-            seen = true;
-            inside(preview);
-            preview->reject();
-        }
+    report::ScriptedModalRunner runner;
+    runner.handlers.append([&](QDialog& dialog) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        if (preview == nullptr)
+            return int(QDialog::Rejected);
+        seen = true;
+        preview->show();
+        inside(preview);
+        preview->reject();
+        return int(QDialog::Rejected);
     });
-    watch.start();
     act();
     return seen;
 }
@@ -145,6 +147,111 @@ private Q_SLOTS:
         PrintReceipt(nullptr, QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ001"), false);
         QCOMPARE(env.dialogs.printDialogs, 2);
         QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    /// The selected receipts print as one job: one question with their count, one print dialog.
+    void severalReceiptsPrintInOneJob()
+    {
+        TestEnvironment env;
+        for (const char* number : {"SJ001", "SJ002", "SJ003"})
+            InsertReceipt(env, QString::fromLatin1(number), 2);
+        PrintToFileDialogs dialogs(env.dialogs);
+        dialogs.outputFile = env.dataFolder() + QStringLiteral("/三张.pdf");
+        Dialogs::install(&dialogs);
+        const QStringList numbers{QStringLiteral("SJ003"), QStringLiteral("SJ001"), QStringLiteral("SJ002")};
+
+        env.dialogs.confirmAnswers.enqueue(false);
+        PrintReceipts(nullptr, QStringLiteral("二等分（固定行数）"), numbers, false);
+        QCOMPARE(env.dialogs.printDialogs, 0);
+
+        env.dialogs.confirmAnswers.enqueue(true);
+        env.dialogs.printAnswers.enqueue(true);
+        PrintReceipts(nullptr, QStringLiteral("二等分（固定行数）"), numbers, false);
+        Dialogs::install(&env.dialogs);
+        const QString question =
+            QStringLiteral("选中了 3 张收据（共 3 页），将全部打印在一个打印任务中。确定吗？");
+        QCOMPARE(env.dialogs.confirmations, (QStringList{question, question}));
+        QCOMPARE(env.dialogs.printDialogs, 1);
+        QCOMPARE(pdfPages(dialogs.outputFile), 3);
+
+        // From the preview, "保存为PDF" writes them all into one file after the same question.
+        const QString pdf = env.dataFolder() + QStringLiteral("/预览三张.pdf");
+        env.dialogs.confirmAnswers.enqueue(true);
+        env.dialogs.fileAnswers.enqueue(pdf);
+        QVERIFY(
+            withPreview([&] { PrintReceipts(nullptr, QStringLiteral("二等分（固定行数）"), numbers, true); },
+                        [&](QPrintPreviewDialog* preview) {
+                            preview->findChild<QAction*>(QStringLiteral("actSavePdf"))->trigger();
+                            const QString shots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS");
+                            if (!shots.isEmpty())
+                                QFile::copy(pdf, shots + QStringLiteral("/print-batch.pdf"));
+                        }));
+        QCOMPARE(pdfPages(pdf), 3);
+        QCOMPARE(env.dialogs.confirmations.size(), 3);
+        QVERIFY(env.dialogs.confirmations.last().contains(QStringLiteral("一个 PDF 文件")));
+    }
+
+    /// The list hands over its selected rows in the order it shows them.
+    void selectedRowsInListOrder()
+    {
+        QStandardItemModel model(4, 2);
+        for (int row = 0; row < 4; ++row)
+            model.setItem(row, 1, new QStandardItem(QStringLiteral("NO-%1").arg(row)));
+        QTableView list;
+        list.setModel(&model);
+        list.setSelectionBehavior(QAbstractItemView::SelectRows);
+        list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list.setCurrentIndex(model.index(1, 0));
+        QCOMPARE(SelectedReceiptNumbers(&list, 1), QStringList{QStringLiteral("NO-1")});
+        list.selectionModel()->clearSelection();
+        list.selectionModel()->select(model.index(3, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.selectionModel()->select(model.index(0, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(SelectedReceiptNumbers(&list, 1),
+                 (QStringList{QStringLiteral("NO-0"), QStringLiteral("NO-3")}));
+    }
+
+    /// A text that still does not fit its box asks once before printing.
+    void overflowAsksOnceBeforePrinting()
+    {
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ001"), 1);
+        QFile f(TemplateFilePath(QStringLiteral("窄格")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            R"(<report><page width="100" height="50" margin="5"/><band type="reportTitle" height="20">)"
+            R"(<text name="Narrow" x="0" y="0" width="8" height="4">[frxDsMain."PayUnit"]，长长的说明文字</text>)"
+            R"(</band></report>)");
+        f.close();
+        env.dialogs.confirmAnswers.enqueue(false);
+        PrintReceipt(nullptr, QStringLiteral("窄格"), QStringLiteral("SJ001"), false);
+        QCOMPARE(env.dialogs.confirmations.size(), 1);
+        QVERIFY2(env.dialogs.confirmations.first().contains(QStringLiteral("放不下")),
+                 qPrintable(env.dialogs.confirmations.first()));
+        QCOMPARE(env.dialogs.printDialogs, 0);
+        env.dialogs.confirmAnswers.enqueue(true);
+        env.dialogs.printAnswers.enqueue(false);
+        PrintReceipt(nullptr, QStringLiteral("窄格"), QStringLiteral("SJ001"), false);
+        QCOMPARE(env.dialogs.confirmations.size(), 2);
+        QCOMPARE(env.dialogs.printDialogs, 1);
+    }
+
+    /// An empty report is never saved as a blank page.
+    void emptyReportRefusesPdf()
+    {
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ001"), 1);
+        QVERIFY(withPreview(
+            [] { PrintReceipt(nullptr, QStringLiteral("不存在的模板"), QStringLiteral("SJ001"), true); },
+            [](QPrintPreviewDialog* preview) {
+                preview->findChild<QAction*>(QStringLiteral("actSavePdf"))->trigger();
+            }));
+        QVERIFY(env.dialogs.fileRequests.isEmpty());
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList());
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip).size(), 1);
+        QVERIFY(
+            env.dialogs.texts(Dialogs::Kind::Tip).first().contains(QStringLiteral("没有可保存的收据页面")));
     }
 
     void missingTemplatePrintsNothingWithoutMessage()

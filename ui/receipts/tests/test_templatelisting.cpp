@@ -1,4 +1,5 @@
 #include "core/common/AppPaths.h"
+#include "core/common/IniHelper.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
@@ -7,6 +8,7 @@
 #include "ui/receipts/ReceiptPrinting.h"
 #include "ui/receipts/SearchFileHelper.h"
 #include "ui/receipts/TfrmTemplate.h"
+#include "ui/report/ModalRunner.h"
 #include "ui/report/ReportDesigner.h"
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -74,9 +75,9 @@ private Q_SLOTS:
         TestEnvironment env;
         const QString folder = env.dataFolder() + QStringLiteral("/Listing");
         const QStringList expected = fillAwkwardFolder(folder);
-        // The folder's own order is kept; only the set of names is fixed.
+        // Sorted by name, whatever order the folder yields them in.
         const QStringList names = ListFolderFiles(folder, true, QStringLiteral(".fr3"));
-        QCOMPARE(sorted(names), sorted(expected));
+        QCOMPARE(names, sorted(expected));
         QCOMPARE(
             sorted(ListFolderFiles(folder, false, QStringLiteral(".fr3"))),
             sorted({QStringLiteral("收据.fr3"), QStringLiteral("a.fr3.fr3"), QStringLiteral(".hidden.fr3")}));
@@ -136,6 +137,27 @@ private Q_SLOTS:
                                   QStringLiteral(".fr3")));
     }
 
+    /// The chosen template is remembered by name beside its index; the name wins while its file exists.
+    void templateChoiceIsRememberedByName()
+    {
+        TestEnvironment env;
+        QComboBox box;
+        FillTemplateCombo(&box);
+        box.setCurrentIndex(box.findText(QStringLiteral("二等分（自适应行数）")));
+        RememberTemplateChoice(&box, box.currentIndex());
+        // A template added to the folder shifts the indexes; the name still finds the choice.
+        touch(AppPaths::templateFolder() + QStringLiteral("/0 新模板.fr3"));
+        FillTemplateCombo(&box);
+        RestoreTemplateChoice(&box);
+        QCOMPARE(box.currentText(), QStringLiteral("二等分（自适应行数）"));
+        // Once its file is gone the index stands.
+        const int index = ReadIniInteger(QStringLiteral("Main"), QStringLiteral("ReceiptTemplateIndex"), -1);
+        QVERIFY(QFile::remove(AppPaths::templateFolder() + QStringLiteral("/二等分（自适应行数）.fr3")));
+        FillTemplateCombo(&box);
+        RestoreTemplateChoice(&box);
+        QCOMPARE(box.currentIndex(), index);
+    }
+
     void templateWindow()
     {
         TestEnvironment env;
@@ -187,21 +209,16 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
 
         QString opened;
+        report::ScriptedModalRunner runner;
         const auto openRow = [&](int r, bool byKey = false) {
             opened = QStringLiteral("<no designer>");
-            // Waits for the modal designer, notes its file and closes it.
-            QTimer watch;
-            watch.setInterval(10);
-            QObject::connect(&watch, &QTimer::timeout, [&opened, &watch] {
-                if (auto* designer =
-                        qobject_cast<report::ReportDesigner*>(QApplication::activeModalWidget())) {
+            // The designer opens through the modal runner: note its file and close it.
+            runner.handlers.append([&opened](QDialog& dialog) {
+                if (auto* designer = qobject_cast<report::ReportDesigner*>(&dialog))
                     opened =
                         designer->fileName().isEmpty() ? QStringLiteral("<empty>") : designer->fileName();
-                    watch.stop();
-                    designer->reject();
-                }
+                return int(QDialog::Rejected);
             });
-            watch.start();
             sg->setCurrentIndex(window.gridModel()->index(r, 1));
             if (byKey) {
                 sg->setFocus();

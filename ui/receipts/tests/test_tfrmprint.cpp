@@ -645,8 +645,9 @@ private Q_SLOTS:
         TestEnvironment env;
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(ReceiptPdfPath("000012"), QDir(documents).filePath("000012.pdf"));
-        QVERIFY(
-            !report::ReportOutput::savePdf(report::PreparedReport{}, ReceiptPdfPath("000012"))); // cancelled
+        report::PreparedReport onePage;
+        onePage.pages.append(report::PreparedPage{});
+        QVERIFY(!report::ReportOutput::savePdf(onePage, ReceiptPdfPath("000012"))); // cancelled
         QCOMPARE(env.dialogs.fileRequests.size(), 1);
         QCOMPARE(env.dialogs.fileRequests[0].fileName, QStringLiteral("000012.pdf"));
         QCOMPARE(QDir(env.dialogs.fileRequests[0].folder), QDir(documents));

@@ -4,6 +4,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/report/DesignerCanvas.h"
+#include "ui/report/ModalRunner.h"
+#include "ui/report/ObjectPropertyPanel.h"
 #include "ui/report/ReportDesigner.h"
 #include "ui/report/TextObjectDialog.h"
 
@@ -11,11 +13,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFontComboBox>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
+#include <QUndoStack>
 
 using namespace report;
 
@@ -128,14 +133,139 @@ private Q_SLOTS:
         const QRectF before = rectOf(designer.report(), QStringLiteral("MemoPayUnit"));
         const QPoint start = canvas->objectCenter(band, object);
         const QPoint end =
-            start + QPoint(qRound(10 * canvas->pixelsPerMm()), qRound(-2 * canvas->pixelsPerMm()));
+            start + QPoint(qRound(10 * canvas->pixelsPerMm()), qRound(-2.5 * canvas->pixelsPerMm()));
         QTest::mousePress(canvas, Qt::LeftButton, {}, start);
         QMouseEvent move(QEvent::MouseMove, end, canvas->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, end);
-        QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoPayUnit")), before.translated(10, -2));
+        QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoPayUnit")), before.translated(10, -2.5));
         QVERIFY(designer.isModified());
+    }
+
+    /// A click that shakes a pixel or two is no drag: nothing moves and nothing changes.
+    void clickWithoutDragMovesNothing()
+    {
+        TestEnvironment env;
+        ReportDesigner designer(AppPaths::templateFile(kReference));
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignerCanvas* canvas = designer.canvas();
+        int band = -1;
+        int object = -1;
+        QVERIFY(locate(designer.report(), QStringLiteral("MemoPayUnit"), &band, &object));
+        const QRectF before = rectOf(designer.report(), QStringLiteral("MemoPayUnit"));
+        const QPoint start = canvas->objectCenter(band, object);
+        const QPoint shaken = start + QPoint(1, 1);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, shaken, canvas->mapToGlobal(shaken), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, shaken);
+        QCOMPARE(canvas->selectedObject(), object);
+        QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoPayUnit")), before);
+        QVERIFY(!designer.isModified());
+        QCOMPARE(designer.undoStack()->count(), 0);
+    }
+
+    /// The property panel places to 0.1 mm; Alt + arrows move by 0.1 mm.
+    void numericEntryPlacesToATenth()
+    {
+        TestEnvironment env;
+        const QString path = AppPaths::templateFile(kReference);
+        ReportDesigner designer(path);
+        int band = -1;
+        int object = -1;
+        QVERIFY(locate(designer.report(), QStringLiteral("MemoReceiptNO"), &band, &object));
+        designer.canvas()->select(band, object);
+        ObjectPropertyPanel* panel = designer.propertyPanel();
+        QVERIFY(panel->isEnabled());
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtLeft"))->setValue(137.3);
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtTop"))->setValue(8.7);
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtWidth"))->setValue(52.4);
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtHeight"))->setValue(6.1);
+        QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoReceiptNO")), QRectF(137.3, 8.7, 52.4, 6.1));
+        // Four edits of one object make one step.
+        QCOMPARE(designer.undoStack()->count(), 1);
+
+        DesignerCanvas* canvas = designer.canvas();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(canvas, Qt::Key_Right, Qt::AltModifier);
+        QTest::keyClick(canvas, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoReceiptNO")), QRectF(137.6, 8.6, 52.4, 6.1));
+        QCOMPARE(panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtLeft"))->value(), 137.6);
+
+        trigger(designer, "actSave");
+        QCOMPARE(rectOf(loadReportFile(path).report, QStringLiteral("MemoReceiptNO")),
+                 QRectF(137.6, 8.6, 52.4, 6.1));
+    }
+
+    /// Every change can be undone back to the file as it was, and redone to where it was.
+    void undoAndRedoRoundTrip()
+    {
+        TestEnvironment env;
+        ReportDesigner designer(AppPaths::templateFile(kReference));
+        const QByteArray original = reportToXml(designer.report());
+        DesignerCanvas* canvas = designer.canvas();
+        int band = -1;
+        int object = -1;
+        QVERIFY(locate(designer.report(), QStringLiteral("MemoPayUnit"), &band, &object));
+        canvas->select(band, object);
+        QTest::keyClick(canvas, Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+        auto* text = designer.propertyPanel()->findChild<QLineEdit*>(QStringLiteral("edtText"));
+        text->setText(QStringLiteral("交款人：[frxDsMain.\"PayUnit\"]"));
+        Q_EMIT text->editingFinished();
+        trigger(designer, "actAddLine");
+        trigger(designer, "actDelete");
+        const QByteArray changed = reportToXml(designer.report());
+        QVERIFY(changed != original);
+        QVERIFY(designer.isModified());
+
+        while (designer.undoStack()->canUndo())
+            trigger(designer, "actUndo");
+        QCOMPARE(reportToXml(designer.report()), original);
+        QVERIFY(!designer.isModified());
+        while (designer.undoStack()->canRedo())
+            trigger(designer, "actRedo");
+        QCOMPARE(reportToXml(designer.report()), changed);
+        QVERIFY(designer.isModified());
+    }
+
+    /// The scan of the pre-printed form stays with the template and shows behind the objects.
+    void backgroundIsKeptInTheTemplate()
+    {
+        TestEnvironment env;
+        const QString path = AppPaths::templateFile(kReference);
+        const QString scan = env.dataFolder() + QStringLiteral("/表单.png");
+        QImage form(872, 520, QImage::Format_RGB32);
+        form.fill(QColor(0xf4, 0xe0, 0xe0));
+        {
+            QPainter painter(&form);
+            painter.setPen(QPen(QColor(0xc0, 0x30, 0x30), 3));
+            painter.drawRect(20, 100, 760, 300);
+            for (int y = 170; y < 400; y += 28)
+                painter.drawLine(20, y, 780, y);
+            painter.setFont(QFont(kDefaultFontFamily, 28));
+            painter.drawText(QRect(0, 20, 872, 60), Qt::AlignCenter, QStringLiteral("收 款 收 据"));
+        }
+        QVERIFY(form.save(scan));
+        ReportDesigner designer(path);
+        designer.resize(1400, 800);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        env.dialogs.fileAnswers.enqueue(scan);
+        trigger(designer, "actBackground");
+        QCOMPARE(designer.report().page.background.size(), form.size());
+        int band = -1;
+        int object = -1;
+        QVERIFY(locate(designer.report(), QStringLiteral("MemoPayUnit"), &band, &object));
+        designer.canvas()->select(band, object);
+        saveScreenshot(designer, QStringLiteral("print-designer.png"));
+        trigger(designer, "actSave");
+        QCOMPARE(loadReportFile(path).report.page.background.size(), form.size());
+        trigger(designer, "actUndo");
+        QVERIFY(designer.report().page.background.isNull());
     }
 
     void closingAsksBeforeLosingChanges()
@@ -187,19 +317,17 @@ private Q_SLOTS:
         const QString textName = designer.report().bands.at(band).objects.at(text).name;
 
         // Double-click opens the edit box; its values come back into the object.
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, [&watch] {
-            if (auto* box = qobject_cast<TextObjectDialog*>(QApplication::activeModalWidget())) {
-                watch.stop();
-                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
-                    ->setPlainText(QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
-                box->findChild<QCheckBox*>(QStringLiteral("chkBold"))->setChecked(true);
-                box->findChild<QComboBox*>(QStringLiteral("cbHAlign"))->setCurrentIndex(2);
-                box->accept();
-            }
+        ScriptedModalRunner runner;
+        runner.handlers.append([](QDialog& dialog) {
+            auto* box = qobject_cast<TextObjectDialog*>(&dialog);
+            if (box == nullptr)
+                return int(QDialog::Rejected);
+            box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
+                ->setPlainText(QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
+            box->findChild<QCheckBox*>(QStringLiteral("chkBold"))->setChecked(true);
+            box->findChild<QComboBox*>(QStringLiteral("cbHAlign"))->setCurrentIndex(2);
+            return int(QDialog::Accepted);
         });
-        watch.start();
         const QPoint at = canvas->objectCenter(band, text);
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
         QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
@@ -250,17 +378,14 @@ private Q_SLOTS:
         int object = -1;
         QVERIFY(locate(designer.report(), QStringLiteral("MemoCaption"), &band, &object));
         canvas->select(band, object);
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, [&watch] {
-            if (auto* box = qobject_cast<TextObjectDialog*>(QApplication::activeModalWidget())) {
-                watch.stop();
-                box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
-                    ->setPlainText(QStringLiteral("收 据"));
-                box->accept();
-            }
+        ScriptedModalRunner runner;
+        runner.handlers.append([](QDialog& dialog) {
+            auto* box = qobject_cast<TextObjectDialog*>(&dialog);
+            if (box == nullptr)
+                return int(QDialog::Rejected);
+            box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))->setPlainText(QStringLiteral("收 据"));
+            return int(QDialog::Accepted);
         });
-        watch.start();
         QTest::keyClick(canvas, Qt::Key_Return);
         QCOMPARE(designer.report().bands.at(band).objects.at(object).text, QStringLiteral("收 据"));
 

@@ -1,0 +1,176 @@
+#include "core/report/TextFit.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+namespace report {
+
+namespace {
+
+constexpr double kMeasureDpi = 720; // ten device pixels per point
+constexpr double kPixelsPerMm = kMeasureDpi / 25.4;
+constexpr int kShrinkSteps = 8; // 100 %, 95 % … 60 %
+
+/// A fixed-resolution device, so that measuring never depends on the screen.
+QPaintDevice* measuringDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
+        return image;
+    }();
+    return &device;
+}
+
+QStringList paragraphsOf(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return plain.split(QLatin1Char('\n'));
+}
+
+struct Measured
+{
+    QStringList lines;
+    double width = 0;  // mm of the widest line
+    double height = 0; // mm of all lines
+};
+
+/// Lays the paragraphs out at `size`; with `wrapWidth` > 0 each paragraph wraps at that many mm
+/// (between words, or anywhere in a word too long for a line).
+Measured measure(const ReportObject& o, const QStringList& paragraphs, double size, double wrapWidth)
+{
+    const QFont font = reportFont(o, size);
+    const QFontMetricsF metrics(font, measuringDevice());
+    Measured m;
+    for (const QString& paragraph : paragraphs) {
+        if (wrapWidth <= 0 || paragraph.isEmpty()) {
+            m.lines.append(paragraph);
+            continue;
+        }
+        QTextLayout layout(paragraph, font, measuringDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(wrapWidth * kPixelsPerMm);
+            m.lines.append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+    }
+    for (const QString& line : m.lines)
+        m.width = qMax(m.width, metrics.horizontalAdvance(line) / kPixelsPerMm);
+    m.height = (metrics.height() + (m.lines.size() - 1) * metrics.lineSpacing()) / kPixelsPerMm;
+    return m;
+}
+
+bool within(const Measured& m, const QSizeF& inner)
+{
+    return m.width <= inner.width() + 1e-6 && m.height <= inner.height() + 1e-6;
+}
+
+FittedText result(const Measured& m, double size, bool fits, bool isNumber)
+{
+    FittedText f;
+    f.fontSize = size;
+    f.lines = m.lines;
+    f.fits = fits;
+    f.height = m.height;
+    f.isNumber = isNumber;
+    return f;
+}
+
+/// Shrinks one line per paragraph until it fits, as far as it takes.
+FittedText shrinkOnly(const ReportObject& o, const QStringList& paragraphs, const QSizeF& inner,
+                      bool isNumber)
+{
+    double size = o.fontSize;
+    Measured m = measure(o, paragraphs, size, 0);
+    if (!within(m, inner) && m.width > 0 && m.height > 0) {
+        // Widths scale with the size; a few steps more cover what rounding leaves over.
+        size *= qMin(inner.width() / m.width, inner.height() / m.height);
+        for (int i = 0; i < 20; ++i) {
+            m = measure(o, paragraphs, size, 0);
+            if (within(m, inner))
+                break;
+            size *= 0.97;
+        }
+    }
+    return result(m, size, within(m, inner), isNumber);
+}
+
+} // namespace
+
+QFont reportFont(const ReportObject& o, double pointSize)
+{
+    QFont font(o.fontFamily);
+    font.setPointSizeF(qMax(0.1, pointSize));
+    font.setBold(o.bold);
+    font.setUnderline(o.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool isNumberText(const QString& text, const QString& format)
+{
+    static const QRegularExpression numeric(QStringLiteral("^%\\d*(\\.\\d+)?[nf]$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[￥¥$]?\\s*[-+]?[￥¥$]?\\d[\\d,]*(\\.\\d+)?$|^[-+]?\\.\\d+$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    return numeric.match(format).hasMatch() || number.match(trimmed).hasMatch();
+}
+
+FittedText fitText(const ReportObject& o, QSizeF box)
+{
+    if (box.isEmpty())
+        box = o.rect.size();
+    box = QSizeF(qAbs(box.width()), qAbs(box.height()));
+    if (o.rotation == 90 || o.rotation == 270)
+        box.transpose();
+    const QSizeF inner(qMax(0.0, box.width() - 2 * kTextPaddingX),
+                       qMax(0.0, box.height() - 2 * kTextPaddingY));
+    const QStringList paragraphs = paragraphsOf(o.text);
+    const bool number = isNumberText(o.text, o.format);
+
+    if (o.text.isEmpty()) {
+        FittedText empty;
+        empty.fontSize = o.fontSize;
+        return empty;
+    }
+    if (number || o.fit == FitRule::ShrinkOnly)
+        return shrinkOnly(o, paragraphs, inner, number);
+    if (o.fit == FitRule::None) {
+        const Measured m = measure(o, paragraphs, o.fontSize, o.wordWrap ? inner.width() : 0);
+        return result(m, o.fontSize, within(m, inner), false);
+    }
+
+    // Shrink step by step, one line per paragraph.
+    const double step = (1.0 - kMinFitScale) / kShrinkSteps;
+    for (int i = 0; i <= kShrinkSteps; ++i) {
+        const double size = o.fontSize * (1.0 - step * i);
+        const Measured m = measure(o, paragraphs, size, 0);
+        if (within(m, inner))
+            return result(m, size, true, false);
+    }
+    if (!o.wordWrap) {
+        const double smallest = o.fontSize * kMinFitScale;
+        return result(measure(o, paragraphs, smallest, 0), smallest, false, false);
+    }
+    // Then wrap, at the largest of those sizes whose lines fit the box.
+    for (int i = 0; i <= kShrinkSteps; ++i) {
+        const double size = o.fontSize * (1.0 - step * i);
+        const Measured m = measure(o, paragraphs, size, inner.width());
+        if (within(m, inner))
+            return result(m, size, true, false);
+    }
+    const double smallest = o.fontSize * kMinFitScale;
+    return result(measure(o, paragraphs, smallest, inner.width()), smallest, false, false);
+}
+
+} // namespace report

@@ -1,0 +1,144 @@
+#include "ui/receipts/CommandLinePrinting.h"
+
+#include "core/common/AppError.h"
+#include "core/common/AppPaths.h"
+#include "core/common/Database.h"
+#include "core/receipts/ReceiptReport.h"
+#include "core/report/ReportPainter.h"
+#include "ui/report/ReportOutput.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+const QString kPdf = QStringLiteral("--pdf");
+const QString kPrint = QStringLiteral("--print");
+const QString kTemplate = QStringLiteral("--template");
+
+const QString kUsage = QStringLiteral("用法：receipts --pdf 输出.pdf --template 模板名称 收据号…\n"
+                                      "      receipts --print 打印机名称 --template 模板名称 收据号…");
+
+struct Request
+{
+    QString pdf;
+    QString printer;
+    QString templateName;
+    QStringList receiptNOs;
+};
+
+/// Reads the arguments; an empty text means they are usable, else it says what is wrong.
+QString parse(const QStringList& arguments, Request* request)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        QString* target = argument == kPdf        ? &request->pdf
+                          : argument == kPrint    ? &request->printer
+                          : argument == kTemplate ? &request->templateName
+                                                  : nullptr;
+        if (target == nullptr) {
+            if (argument.startsWith(QLatin1String("--")))
+                return QStringLiteral("未知的参数“%1”。").arg(argument);
+            request->receiptNOs.append(argument);
+            continue;
+        }
+        if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
+            return QStringLiteral("参数 %1 后面缺少值。").arg(argument);
+        *target = arguments.at(++i);
+    }
+    if (request->pdf.isEmpty() == request->printer.isEmpty())
+        return QStringLiteral("请用 --pdf 文件名 或 --print 打印机名称 指定输出（两者选一）。");
+    if (request->templateName.isEmpty())
+        return QStringLiteral("请用 --template 指定模板名称。");
+    if (request->receiptNOs.isEmpty())
+        return QStringLiteral("请给出至少一个收据号。");
+    return {};
+}
+
+} // namespace
+
+bool IsCommandLinePrinting(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == kPdf || argument == kPrint || argument == kTemplate)
+            return true;
+    }
+    return false;
+}
+
+int PrintFromCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    Request request;
+    if (const QString fault = parse(arguments, &request); !fault.isEmpty()) {
+        err << fault << '\n' << kUsage << Qt::endl;
+        return 2;
+    }
+    const QString templateFile = TemplateFilePath(request.templateName);
+    if (!QFileInfo(templateFile).isFile()) {
+        err << QStringLiteral("模板“%1”不存在（%2）。").arg(request.templateName, templateFile) << Qt::endl;
+        return 1;
+    }
+    const ReceiptReport receipts = PrepareReceiptsReport(request.templateName, request.receiptNOs);
+    if (!receipts.ok()) {
+        err << receipts.error << Qt::endl;
+        return 1;
+    }
+    if (receipts.prepared.pages.isEmpty()) {
+        err << QStringLiteral("模板“%1”是空的，没有可输出的页面。").arg(request.templateName) << Qt::endl;
+        return 1;
+    }
+    if (const int overflow = receipts.prepared.overflowCount(); overflow > 0)
+        err << QStringLiteral("注意：有 %1 处文字在框内放不下，输出会不完整。").arg(overflow) << Qt::endl;
+
+    const int count = int(request.receiptNOs.size());
+    const int pages = int(receipts.prepared.pages.size());
+    if (!request.pdf.isEmpty()) {
+        QString error;
+        if (!report::ReportPainter::writePdf(receipts.prepared, request.pdf, &error)) {
+            err << error << Qt::endl;
+            return 1;
+        }
+        out << QStringLiteral("已把 %1 张收据（%2 页）写入“%3”。").arg(count).arg(pages).arg(request.pdf)
+            << Qt::endl;
+        return 0;
+    }
+    if (QPrinterInfo::printerInfo(request.printer).isNull()) {
+        err << QStringLiteral("没有名为“%1”的打印机。").arg(request.printer) << Qt::endl;
+        return 1;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(request.printer);
+    report::ReportOutput::printOn(printer, receipts.prepared);
+    out << QStringLiteral("已把 %1 张收据（%2 页）送往打印机“%3”。")
+               .arg(count)
+               .arg(pages)
+               .arg(request.printer)
+        << Qt::endl;
+    return 0;
+}
+
+int RunCommandLinePrinting(int argc, char** argv)
+{
+    // Fonts need the toolkit, a screen does not: without a display the offscreen platform serves.
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    AppPaths::setProgramFolder(QGuiApplication::applicationDirPath());
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        Database::checkFile(AppPaths::databasePath());
+        QStringList arguments = QGuiApplication::arguments();
+        arguments.removeFirst();
+        return PrintFromCommandLine(arguments, out, err);
+    } catch (const AppError& e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+}

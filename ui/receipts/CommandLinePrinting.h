@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+/// Printing without the window, for offices that script their copies:
+///     receipts --pdf OUT.pdf --template NAME NUMBER…
+///     receipts --print PRINTER --template NAME NUMBER…
+/// writes the receipts, in the order given, through the same report engine as the window, into one
+/// PDF file or one print job, and exits.
+
+/// Whether the program was started to print from the command line.
+bool IsCommandLinePrinting(int argc, char** argv);
+
+/// Starts the application object without a window, prints and answers the exit code.
+int RunCommandLinePrinting(int argc, char** argv);
+
+/// Prints as the arguments (without the program name) say: 0 on success; 2 for arguments that
+/// cannot be used; 1 for an unknown template, receipt or printer, or a file that cannot be written.
+/// Messages go to `err`, the result to `out`. The program folder must be set.
+int PrintFromCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -1,0 +1,102 @@
+#include "ui/receipts/PrinterCalibrationBox.h"
+
+#include "core/common/Dialogs.h"
+#include "core/report/PrinterCalibration.h"
+#include "ui/common/GuardedHandler.h"
+#include "ui/report/ReportOutput.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+namespace {
+
+QDoubleSpinBox* offsetBox(const QString& name, const QString& accessibleName)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setDecimals(1);
+    box->setSingleStep(0.1);
+    box->setRange(-50, 50);
+    box->setSuffix(QStringLiteral(" 毫米"));
+    return box;
+}
+
+} // namespace
+
+PrinterCalibrationBox::PrinterCalibrationBox(QWidget* parent)
+    : QGroupBox(QStringLiteral("打印校准"), parent), cbPrinter(new QComboBox),
+      edtOffsetX(offsetBox(QStringLiteral("edtOffsetX"), QStringLiteral("向右偏移"))),
+      edtOffsetY(offsetBox(QStringLiteral("edtOffsetY"), QStringLiteral("向下偏移"))),
+      btnSaveCalibration(new QPushButton(QStringLiteral("保存校准"))),
+      btnPrintCalibration(new QPushButton(QStringLiteral("打印校准页")))
+{
+    setObjectName(QStringLiteral("gbCalibration"));
+    cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
+    cbPrinter->setAccessibleName(QStringLiteral("打印机"));
+    cbPrinter->setEditable(true); // a printer that is not connected now can still be set up
+    cbPrinter->addItems(QPrinterInfo::availablePrinterNames());
+    cbPrinter->setCurrentText(QPrinterInfo::defaultPrinterName());
+    btnSaveCalibration->setObjectName(QStringLiteral("btnSaveCalibration"));
+    btnPrintCalibration->setObjectName(QStringLiteral("btnPrintCalibration"));
+
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("打印机:"), cbPrinter);
+    form->addRow(QStringLiteral("向右偏移:"), edtOffsetX);
+    form->addRow(QStringLiteral("向下偏移:"), edtOffsetY);
+    auto* advice =
+        new QLabel(QStringLiteral("按所选打印机移动全部打印内容（只对打印机有效，不影响 PDF 文件）。"));
+    advice->setWordWrap(true);
+    form->addRow(advice);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnPrintCalibration);
+    buttons->addWidget(btnSaveCalibration);
+    form->addRow(buttons);
+
+    connectGuarded(cbPrinter, &QComboBox::currentTextChanged, this, [this] { cbPrinterChange(); });
+    connectGuarded(btnSaveCalibration, &QPushButton::clicked, this, [this] { btnSaveCalibrationClick(); });
+    connectGuarded(btnPrintCalibration, &QPushButton::clicked, this, [this] { btnPrintCalibrationClick(); });
+    cbPrinterChange();
+}
+
+void PrinterCalibrationBox::cbPrinterChange()
+{
+    const report::PrinterOffset offset = report::ReadPrinterOffset(cbPrinter->currentText().trimmed());
+    edtOffsetX->setValue(offset.x / 10.0);
+    edtOffsetY->setValue(offset.y / 10.0);
+}
+
+void PrinterCalibrationBox::btnSaveCalibrationClick()
+{
+    const QString printer = cbPrinter->currentText().trimmed();
+    if (printer.isEmpty()) {
+        ShowTip(QStringLiteral("请先选择或输入打印机名称。"));
+        return;
+    }
+    const report::PrinterOffset offset{qRound(edtOffsetX->value() * 10), qRound(edtOffsetY->value() * 10)};
+    if (!report::WritePrinterOffset(printer, offset)) {
+        ShowError(QStringLiteral("无法保存打印机“%1”的校准：设置文件不能写入。").arg(printer));
+        return;
+    }
+    ShowDone(QStringLiteral("已保存打印机“%1”的校准。").arg(printer));
+}
+
+void PrinterCalibrationBox::btnPrintCalibrationClick()
+{
+    const report::PreparedReport sheet = report::CalibrationSheet();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!cbPrinter->currentText().trimmed().isEmpty())
+        printer.setPrinterName(cbPrinter->currentText().trimmed());
+    report::ReportOutput::setupPrinter(printer, sheet);
+    if (!Dialogs::current().print(&printer))
+        return;
+    // Printed with the printer's stored calibration, so a saved offset can be checked on paper.
+    report::ReportOutput::printOn(printer, sheet);
+}
