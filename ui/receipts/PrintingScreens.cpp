@@ -1,5 +1,6 @@
 #include "ui/receipts/PrintingScreens.h"
 
+#include "ui/common/ScreenNames.h"
 #include "ui/common/ScreenRegistry.h"
 #include "ui/receipts/TfrmPrintSetting.h"
 #include "ui/receipts/TfrmTemplate.h"
@@ -21,6 +22,6 @@ QWidget* templateWindow()
 
 void RegisterPrintingScreens()
 {
-    ScreenRegistry::add(QStringLiteral("打印设置"), [] { return new TfrmPrintSetting; });
-    ScreenRegistry::add(QStringLiteral("打印模板"), templateWindow);
+    ScreenRegistry::add(ScreenNames::kPrintSetting, [] { return new TfrmPrintSetting; });
+    ScreenRegistry::add(ScreenNames::kTemplate, templateWindow);
 }

@@ -3,6 +3,7 @@
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/StoredReceipt.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/ScreenNames.h"
 #include "ui/receipts/ReceiptEntryPanel.h"
 #include "ui/receipts/ReceiptListPanel.h"
 
@@ -12,7 +13,7 @@
 TfrmPrint::TfrmPrint(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TfrmPrint"));
-    setWindowTitle(QStringLiteral("打印收据"));
+    setWindowTitle(ScreenNames::kPrintReceipt);
 
     m_entry = new ReceiptEntryPanel(this);
     m_listPanel = new ReceiptListPanel;

@@ -5,6 +5,7 @@
 #include "core/common/InputNames.h"
 #include "core/common/TextRules.h"
 #include "ui/common/AutoHideMessageLine.h"
+#include "ui/common/ScreenNames.h"
 #include "ui/receipts/PrinterCalibrationBox.h"
 
 #include <QFileInfo>
@@ -46,7 +47,7 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
       m_messageLine(new AutoHideMessageLine(m_lblMsg, this))
 {
     setObjectName(QStringLiteral("TfrmPrintSetting"));
-    setWindowTitle(QStringLiteral("打印设置"));
+    setWindowTitle(ScreenNames::kPrintSetting);
 
     m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
     m_imgLogo->setFixedSize(190, 50);

@@ -1,6 +1,7 @@
 #include "ui/statistics/TfrmStatReceipt.h"
 
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/ScreenNames.h"
 #include "ui/statistics/StatChartView.h"
 #include "ui/statistics/StatGridView.h"
 
@@ -10,7 +11,7 @@
 #include <QVBoxLayout>
 
 TfrmStatReceipt::TfrmStatReceipt(QWidget* parent)
-    : TfrmStatBase(QStringLiteral("收据统计"), parent),
+    : TfrmStatBase(ScreenNames::kStatReceipt, parent),
       sgMain(new StatGridView(QStringLiteral("sgMain"), false)),
       sgDetail(new StatGridView(QStringLiteral("sgDetail"), false)),
       gbReceipt(new QGroupBox(QStringLiteral("收据信息"))),

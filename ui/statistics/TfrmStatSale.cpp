@@ -1,12 +1,13 @@
 #include "ui/statistics/TfrmStatSale.h"
 
+#include "ui/common/ScreenNames.h"
 #include "ui/statistics/StatChartView.h"
 #include "ui/statistics/StatGridView.h"
 
 #include <QVBoxLayout>
 
 TfrmStatSale::TfrmStatSale(QWidget* parent)
-    : TfrmStatBase(QStringLiteral("销量统计"), parent), sg1(new StatGridView(QStringLiteral("sg1"), true))
+    : TfrmStatBase(ScreenNames::kStatSale, parent), sg1(new StatGridView(QStringLiteral("sg1"), true))
 {
     setObjectName(QStringLiteral("TfrmStatSale"));
     auto* area = new QWidget;
