@@ -19,6 +19,9 @@ const QString kSortIndexes[] = {
                    "(Payee collate binary)"),
     QStringLiteral("create index if not exists ix_ReceiptMain_SortRemark on tb_ReceiptMain "
                    "(Remark collate binary)"),
+    // The sales statistics group the lines through this one without sorting.
+    QStringLiteral("create index if not exists ix_ReceiptDetail_Sale on tb_ReceiptDetail "
+                   "(Product, ProUnit, Price, ReceiptNO, Num, SubTotal)"),
 };
 
 bool run(QSqlQuery& q, const QString& sql)
@@ -41,7 +44,7 @@ bool isUpToDate(QSqlQuery& q)
     if (!hasKeyColumn(q))
         return false;
     if (!run(q, QStringLiteral("select 1 from sqlite_master where type = 'index' and "
-                               "name = 'ix_ReceiptMain_SortRemark'")) ||
+                               "name = 'ix_ReceiptDetail_Sale'")) ||
         !q.next())
         return false;
     if (!run(q, QStringLiteral("select 1 from tb_ReceiptMain where ReceiptNOKey is null and "

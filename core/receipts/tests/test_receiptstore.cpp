@@ -206,6 +206,7 @@ private Q_SLOTS:
         TestEnvironment env;
         env.exec("drop index ux_ReceiptMain_ReceiptNOKey");
         env.exec("drop index ix_ReceiptMain_SortRemark");
+        env.exec("drop index ix_ReceiptDetail_Sale");
         env.exec("alter table tb_ReceiptMain drop column ReceiptNOKey");
         env.exec(
             "insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('ÄÖ1', 1), ('äö1', 2), ('x1', 3)");
@@ -217,8 +218,9 @@ private Q_SLOTS:
                                 "(select ReceiptNOKey from tb_ReceiptMain order by ID)"),
                      QStringLiteral("äö1,-,x1"));
             QCOMPARE(env.scalar("select count(*) from sqlite_master where name in "
-                                "('ux_ReceiptMain_ReceiptNOKey', 'ix_ReceiptMain_SortRemark')"),
-                     QStringLiteral("2"));
+                                "('ux_ReceiptMain_ReceiptNOKey', 'ix_ReceiptMain_SortRemark', "
+                                "'ix_ReceiptDetail_Sale')"),
+                     QStringLiteral("3"));
             Database::closeAll();
         }
         QVERIFY(ReceiptExists("äÖ1"));
