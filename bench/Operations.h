@@ -11,5 +11,8 @@ void AddReceiptListPairs(BenchRunner& runner, const Workload& workload);
 void AddReceiptStorePairs(BenchRunner& runner, const Workload& workload);
 void AddPrintingPairs(BenchRunner& runner, const Workload& workload);
 void AddStartPairs(BenchRunner& runner, const Workload& workload);
-// Statistics and export pairs go here: AddStatisticsPairs, AddExportPairs (500k lines, the
-// statistics windows' queries and their grid exports against the bare engine and writers).
+/// The statistics windows' two queries against the bare engine reading every row (about five
+/// lines per receipt, so 100k receipts are 500k lines for the sales statistics).
+void AddStatisticsPairs(BenchRunner& runner, const Workload& workload);
+/// The xlsx export of the receipt statistics grid against libxlsxwriter writing the same cells.
+void AddExportPairs(BenchRunner& runner, const Workload& workload);

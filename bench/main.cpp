@@ -104,6 +104,8 @@ int main(int argc, char** argv)
         const Workload& w = *workloads.back();
         AddReceiptListPairs(runner, w);
         AddReceiptStorePairs(runner, w);
+        AddStatisticsPairs(runner, w);
+        AddExportPairs(runner, w);
         runner.run(tsv);
         printListMemory(w, tsv);
     }
@@ -113,7 +115,6 @@ int main(int argc, char** argv)
         small.use();
         WriteDirectLogin(true);
         AddStartPairs(runner, small);
-        // Statistics and export pairs are added here, on the largest workload.
         runner.run(tsv);
     }
     Dialogs::install(nullptr);

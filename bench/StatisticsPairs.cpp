@@ -1,0 +1,116 @@
+#include "bench/BareSqlite.h"
+#include "bench/BenchRunner.h"
+#include "bench/Operations.h"
+#include "bench/Workload.h"
+#include "core/statistics/StatResults.h"
+#include "core/statistics/StatSheet.h"
+#include "core/statistics/XlsxExport.h"
+
+#include <QDir>
+#include <memory>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+/// Keeps the compiler from dropping texts nobody reads.
+volatile qsizetype g_statSink = 0;
+
+const char* const kReceiptStatSelect = " select ReceiptNO, ReceiptDate, PayUnit,  PayType, \r\n"
+                                       " Accountant, Payee, TotalMoney, Remark \r\n"
+                                       " from tb_ReceiptMain \r\n";
+const char* const kSaleStatSelect = " select Product, ProUnit, Price,  \r\n"
+                                    " sum(Num) as TotalNum,  sum(SubTotal) as SubTotal \r\n"
+                                    " from tb_ReceiptMain as m, tb_ReceiptDetail as d \r\n"
+                                    " where m.ReceiptNO = d.ReceiptNO \r\n"
+                                    " \r\n"
+                                    " group by Product, ProUnit, Price  \r\n";
+
+/// What the command-line tool does with a query: step through every row and read every column's text.
+void bareRead(const BareSqlite& db, const char* sql)
+{
+    sqlite3_stmt* stmt = db.prepare(sql);
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int column = 0; column < columns; ++column)
+            g_statSink = g_statSink + sqlite3_column_bytes(stmt, column) +
+                         (sqlite3_column_text(stmt, column) != nullptr);
+    }
+    sqlite3_finalize(stmt);
+}
+
+/// The receipt statistics grid as the export writes it.
+StatSheet receiptSheet(const StatList& list)
+{
+    StatSheet sheet;
+    sheet.title = QStringLiteral("收据统计");
+    sheet.headings = {QStringLiteral("序号"),     QStringLiteral("收据编号"), QStringLiteral("开单日期"),
+                      QStringLiteral("交款单位"), QStringLiteral("付款方式"), QStringLiteral("会计"),
+                      QStringLiteral("收款人"),   QStringLiteral("总金额"),   QStringLiteral("收据备注")};
+    sheet.widths = {60, 120, 150, 200, 100, 100, 100, 100, 200};
+    sheet.centred = {true, false, false, false, false, false, false, false, false};
+    sheet.numeric = {true, false, false, false, false, false, false, true, false};
+    sheet.rows = list.rows;
+    return sheet;
+}
+
+/// The same cells written straight through libxlsxwriter: bold headings, widths, numbers and texts.
+void bareXlsx(const StatSheet& sheet, const QByteArray& path)
+{
+    lxw_workbook* workbook = workbook_new(path.constData());
+    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    lxw_format* twoDecimals = workbook_add_format(workbook);
+    format_set_num_format(twoDecimals, "0.00");
+    for (int column = 0; column < sheet.headings.size(); ++column) {
+        worksheet_set_column(worksheet, column, column, sheet.widths.value(column) / 7.0, nullptr);
+        worksheet_write_string(worksheet, 0, column, sheet.headings.at(column).toUtf8().constData(), bold);
+    }
+    for (int row = 0; row < sheet.rows.size(); ++row) {
+        const QStringList& cells = sheet.rows.at(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            if (sheet.numeric.value(column))
+                worksheet_write_number(worksheet, row + 1, column, cells.at(column).toDouble(),
+                                       column == 0 ? nullptr : twoDecimals);
+            else
+                worksheet_write_string(worksheet, row + 1, column, cells.at(column).toUtf8().constData(),
+                                       nullptr);
+        }
+    }
+    workbook_close(workbook);
+}
+
+} // namespace
+
+void AddStatisticsPairs(BenchRunner& runner, const Workload& workload)
+{
+    auto db = std::make_shared<BareSqlite>(workload.databasePath());
+    runner.add({QStringLiteral("receipt statistics, no condition"), workload.name(),
+                [&workload] {
+                    workload.use();
+                    g_statSink = g_statSink + Statistics::ReceiptList(StatConditions{}).rows.size();
+                },
+                [db] { bareRead(*db, kReceiptStatSelect); }});
+    runner.add({QStringLiteral("sales statistics, no condition (5 lines a receipt)"), workload.name(),
+                [&workload] {
+                    workload.use();
+                    g_statSink = g_statSink + Statistics::SaleList(StatConditions{}).rows.size();
+                },
+                [db] { bareRead(*db, kSaleStatSelect); }});
+}
+
+void AddExportPairs(BenchRunner& runner, const Workload& workload)
+{
+    workload.use();
+    auto sheet = std::make_shared<StatSheet>(receiptSheet(Statistics::ReceiptList(StatConditions{})));
+    const QString project = QDir(workload.programFolder()).filePath(QStringLiteral("project.xlsx"));
+    const QByteArray bare =
+        QDir(workload.programFolder()).filePath(QStringLiteral("bare.xlsx")).toLocal8Bit();
+    runner.add({QStringLiteral("xlsx export of the receipt statistics"), workload.name(),
+                [sheet, project] {
+                    if (!ExportXlsx(*sheet, project))
+                        qFatal("the project's export failed");
+                },
+                [sheet, bare] { bareXlsx(*sheet, bare); }});
+}
