@@ -142,6 +142,13 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
     m_canvas->setFocus();
 }
 
+ReportDesigner::~ReportDesigner()
+{
+    // The undo stack, deleted with the children after this body, announces its last clean state;
+    // by then the window's own parts are gone, so it must no longer reach them.
+    m_undo->disconnect(this);
+}
+
 void ReportDesigner::setModified(bool modified)
 {
     m_modified = modified;

@@ -25,6 +25,7 @@ class ReportDesigner : public QDialog
 
 public:
     explicit ReportDesigner(const QString& path, QWidget* parent = nullptr);
+    ~ReportDesigner() override;
 
     const Report& report() const { return m_report; }
     QString fileName() const { return m_fileName; }
