@@ -45,6 +45,7 @@ function(receipts_add_library layer subsystem)
         add_library(${name} STATIC ${files})
         set(scope PUBLIC)
         target_compile_options(${name} PRIVATE ${RECEIPTS_WARNINGS})
+        target_compile_definitions(${name} PRIVATE ${RECEIPTS_LIBRARY_DEFINITIONS})
     else()
         add_library(${name} INTERFACE)  # a subsystem without code yet
         set(scope INTERFACE)

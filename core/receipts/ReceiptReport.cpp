@@ -32,15 +32,19 @@ QString TemplateFilePath(const QString& templateName)
 ReportData ReceiptReportData(const QString& receiptNO)
 {
     ReportData data;
-    data.add(sourceOf(kDsSetting, Statement{" select * ", " from tb_PrintSetting ", " where id = 1 "}));
-    data.add(sourceOf(
-        kDsMain,
-        Statement{" select * ", " from tb_ReceiptMain "}.line(" where ReceiptNO = ? ").bind(receiptNO)));
+    data.add(
+        sourceOf(kDsSetting, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_PrintSetting "),
+                                       QStringLiteral(" where id = 1 ")}));
+    data.add(
+        sourceOf(kDsMain, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptMain ")}
+                              .line(QStringLiteral(" where ReceiptNO = ? "))
+                              .bind(receiptNO)));
     // The lines reach the template in the order they were stored.
-    data.add(sourceOf(kDsDetail, Statement{" select * ", " from tb_ReceiptDetail "}
-                                     .line(" where ReceiptNO = ? ")
-                                     .bind(receiptNO)
-                                     .line(" order by [index], ID ")));
+    data.add(
+        sourceOf(kDsDetail, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptDetail ")}
+                                .line(QStringLiteral(" where ReceiptNO = ? "))
+                                .bind(receiptNO)
+                                .line(QStringLiteral(" order by [index], ID "))));
     return data;
 }
 

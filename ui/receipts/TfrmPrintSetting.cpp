@@ -156,7 +156,8 @@ void TfrmPrintSetting::keyPressEvent(QKeyEvent* event)
 void TfrmPrintSetting::FormShow()
 {
     ResultSet rs;
-    GetQuery(rs, Statement{" select * ", " from tb_PrintSetting ", " where id = 1"});
+    GetQuery(rs, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_PrintSetting "),
+                           QStringLiteral(" where id = 1")});
     if (!rs.isOpen() || rs.recordCount() == 0)
         return; // the controls keep their design texts
     const QString logo = rs.asString(QStringLiteral("Logo"));
@@ -204,16 +205,16 @@ void TfrmPrintSetting::btnSaveClick()
     const QString rightRemark = TrimBlanks(m_edtRightRemark->text());
     const QString bottomRemark =
         TrimBlanks(m_mmBottomRemark->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-    const bool saved = ExecInsert(Statement{" update tb_PrintSetting set "}
-                                      .line(" Logo = ? ")
+    const bool saved = ExecInsert(Statement{QStringLiteral(" update tb_PrintSetting set ")}
+                                      .line(QStringLiteral(" Logo = ? "))
                                       .bind(logo)
-                                      .line(",ReceiptTitle = ? ")
+                                      .line(QStringLiteral(",ReceiptTitle = ? "))
                                       .bind(title)
-                                      .line(",RightRemark  = ? ")
+                                      .line(QStringLiteral(",RightRemark  = ? "))
                                       .bind(rightRemark)
-                                      .line(",BottomRemark = ? ")
+                                      .line(QStringLiteral(",BottomRemark = ? "))
                                       .bind(bottomRemark)
-                                      .line(" where id = 1 "));
+                                      .line(QStringLiteral(" where id = 1 ")));
     m_logoPath = logo;
     // A save does not restart the countdown: the message stays until the next expiry.
     m_messageLine->show(saved ? QStringLiteral("提示: 保存成功！") : QStringLiteral("提示: 保存失败！"));
