@@ -1,10 +1,17 @@
 #include "core/statistics/StatResults.h"
 
 #include "core/common/AdoHelper.h"
+#include "core/common/AppError.h"
+#include "core/common/LiteQuery.h"
 #include "core/common/Money.h"
 #include "core/statistics/StatStatements.h"
 
+#include <QHash>
 #include <QLocale>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -57,14 +64,158 @@ QList<QStringList> listRows(const ResultSet& rs, const QStringList& fields, cons
     return rows;
 }
 
+/// How a list column is written from the engine's value.
+enum class CellForm
+{
+    Text,
+    Date,
+    TwoDecimals
+};
+
+/// An amount written with two decimals as AmountText(Decimal::fromDouble(value)) writes it,
+/// as a count of cents: the shortest text of the double is read to nine decimals (the tenth
+/// rounding a half away from zero), then rounded to two the same way. Empty where the shortest
+/// text could differ from the one Qt writes (beyond 10^15) or does not fit; the slow road takes those.
+std::optional<qint64> shownCents(double value)
+{
+    if (!(std::fabs(value) < 1e15))
+        return std::nullopt;
+    char digits[64];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return std::nullopt;
+    const char* p = digits;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    qint64 whole = 0;
+    for (; p < end && *p != '.'; ++p)
+        whole = whole * 10 + (*p - '0');
+    if (p < end)
+        ++p;
+    qint64 nanos = 0;
+    int places = 0;
+    for (; p < end && places < 9; ++p, ++places)
+        nanos = nanos * 10 + (*p - '0');
+    for (; places < 9; ++places)
+        nanos *= 10;
+    if (p < end && *p >= '5')
+        ++nanos;
+    constexpr qint64 perCent = 10000000;
+    const qint64 cents = whole * 100 + nanos / perCent + (nanos % perCent * 2 >= perCent ? 1 : 0);
+    return negative ? -cents : cents;
+}
+
+/// Cents as an amount text: "12.50", "-0.05"; no sign on zero.
+QString centsText(__int128 cents)
+{
+    char buffer[48];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    const bool negative = cents < 0;
+    unsigned __int128 magnitude = negative ? -cents : cents;
+    int written = 0;
+    do {
+        *--p = char('0' + int(magnitude % 10));
+        magnitude /= 10;
+        if (++written == 2)
+            *--p = '.';
+    } while (magnitude > 0 || written < 3);
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
+
+/// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
+QString dateText(QString text)
+{
+    if (text.size() != 19 || !text.endsWith(QLatin1String(" 00:00:00")))
+        return text;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text.at(i) != QLatin1Char('-') : !text.at(i).isDigit())
+            return text;
+    }
+    text.truncate(10);
+    return text;
+}
+
+/// A list run read straight from the engine and written exactly as listRows and ShownTotal write
+/// it from a result set: texts as stored, amounts of the usual stored kinds written without a
+/// detour through QVariant, anything else through the same functions as there. Throws
+/// DatabaseError when the engine refuses the statement.
+StatList engineList(const Statement& sql, const QStringList& fields, const QList<bool>& twoDecimals,
+                    int amountColumn)
+{
+    LiteQuery query(sql.text());
+    query.bind(sql.values());
+    QHash<QString, int> named; // as the result set finds its fields: letter case ignored, the last one wins
+    for (int column = 0; column < query.columnCount(); ++column)
+        named.insert(query.columnName(column).toLower(), column);
+    QList<int> at;
+    QList<CellForm> forms;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        at.append(named.value(fields.at(i).toLower(), -1));
+        forms.append(twoDecimals.at(i) ? CellForm::TwoDecimals
+                     : fields.at(i).contains(QLatin1String("date"), Qt::CaseInsensitive) ? CellForm::Date
+                                                                                         : CellForm::Text);
+    }
+    StatList list;
+    __int128 shownCentsTotal = 0;
+    Decimal otherTotal; // amounts of other kinds, added as their texts
+    int n = 0;
+    while (query.next()) {
+        QStringList cells;
+        cells.reserve(fields.size() + 1);
+        cells.append(QString::number(++n));
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const int column = at.at(i);
+            const int type = column < 0 ? SQLITE_NULL : query.type(column);
+            if (forms.at(i) != CellForm::TwoDecimals) {
+                if (type == SQLITE_NULL)
+                    cells.append(QString());
+                else if (type == SQLITE_TEXT)
+                    cells.append(forms.at(i) == CellForm::Date ? dateText(query.text(column))
+                                                               : query.text(column));
+                else
+                    cells.append(fieldText(query.value(column), fields.at(i)));
+                continue;
+            }
+            const bool counted = i + 1 == amountColumn;
+            std::optional<qint64> cents;
+            if (type == SQLITE_NULL)
+                cents = 0;
+            else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+                cents = shownCents(query.real(column));
+            if (cents) {
+                cells.append(centsText(*cents));
+                if (counted)
+                    shownCentsTotal += *cents;
+            } else {
+                cells.append(Statistics::TwoDecimals(query.value(column)));
+                if (counted)
+                    otherTotal = otherTotal + Decimal::parse(cells.constLast());
+            }
+        }
+        list.rows.append(std::move(cells));
+    }
+    list.total = Decimal::parse(centsText(shownCentsTotal)) + otherTotal;
+    return list;
+}
+
 StatList listRun(const Statement& sql, const QStringList& fields, const QList<bool>& twoDecimals,
                  int amountColumn)
 {
-    ResultSet rs;
-    GetQuery(rs, sql);
     StatList list;
-    list.rows = listRows(rs, fields, twoDecimals);
-    list.total = Statistics::ShownTotal(list.rows, amountColumn);
+    try {
+        list = engineList(sql, fields, twoDecimals, amountColumn);
+    } catch (const DatabaseError&) {
+        // The usual road reports the failure as every other read does, and ends the run.
+        ResultSet rs;
+        GetQuery(rs, sql);
+        list.rows = listRows(rs, fields, twoDecimals);
+        list.total = Statistics::ShownTotal(list.rows, amountColumn);
+    }
     list.caption = Statistics::TotalsCaption(list.rows.size(), list.total);
     return list;
 }

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void beginAfterEndGivesNothing();
     void totalIsTheSumOfShownAmounts();
     void listTextsAndCaption();
+    void amountsOfEveryStoredKind_data();
+    void amountsOfEveryStoredKind();
     void noMatchGivesZeroCaption();
     void failedStatementEndsListRun();
     void saleGroupsByProductUnitAndPrice();
@@ -284,6 +286,38 @@ void TestStatStatements::listTextsAndCaption()
     QCOMPARE(list.rows.at(1).mid(0, 3), (QStringList{u"2"_s, u"B2"_s, u"2026-11-03 08:09:10"_s}));
     QCOMPARE(list.rows.at(1).at(7), u"0.13"_s); // half away from zero
     QCOMPARE(list.caption, u"统计结果 - 记录总数: 2    销售总额: 12.63"_s);
+}
+
+void TestStatStatements::amountsOfEveryStoredKind_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("half up") << QVariant(1.005);
+    QTest::newRow("negative half") << QVariant(-0.125);
+    QTest::newRow("just under a half") << QVariant(0.0049999999999);
+    QTest::newRow("rounds to nothing") << QVariant(-0.001);
+    QTest::newRow("large") << QVariant(123456789012.345);
+    QTest::newRow("beyond 10^15") << QVariant(1e20);
+    QTest::newRow("whole number") << QVariant(qlonglong(12));
+    QTest::newRow("text") << QVariant(u"12.345"_s);
+    QTest::newRow("empty") << QVariant(QMetaType::fromType<QString>());
+}
+
+void TestStatStatements::amountsOfEveryStoredKind()
+{
+    QFETCH(QVariant, stored);
+    TestEnvironment env;
+    insertReceipt({u"E1"_s, u"2026-11-02 10:00:00"_s, u"甲"_s, u"现金"_s, u"李"_s, u"王"_s, 0});
+    QSqlQuery q(Database::connection());
+    q.prepare(u"update tb_ReceiptMain set TotalMoney = ?"_s);
+    q.addBindValue(stored);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(u"select TotalMoney from tb_ReceiptMain"_s) && q.next());
+    // The list writes each amount as the general two-decimal writing does from the stored value.
+    const QString expected = Statistics::TwoDecimals(q.value(0));
+    q.finish();
+    const StatList list = Statistics::ReceiptList({});
+    QCOMPARE(list.rows.at(0).at(7), expected);
+    QCOMPARE(list.total.toFixed(2), expected);
 }
 
 void TestStatStatements::noMatchGivesZeroCaption()

@@ -1,0 +1,142 @@
+#include "core/common/LiteQuery.h"
+
+#include "core/common/AppError.h"
+#include "core/common/Database.h"
+
+#include <QLocale>
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+LiteQuery::LiteQuery(const QString& sql)
+{
+    const QVariant handle = Database::connection().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !(m_db = *static_cast<sqlite3* const*>(handle.data())))
+        throw DatabaseError(QStringLiteral("数据库连接不可用。"));
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail();
+}
+
+LiteQuery::~LiteQuery()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void LiteQuery::fail() const
+{
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+void LiteQuery::bind(const QVariantList& values)
+{
+    for (const QVariant& v : values)
+        bind(v);
+}
+
+void LiteQuery::bind(const QVariant& v)
+{
+    ++m_bound;
+    int rc = SQLITE_OK;
+    const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+    if (v.isNull() || nullText) {
+        rc = sqlite3_bind_null(m_stmt, m_bound);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, m_bound, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_stmt, m_bound, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, m_bound, v.toDouble());
+            break;
+        default: {
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, m_bound, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+bool LiteQuery::next()
+{
+    if (!m_started) {
+        m_started = true;
+        if (m_bound != sqlite3_bind_parameter_count(m_stmt))
+            throw DatabaseError(QStringLiteral("语句的参数个数不符。"));
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail();
+    return false;
+}
+
+int LiteQuery::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString LiteQuery::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column)).remove(QLatin1Char('"'));
+}
+
+int LiteQuery::type(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
+
+qint64 LiteQuery::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double LiteQuery::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QString LiteQuery::text(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(m_stmt, column), 'f', QLocale::FloatingPointShortest);
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    }
+}
+
+QVariant LiteQuery::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB: {
+        const char* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));
+    }
+    default:
+        return text(column);
+    }
+}
