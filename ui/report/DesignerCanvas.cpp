@@ -1,12 +1,17 @@
 #include "ui/report/DesignerCanvas.h"
 
+#include "core/report/LayoutEdits.h"
 #include "core/report/ReportPainter.h"
+#include "ui/report/FieldLabels.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -17,16 +22,11 @@ constexpr double kStep = 1.0;     // mm per arrow key with Ctrl or Shift
 constexpr double kFineStep = 0.1; // mm per arrow key with Alt
 constexpr double kSnap = 0.1;     // mm steps of mouse drags
 constexpr double kLineHit = 1.0;  // mm around a line that still hits it
-
-/// Moves keep to a hundredth of a millimetre, so that steps of 0.1 mm add up exactly.
-double tidy(double mm)
-{
-    return std::round(mm * 100) / 100;
-}
+constexpr int kBorder = 10;       // pixels of grey around the page
 
 double snapped(double mm)
 {
-    return tidy(std::round(mm / kSnap) * kSnap);
+    return LayoutEdits::tidy(std::round(mm / kSnap) * kSnap);
 }
 
 } // namespace
@@ -46,10 +46,20 @@ void DesignerCanvas::layoutChanged()
     double bottom = m_report->page.height;
     if (!m_report->bands.isEmpty())
         bottom = qMax(bottom, tops.last() + m_report->bands.last().height + m_report->page.bottomMargin);
-    setFixedSize(int(m_report->page.width * m_scale) + 20, int(bottom * m_scale) + 20);
-    if (m_band >= m_report->bands.size() ||
-        (m_band >= 0 && m_object >= m_report->bands.at(m_band).objects.size()))
-        select(-1, -1);
+    setFixedSize(int(m_report->page.width * m_scale) + 2 * kBorder, int(bottom * m_scale) + 2 * kBorder);
+    // Objects removed from outside leave the selection; a band that is gone leaves it whole.
+    if (m_band >= m_report->bands.size()) {
+        setSelection({});
+    } else if (m_band >= 0) {
+        ObjectRefs kept;
+        for (const ObjectRef& ref : m_objects)
+            if (ref.object < m_report->bands.at(m_band).objects.size())
+                kept.append(ref);
+        if (kept != m_objects) {
+            m_objects = kept;
+            Q_EMIT selectionChanged();
+        }
+    }
     update();
 }
 
@@ -72,23 +82,47 @@ QRectF DesignerCanvas::objectRectMm(int band, int object) const
                                                                        tops.at(band));
 }
 
+QRectF DesignerCanvas::toPixels(const QRectF& mm) const
+{
+    return QRectF(mm.x() * m_scale, mm.y() * m_scale, mm.width() * m_scale, mm.height() * m_scale);
+}
+
 QPointF DesignerCanvas::toMm(const QPointF& p) const
 {
-    return QPointF((p.x() - 10) / m_scale, (p.y() - 10) / m_scale);
+    return QPointF((p.x() - kBorder) / m_scale, (p.y() - kBorder) / m_scale);
 }
 
 QPoint DesignerCanvas::objectCenter(int band, int object) const
 {
     const QRectF r = objectRectMm(band, object);
-    return QPoint(int(10 + r.center().x() * m_scale), int(10 + r.center().y() * m_scale));
+    return QPoint(int(kBorder + r.center().x() * m_scale), int(kBorder + r.center().y() * m_scale));
+}
+
+QPoint DesignerCanvas::bandPoint(int band, QPointF mm) const
+{
+    const QPointF page(m_report->page.leftMargin + mm.x(), bandTops().at(band) + mm.y());
+    return QPoint(qRound(kBorder + page.x() * m_scale), qRound(kBorder + page.y() * m_scale));
 }
 
 void DesignerCanvas::select(int band, int object)
 {
-    if (band == m_band && object == m_object)
+    if (object >= 0)
+        setSelection({{band, object}});
+    else if (band != m_band || !m_objects.isEmpty()) {
+        m_band = band;
+        m_objects.clear();
+        update();
+        Q_EMIT selectionChanged();
+    }
+}
+
+void DesignerCanvas::setSelection(const ObjectRefs& objects)
+{
+    const int band = objects.isEmpty() ? -1 : objects.first().band;
+    if (band == m_band && objects == m_objects)
         return;
     m_band = band;
-    m_object = object;
+    m_objects = objects;
     update();
     Q_EMIT selectionChanged();
 }
@@ -120,12 +154,29 @@ bool DesignerCanvas::hitTest(const QPointF& mm, int* band, int* object) const
     return false;
 }
 
+bool DesignerCanvas::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The whole text of an object, since a narrow box shows only a short label of its field.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        int band = -1;
+        int object = -1;
+        if (hitTest(toMm(help->pos()), &band, &object) && object >= 0)
+            QToolTip::showText(help->globalPos(),
+                               FieldLabels::toolTip(m_report->bands.at(band).objects.at(object)), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void DesignerCanvas::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-    p.translate(10, 10);
-    const QRectF page(0, 0, width() - 20, height() - 20);
+    p.translate(kBorder, kBorder);
+    const QRectF page(0, 0, width() - 2 * kBorder, height() - 2 * kBorder);
     p.fillRect(page, Qt::white);
 
     const ReportPage& pg = m_report->page;
@@ -142,7 +193,7 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
         const QRectF caption(pg.leftMargin * m_scale, (tops.at(b) - kBandGap) * m_scale,
                              pg.printableWidth() * m_scale, kBandGap * m_scale);
         p.fillRect(caption,
-                   b == m_band && m_object < 0 ? QColor(0xb0, 0xd0, 0xff) : QColor(0xe8, 0xe8, 0xe8));
+                   b == m_band && m_objects.isEmpty() ? QColor(0xb0, 0xd0, 0xff) : QColor(0xe8, 0xe8, 0xe8));
         p.setPen(QColor(0x40, 0x40, 0x40));
         QString text = bandCaption(band.kind) + QStringLiteral("：") + band.name;
         if (band.kind == BandKind::MasterData) {
@@ -153,8 +204,12 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
                 text += QStringLiteral("，补空行");
             text += QStringLiteral("）");
         }
+        if (band.keepTogether)
+            text += QStringLiteral("（与上方行不分页）");
+        if (band.repeatOnEveryPage)
+            text += QStringLiteral("（每页重复）");
         QFont font = p.font();
-        font.setPixelSize(int(kBandGap * m_scale * 0.55));
+        font.setPixelSize(qMax(1, int(kBandGap * m_scale * 0.55)));
         p.setFont(font);
         p.drawText(caption.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         const QRectF area(pg.leftMargin * m_scale, tops.at(b) * m_scale, pg.printableWidth() * m_scale,
@@ -165,26 +220,51 @@ void DesignerCanvas::paintEvent(QPaintEvent*)
     // Objects over every band, so that those reaching below their band stay visible.
     for (int b = 0; b < m_report->bands.size(); ++b) {
         for (int o = 0; o < m_report->bands.at(b).objects.size(); ++o) {
-            ReportObject shown = m_report->bands.at(b).objects.at(o);
+            ReportObject shown = FieldLabels::designView(m_report->bands.at(b).objects.at(o));
             shown.rect = objectRectMm(b, o);
             ReportPainter::paintObject(p, shown, m_scale);
             if (shown.kind == ObjectKind::Text && shown.frame != FrameAll) {
                 p.setPen(QPen(QColor(0xc0, 0xc0, 0xff), 1, Qt::DotLine));
                 p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(shown.rect.x() * m_scale, shown.rect.y() * m_scale,
-                                  shown.rect.width() * m_scale, shown.rect.height() * m_scale));
+                p.drawRect(toPixels(shown.rect));
             }
         }
     }
-    if (m_band >= 0 && m_object >= 0) {
-        const QRectF r = objectRectMm(m_band, m_object).normalized();
-        const QRectF px(r.x() * m_scale, r.y() * m_scale, r.width() * m_scale, r.height() * m_scale);
+    // The first-selected object with filled handles, the others of the selection with hollow ones.
+    for (qsizetype i = 0; i < m_objects.size(); ++i) {
+        const QRectF px = toPixels(objectRectMm(m_objects.at(i).band, m_objects.at(i).object).normalized());
         p.setPen(QPen(QColor(0x00, 0x60, 0xff), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(px.adjusted(-1, -1, 1, 1));
-        p.setBrush(QColor(0x00, 0x60, 0xff));
+        p.setBrush(i == 0 ? QBrush(QColor(0x00, 0x60, 0xff)) : QBrush(Qt::white));
         for (const QPointF& corner : {px.topLeft(), px.topRight(), px.bottomLeft(), px.bottomRight()})
             p.drawRect(QRectF(corner - QPointF(3, 3), QSizeF(6, 6)));
+    }
+    if (m_gesture == Gesture::RubberBand && m_gestureStarted) {
+        p.setPen(QPen(QColor(0x00, 0x60, 0xff), 1, Qt::DashLine));
+        p.setBrush(QColor(0x00, 0x60, 0xff, 0x20));
+        p.drawRect(toPixels(QRectF(m_pressMm, m_currentMm).normalized()));
+    }
+}
+
+void DesignerCanvas::clickObject(int band, int object, Qt::KeyboardModifiers modifiers)
+{
+    const ObjectRef ref{band, object};
+    const bool sameBand = band == m_band && !m_objects.isEmpty();
+    if (modifiers & Qt::ControlModifier) {
+        ObjectRefs objects = sameBand ? m_objects : ObjectRefs();
+        if (objects.contains(ref))
+            objects.removeAll(ref);
+        else
+            objects.append(ref);
+        setSelection(objects);
+    } else if (modifiers & Qt::ShiftModifier) {
+        ObjectRefs objects = sameBand ? m_objects : ObjectRefs();
+        if (!objects.contains(ref))
+            objects.append(ref);
+        setSelection(objects);
+    } else if (!m_objects.contains(ref)) {
+        select(band, object);
     }
 }
 
@@ -194,51 +274,119 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPointF mm = toMm(event->position());
+    m_pressPixel = event->position();
+    m_pressMm = mm;
+    m_currentMm = mm;
+    m_gestureStarted = false;
+    m_pressedObject = -1;
     int band = -1;
     int object = -1;
-    if (!hitTest(mm, &band, &object)) {
-        select(-1, -1);
+    const bool hit = hitTest(mm, &band, &object);
+    const bool adding = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (hit && object >= 0) {
+        clickObject(band, object, event->modifiers());
+        m_pressedObject = m_objects.contains(ObjectRef{band, object}) ? object : -1;
+        m_gesture = m_pressedObject >= 0 ? Gesture::Drag : Gesture::None;
+        m_dragStartRects.clear();
+        for (const ObjectRef& ref : m_objects)
+            m_dragStartRects.append(m_report->bands.at(ref.band).objects.at(ref.object).rect);
         return;
     }
-    select(band, object);
-    if (object >= 0) {
-        m_dragging = true;
-        m_dragMoved = false;
-        m_dragStartPixel = event->position();
-        m_dragStartMm = mm;
-        m_dragStartRect = m_report->bands.at(band).objects.at(object).rect;
-    }
+    // An empty spot: selects its band (or nothing) and may start framing objects.
+    if (!adding)
+        select(hit ? band : -1, -1);
+    m_gesture = Gesture::RubberBand;
 }
 
 void DesignerCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging || m_band < 0 || m_object < 0)
+    if (m_gesture == Gesture::None)
         return;
-    // A shaky click is no drag: nothing moves until the mouse has gone the drag distance.
-    if (!m_dragMoved &&
-        (event->position() - m_dragStartPixel).manhattanLength() < QApplication::startDragDistance())
+    // A shaky click is no drag: nothing happens until the mouse has gone the drag distance.
+    if (!m_gestureStarted &&
+        (event->position() - m_pressPixel).manhattanLength() < QApplication::startDragDistance())
         return;
-    m_dragMoved = true;
-    const QPointF delta = toMm(event->position()) - m_dragStartMm;
-    QRectF& r = m_report->bands[m_band].objects[m_object].rect;
-    // The object moves by whole steps from where it was, keeping its own fractions.
-    const QPointF moved(tidy(m_dragStartRect.x() + snapped(delta.x())),
-                        tidy(m_dragStartRect.y() + snapped(delta.y())));
-    if (moved != r.topLeft()) {
-        r.moveTopLeft(moved);
+    m_gestureStarted = true;
+    m_currentMm = toMm(event->position());
+    if (m_gesture == Gesture::RubberBand) {
+        update();
+        return;
+    }
+    const QPointF delta = m_currentMm - m_pressMm;
+    bool moved = false;
+    // The objects move by whole steps from where they were, keeping their own fractions.
+    for (qsizetype i = 0; i < m_objects.size() && i < m_dragStartRects.size(); ++i) {
+        QRectF& r = m_report->bands[m_objects.at(i).band].objects[m_objects.at(i).object].rect;
+        const QPointF to(LayoutEdits::tidy(m_dragStartRects.at(i).x() + snapped(delta.x())),
+                         LayoutEdits::tidy(m_dragStartRects.at(i).y() + snapped(delta.y())));
+        if (to != r.topLeft()) {
+            r.moveTopLeft(to);
+            moved = true;
+        }
+    }
+    if (moved) {
         update();
         Q_EMIT selectionChanged();
     }
 }
 
-void DesignerCanvas::mouseReleaseEvent(QMouseEvent*)
+void DesignerCanvas::finishRubberBand(Qt::KeyboardModifiers modifiers)
 {
-    // One change per drag, reported when the object is put down.
-    if (m_dragging && m_dragMoved && m_band >= 0 && m_object >= 0 &&
-        m_report->bands.at(m_band).objects.at(m_object).rect != m_dragStartRect)
-        Q_EMIT modified();
-    m_dragging = false;
-    m_dragMoved = false;
+    const QRectF frame = QRectF(m_pressMm, m_currentMm).normalized();
+    int band = -1;
+    int object = -1;
+    // The band the frame was started on; outside of every band, the band of the first object it touches.
+    const bool onBand = hitTest(m_pressMm, &band, &object);
+    ObjectRefs found;
+    for (int b = 0; b < m_report->bands.size(); ++b) {
+        if (onBand && b != band)
+            continue;
+        for (int o = 0; o < m_report->bands.at(b).objects.size(); ++o)
+            if (frame.intersects(objectRectMm(b, o).normalized().adjusted(-0.01, -0.01, 0.01, 0.01)))
+                found.append({b, o});
+        if (!found.isEmpty())
+            break;
+    }
+    // Left to right, then top to bottom: the leftmost object leads the framed ones.
+    std::stable_sort(found.begin(), found.end(), [this](const ObjectRef& a, const ObjectRef& b) {
+        const QRectF ra = objectRectMm(a.band, a.object).normalized();
+        const QRectF rb = objectRectMm(b.band, b.object).normalized();
+        return ra.x() != rb.x() ? ra.x() < rb.x() : ra.y() < rb.y();
+    });
+    ObjectRefs objects;
+    if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) && !found.isEmpty() &&
+        found.first().band == m_band)
+        objects = m_objects;
+    for (const ObjectRef& ref : found)
+        if (!objects.contains(ref))
+            objects.append(ref);
+    if (!objects.isEmpty())
+        setSelection(objects);
+}
+
+void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_gesture == Gesture::RubberBand && m_gestureStarted) {
+        m_currentMm = toMm(event->position());
+        finishRubberBand(event->modifiers());
+    } else if (m_gesture == Gesture::Drag && m_gestureStarted) {
+        // One change per drag, reported when the objects are put down.
+        bool moved = false;
+        for (qsizetype i = 0; i < m_objects.size() && i < m_dragStartRects.size(); ++i)
+            moved =
+                moved || m_report->bands.at(m_objects.at(i).band).objects.at(m_objects.at(i).object).rect !=
+                             m_dragStartRects.at(i);
+        if (moved)
+            Q_EMIT modified();
+    } else if (m_gesture == Gesture::Drag && m_pressedObject >= 0 && m_objects.size() > 1 &&
+               !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        // A plain click on one of several selected objects, without dragging, selects that one alone.
+        select(m_band, m_pressedObject);
+    }
+    m_gesture = Gesture::None;
+    m_gestureStarted = false;
+    m_pressedObject = -1;
+    update();
 }
 
 void DesignerCanvas::setPixelsPerMm(double scale)
@@ -253,39 +401,48 @@ void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event)
     int object = -1;
     if (hitTest(toMm(event->position()), &band, &object) && object >= 0) {
         select(band, object);
-        m_dragging = false;
+        m_gesture = Gesture::None;
         if (m_report->bands.at(band).objects.at(object).kind == ObjectKind::Text)
             Q_EMIT editRequested(band, object);
     }
 }
 
+void DesignerCanvas::showVisible()
+{
+    if (m_objects.isEmpty())
+        return;
+    if (QWidget* viewport = parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(viewport->parentWidget())) {
+            const QPoint at = objectCenter(m_objects.first().band, m_objects.first().object);
+            scroll->ensureVisible(at.x(), at.y());
+        }
+}
+
 bool DesignerCanvas::focusNextPrevChild(bool next)
 {
     // Tab walks the objects, band by band, instead of leaving the canvas.
-    QList<QPair<int, int>> order;
+    ObjectRefs order;
     for (int b = 0; b < m_report->bands.size(); ++b)
         for (int o = 0; o < m_report->bands.at(b).objects.size(); ++o)
             order.append({b, o});
     if (order.isEmpty())
         return QWidget::focusNextPrevChild(next);
-    const qsizetype at = order.indexOf(QPair<int, int>(m_band, m_object));
+    const qsizetype at = m_objects.isEmpty() ? -1 : order.indexOf(m_objects.first());
     const qsizetype count = order.size();
     const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    select(order.at(target).first, order.at(target).second);
-    if (QWidget* viewport = parentWidget())
-        if (auto* scroll = qobject_cast<QScrollArea*>(viewport->parentWidget()))
-            scroll->ensureVisible(objectCenter(m_band, m_object).x(), objectCenter(m_band, m_object).y());
+    select(order.at(target).band, order.at(target).object);
+    showVisible();
     return true;
 }
 
 void DesignerCanvas::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_band >= 0 && m_object >= 0 &&
-        m_report->bands.at(m_band).objects.at(m_object).kind == ObjectKind::Text) {
-        Q_EMIT editRequested(m_band, m_object);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_objects.size() == 1 &&
+        m_report->bands.at(m_band).objects.at(m_objects.first().object).kind == ObjectKind::Text) {
+        Q_EMIT editRequested(m_band, m_objects.first().object);
         return;
     }
-    if (m_band < 0 || m_object < 0) {
+    if (m_objects.isEmpty()) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -308,23 +465,22 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    QRectF& r = m_report->bands[m_band].objects[m_object].rect;
     if (event->modifiers() & Qt::AltModifier) {
         // Alt: fine steps of 0.1 mm.
         dx *= kFineStep / kStep;
         dy *= kFineStep / kStep;
     }
+    bool changed = false;
     if (event->modifiers() & Qt::ShiftModifier) {
-        const bool isLine = m_report->bands.at(m_band).objects.at(m_object).kind == ObjectKind::Line;
-        // Frames keep a size of at least one fine step; a line may shrink to zero in either direction.
-        r.setWidth(tidy(isLine ? r.width() + dx : qMax(kFineStep, r.width() + dx)));
-        r.setHeight(tidy(isLine ? r.height() + dy : qMax(kFineStep, r.height() + dy)));
+        changed = LayoutEdits::resizeObjects(*m_report, m_objects, QPointF(dx, dy));
     } else if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
-        r.moveTopLeft(QPointF(tidy(r.x() + dx), tidy(r.y() + dy)));
+        changed = LayoutEdits::moveObjects(*m_report, m_objects, QPointF(dx, dy));
     } else {
         QWidget::keyPressEvent(event);
         return;
     }
+    if (!changed)
+        return;
     update();
     Q_EMIT modified();
     Q_EMIT selectionChanged();

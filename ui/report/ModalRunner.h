@@ -7,9 +7,9 @@ class QDialog;
 
 namespace report {
 
-/// Runs the report screens' modal windows: the preview, the designer and the designer's own edit
-/// boxes. The program runs them with exec(); tests install a runner that acts on the open window
-/// and answers at once, so nothing blocks and no test waits for a modal window.
+/// Runs the report screens' modal windows: the preview and the designer. The program runs them with exec();
+/// tests install a runner that acts on the open window and answers at once, so nothing blocks and no test
+/// waits for a modal window.
 class ModalRunner
 {
 public:

@@ -1,10 +1,12 @@
 #include "ui/report/ObjectPropertyPanel.h"
 
 #include "ui/common/GuardedHandler.h"
+#include "ui/report/CommitTextEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,7 +51,7 @@ ObjectPropertyPanel::ObjectPropertyPanel(QWidget* parent)
       edtTop(millimetres(QStringLiteral("edtTop"), QStringLiteral("上"), -1000)),
       edtWidth(millimetres(QStringLiteral("edtWidth"), QStringLiteral("宽"), -1000)),
       edtHeight(millimetres(QStringLiteral("edtHeight"), QStringLiteral("高"), -1000)),
-      edtText(new QLineEdit), edtFontSize(new QDoubleSpinBox),
+      edtText(new CommitTextEdit), cbFont(new QFontComboBox), edtFontSize(new QDoubleSpinBox),
       chkBold(check(QStringLiteral("chkBold"), QStringLiteral("粗体"))), edtColor(new QLineEdit),
       cbHAlign(choice(QStringLiteral("cbHAlign"), QStringLiteral("水平对齐"),
                       {QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")})),
@@ -70,7 +72,10 @@ ObjectPropertyPanel::ObjectPropertyPanel(QWidget* parent)
     setObjectName(QStringLiteral("ObjectPropertyPanel"));
     edtText->setObjectName(QStringLiteral("edtText"));
     edtText->setAccessibleName(QStringLiteral("文本"));
-    edtText->setToolTip(QStringLiteral("数据字段写作 [frxDsMain.\"PayUnit\"]"));
+    edtText->setToolTip(QStringLiteral("数据字段写作 [frxDsMain.\"PayUnit\"]；Ctrl + 回车或离开此框即生效"));
+    edtText->setFixedHeight(edtText->fontMetrics().lineSpacing() * 3 + 12);
+    cbFont->setObjectName(QStringLiteral("cbFont"));
+    cbFont->setAccessibleName(QStringLiteral("字体"));
     edtFontSize->setObjectName(QStringLiteral("edtFontSize"));
     edtFontSize->setAccessibleName(QStringLiteral("字号"));
     edtFontSize->setRange(4, 72);
@@ -92,6 +97,7 @@ ObjectPropertyPanel::ObjectPropertyPanel(QWidget* parent)
     form->addRow(QStringLiteral("宽:"), edtWidth);
     form->addRow(QStringLiteral("高:"), edtHeight);
     form->addRow(QStringLiteral("文本:"), edtText);
+    form->addRow(QStringLiteral("字体:"), cbFont);
     form->addRow(QStringLiteral("字号:"), edtFontSize);
     form->addRow(QString(), chkBold);
     form->addRow(QStringLiteral("颜色:"), edtColor);
@@ -105,8 +111,13 @@ ObjectPropertyPanel::ObjectPropertyPanel(QWidget* parent)
 
     for (QDoubleSpinBox* box : {edtLeft, edtTop, edtWidth, edtHeight, edtFontSize})
         connectGuarded(box, &QDoubleSpinBox::valueChanged, this, [this] { emitEdited(); });
-    for (QLineEdit* edit : {edtText, edtColor, edtFormat})
+    connectGuarded(edtText, &CommitTextEdit::editingFinished, this, [this] { emitEdited(); });
+    for (QLineEdit* edit : {edtColor, edtFormat})
         connectGuarded(edit, &QLineEdit::editingFinished, this, [this] { emitEdited(); });
+    connectGuarded(cbFont, &QFontComboBox::activated, this, [this] {
+        m_fontChosen = true;
+        emitEdited();
+    });
     for (QCheckBox* box : {chkBold, chkFrameLeft, chkFrameTop, chkFrameRight, chkFrameBottom, chkWrap})
         connectGuarded(box, &QCheckBox::toggled, this, [this] { emitEdited(); });
     for (QComboBox* box : {cbHAlign, cbVAlign, cbRotation, cbFit})
@@ -125,11 +136,13 @@ void ObjectPropertyPanel::showObject(const ReportObject* object)
     edtWidth->setValue(o.rect.width());
     edtHeight->setValue(o.rect.height());
     const bool text = object && o.kind == ObjectKind::Text;
-    for (QWidget* w : std::initializer_list<QWidget*>{edtText, edtFontSize, chkBold, edtColor, cbHAlign,
-                                                      cbVAlign, chkFrameLeft, chkFrameTop, chkFrameRight,
-                                                      chkFrameBottom, cbRotation, chkWrap, cbFit, edtFormat})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             edtText, cbFont, edtFontSize, chkBold, edtColor, cbHAlign, cbVAlign, chkFrameLeft, chkFrameTop,
+             chkFrameRight, chkFrameBottom, cbRotation, chkWrap, cbFit, edtFormat})
         w->setEnabled(text);
-    edtText->setText(o.text);
+    edtText->setCommittedText(o.text);
+    m_fontChosen = false;
+    cbFont->setCurrentFont(QFont(o.fontFamily));
     edtFontSize->setValue(o.fontSize);
     chkBold->setChecked(o.bold);
     edtColor->setText(o.color.name());
@@ -146,6 +159,14 @@ void ObjectPropertyPanel::showObject(const ReportObject* object)
     m_loading = false;
 }
 
+void ObjectPropertyPanel::editText()
+{
+    if (!edtText->isEnabled())
+        return;
+    edtText->setFocus(Qt::OtherFocusReason);
+    edtText->selectAll();
+}
+
 void ObjectPropertyPanel::emitEdited()
 {
     if (m_loading || !isEnabled())
@@ -153,7 +174,10 @@ void ObjectPropertyPanel::emitEdited()
     ReportObject o = m_object;
     o.rect = QRectF(edtLeft->value(), edtTop->value(), edtWidth->value(), edtHeight->value());
     if (o.kind == ObjectKind::Text) {
-        o.text = edtText->text();
+        o.text = edtText->toPlainText();
+        // The box shows a family this system lacks as another one: it changes only when picked.
+        if (m_fontChosen)
+            o.fontFamily = cbFont->currentFont().family();
         o.fontSize = edtFontSize->value();
         o.bold = chkBold->isChecked();
         if (const QColor color(edtColor->text().trimmed()); color.isValid())

@@ -2,12 +2,14 @@
 
 #include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
+#include "core/report/LayoutEdits.h"
 #include "core/report/ReportFile.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/report/BandPropertyPanel.h"
 #include "ui/report/DesignerCanvas.h"
-#include "ui/report/ModalRunner.h"
+#include "ui/report/DesignerClipboard.h"
 #include "ui/report/ObjectPropertyPanel.h"
-#include "ui/report/TextObjectDialog.h"
+#include "ui/report/PagePropertyPanel.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -25,6 +28,10 @@ namespace report {
 namespace {
 
 const QString kCaption = QStringLiteral("模板设计器");
+constexpr double kPasteStep = 2.0; // mm each paste lands further right and down
+// Edits in a row of one object, one band or the page make one undo step each.
+constexpr int kBandMergeKey = 1000000;
+constexpr int kPageMergeKey = 2000000;
 
 /// One step of the designer's history: the layout before and after it.
 class LayoutChange : public QUndoCommand
@@ -65,8 +72,9 @@ private:
 } // namespace
 
 ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
-    : QDialog(parent), m_canvas(nullptr), m_panel(new ObjectPropertyPanel), m_undo(new QUndoStack(this)),
-      m_status(new QLabel)
+    : QDialog(parent), m_canvas(nullptr), m_panel(new ObjectPropertyPanel),
+      m_bandPanel(new BandPropertyPanel), m_pagePanel(new PagePropertyPanel), m_multiple(new QLabel),
+      m_panels(new QStackedWidget), m_undo(new QUndoStack(this)), m_status(new QLabel)
 {
     setObjectName(QStringLiteral("ReportDesigner"));
     const ReportLoadResult loaded = loadReportFile(path);
@@ -91,6 +99,16 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
     action(QStringLiteral("添加图片"), QStringLiteral("actAddPicture"), &ReportDesigner::addPicture);
     action(QStringLiteral("删除"), QStringLiteral("actDelete"), &ReportDesigner::deleteSelected)
         ->setShortcut(QKeySequence::Delete);
+    m_copy = action(QStringLiteral("复制"), QStringLiteral("actCopy"), &ReportDesigner::copySelected);
+    m_copy->setShortcut(QKeySequence::Copy);
+    action(QStringLiteral("粘贴"), QStringLiteral("actPaste"), &ReportDesigner::paste)
+        ->setShortcut(QKeySequence::Paste);
+    toolbar->addSeparator();
+    m_alignLeft =
+        action(QStringLiteral("左对齐"), QStringLiteral("actAlignLeft"), &ReportDesigner::alignLeft);
+    m_alignLeft->setToolTip(QStringLiteral("所选对象的左边对齐到第一个选中的对象"));
+    m_alignTop = action(QStringLiteral("顶端对齐"), QStringLiteral("actAlignTop"), &ReportDesigner::alignTop);
+    m_alignTop->setToolTip(QStringLiteral("所选对象的上边对齐到第一个选中的对象"));
     toolbar->addSeparator();
     QAction* undo = m_undo->createUndoAction(this, QStringLiteral("撤销"));
     undo->setObjectName(QStringLiteral("actUndo"));
@@ -110,6 +128,9 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
         ->setToolTip(QStringLiteral("放一张预印表单的扫描图在页面后面（只在设计器中显示，不会打印）"));
     action(QStringLiteral("清除背景"), QStringLiteral("actClearBackground"),
            &ReportDesigner::clearBackground);
+    action(QStringLiteral("页面设置"), QStringLiteral("actPageProperties"),
+           &ReportDesigner::showPageProperties)
+        ->setToolTip(QStringLiteral("纸张大小、方向、边距和背景图片"));
 
     m_canvas = new DesignerCanvas(&m_report);
     auto* scroll = new QScrollArea;
@@ -123,8 +144,14 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
     layout->addWidget(toolbar);
     auto* work = new QHBoxLayout;
     work->addWidget(scroll, 1);
-    m_panel->setFixedWidth(300);
-    work->addWidget(m_panel);
+    m_multiple->setObjectName(QStringLiteral("lblMultipleSelection"));
+    m_multiple->setWordWrap(true);
+    m_multiple->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_panels->setObjectName(QStringLiteral("stkProperties"));
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_pagePanel, m_bandPanel, m_panel, m_multiple})
+        m_panels->addWidget(panel);
+    m_panels->setFixedWidth(320);
+    work->addWidget(m_panels);
     layout->addLayout(work, 1);
     layout->addWidget(m_status);
 
@@ -135,10 +162,18 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
                    [this](int band, int object) { editText(band, object); });
     connectGuarded(m_panel, &ObjectPropertyPanel::edited, this,
                    [this](const ReportObject& object) { applyPanelEdit(object); });
+    connectGuarded(m_bandPanel, &BandPropertyPanel::edited, this,
+                   [this](const ReportBand& band) { applyBandEdit(band); });
+    connectGuarded(m_pagePanel, &PagePropertyPanel::edited, this,
+                   [this](const ReportPage& page) { applyPageEdit(page); });
+    connectGuarded(m_pagePanel, &PagePropertyPanel::chooseBackgroundRequested, this,
+                   [this] { chooseBackground(); });
+    connectGuarded(m_pagePanel, &PagePropertyPanel::clearBackgroundRequested, this,
+                   [this] { clearBackground(); });
     connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
     setModified(false);
     showSelection();
-    resize(1000, 720);
+    resize(1040, 720);
     m_canvas->setFocus();
 }
 
@@ -177,12 +212,46 @@ void ReportDesigner::applyPanelEdit(const ReportObject& object)
 {
     const int b = m_canvas->selectedBand();
     const int o = m_canvas->selectedObject();
-    if (b < 0 || o < 0)
+    if (b < 0 || o < 0 || m_canvas->selection().size() != 1)
         return;
     m_report.bands[b].objects[o] = object;
     m_canvas->layoutChanged();
     // Edits of one object in a row are one step.
     commitChange(QStringLiteral("修改属性"), b * 10000 + o);
+}
+
+void ReportDesigner::applyBandEdit(const ReportBand& edited)
+{
+    const int b = m_canvas->selectedBand();
+    if (b < 0 || m_canvas->selectedObject() >= 0)
+        return;
+    ReportBand& band = m_report.bands[b];
+    band.height = edited.height;
+    band.rowsPerPage = edited.rowsPerPage;
+    band.fillEmptyRows = edited.fillEmptyRows;
+    band.keepTogether = edited.keepTogether;
+    band.repeatOnEveryPage = edited.repeatOnEveryPage;
+    m_canvas->layoutChanged();
+    commitChange(QStringLiteral("修改带区属性"), kBandMergeKey + b);
+}
+
+void ReportDesigner::applyPageEdit(const ReportPage& edited)
+{
+    if (edited.leftMargin + edited.rightMargin >= edited.width ||
+        edited.topMargin + edited.bottomMargin >= edited.height) {
+        ShowTip(QStringLiteral("边距太大：左右边距之和必须小于纸张宽度，上下边距之和必须小于纸张高度。"));
+        showSelection(); // the panel shows the page as it stays
+        return;
+    }
+    ReportPage& page = m_report.page;
+    page.width = edited.width;
+    page.height = edited.height;
+    page.leftMargin = edited.leftMargin;
+    page.topMargin = edited.topMargin;
+    page.rightMargin = edited.rightMargin;
+    page.bottomMargin = edited.bottomMargin;
+    m_canvas->layoutChanged();
+    commitChange(QStringLiteral("修改页面"), kPageMergeKey);
 }
 
 void ReportDesigner::chooseBackground()
@@ -223,26 +292,47 @@ void ReportDesigner::zoomOut()
     m_canvas->setPixelsPerMm(m_canvas->pixelsPerMm() / 1.25);
 }
 
+QWidget* ReportDesigner::currentPanel() const
+{
+    return m_panels->currentWidget();
+}
+
 void ReportDesigner::showSelection()
 {
     const int b = m_canvas->selectedBand();
-    const int o = m_canvas->selectedObject();
-    m_panel->showObject(b >= 0 && o >= 0 && b < m_report.bands.size() &&
-                                o < m_report.bands.at(b).objects.size()
-                            ? &m_report.bands.at(b).objects.at(o)
-                            : nullptr);
+    const ObjectRefs& selection = m_canvas->selection();
+    m_alignLeft->setEnabled(selection.size() > 1);
+    m_alignTop->setEnabled(selection.size() > 1);
+    m_copy->setEnabled(!selection.isEmpty());
+    if (selection.size() > 1) {
+        const QString text = QStringLiteral("已选择 %1 个对象。拖动或按 Ctrl + 方向键一起移动；"
+                                            "“左对齐”“顶端对齐”对齐到第一个选中的对象。")
+                                 .arg(selection.size());
+        m_multiple->setText(text);
+        m_panels->setCurrentWidget(m_multiple);
+        m_status->setText(text);
+        return;
+    }
     if (b < 0) {
-        m_status->setText(QStringLiteral("单击或按 Tab 选择对象；Ctrl + 方向键移动，Shift + "
-                                         "方向键改变大小，双击或回车编辑文本，Delete 删除。"));
+        m_pagePanel->showPage(m_report.page);
+        m_panels->setCurrentWidget(m_pagePanel);
+        m_status->setText(
+            QStringLiteral("单击或按 Tab 选择对象，Ctrl 或 Shift + 单击、在空白处拖框可多选；"
+                           "Ctrl + 方向键移动，Shift + 方向键改变大小，双击或回车编辑文本，Delete 删除。"));
         return;
     }
     const ReportBand& band = m_report.bands.at(b);
+    const int o = m_canvas->selectedObject();
     if (o < 0) {
+        m_bandPanel->showBand(&band);
+        m_panels->setCurrentWidget(m_bandPanel);
         m_status->setText(
             QStringLiteral("%1：%2，高 %3 毫米").arg(bandCaption(band.kind), band.name).arg(band.height));
         return;
     }
     const ReportObject& obj = band.objects.at(o);
+    m_panel->showObject(&obj);
+    m_panels->setCurrentWidget(m_panel);
     m_status->setText(QStringLiteral("%1  左 %2  上 %3  宽 %4  高 %5（毫米）")
                           .arg(obj.name)
                           .arg(obj.rect.x())
@@ -251,28 +341,23 @@ void ReportDesigner::showSelection()
                           .arg(obj.rect.height()));
 }
 
-QString ReportDesigner::uniqueName(const QString& prefix) const
+int ReportDesigner::targetBand()
 {
-    for (int i = 1;; ++i) {
-        const QString name = prefix + QString::number(i);
-        if (const_cast<Report&>(m_report).findObject(name) == nullptr)
-            return name;
+    if (m_canvas->selectedBand() >= 0)
+        return m_canvas->selectedBand();
+    if (m_report.bands.isEmpty()) {
+        ReportBand title;
+        title.kind = BandKind::ReportTitle;
+        title.name = QStringLiteral("ReportTitle1");
+        title.height = 30;
+        m_report.setBand(title);
     }
+    return 0;
 }
 
 void ReportDesigner::addObject(ReportObject object)
 {
-    int b = m_canvas->selectedBand();
-    if (b < 0) {
-        if (m_report.bands.isEmpty()) {
-            ReportBand title;
-            title.kind = BandKind::ReportTitle;
-            title.name = QStringLiteral("ReportTitle1");
-            title.height = 30;
-            m_report.setBand(title);
-        }
-        b = 0;
-    }
+    const int b = targetBand();
     ReportBand& band = m_report.bands[b];
     band.objects.append(object);
     m_canvas->layoutChanged();
@@ -284,7 +369,7 @@ void ReportDesigner::addText()
 {
     ReportObject o;
     o.kind = ObjectKind::Text;
-    o.name = uniqueName(QStringLiteral("Memo"));
+    o.name = LayoutEdits::uniqueObjectName(m_report, QStringLiteral("Memo"));
     o.rect = QRectF(5, 1, 40, 6);
     o.text = QStringLiteral("文本");
     addObject(o);
@@ -294,7 +379,7 @@ void ReportDesigner::addLine()
 {
     ReportObject o;
     o.kind = ObjectKind::Line;
-    o.name = uniqueName(QStringLiteral("Line"));
+    o.name = LayoutEdits::uniqueObjectName(m_report, QStringLiteral("Line"));
     o.rect = QRectF(5, 3, 50, 0);
     addObject(o);
 }
@@ -303,7 +388,7 @@ void ReportDesigner::addPicture()
 {
     ReportObject o;
     o.kind = ObjectKind::Picture;
-    o.name = uniqueName(QStringLiteral("Picture"));
+    o.name = LayoutEdits::uniqueObjectName(m_report, QStringLiteral("Picture"));
     o.rect = QRectF(5, 1, 30, 10);
     Dialogs::FileRequest request;
     request.title = QStringLiteral("选择图片");
@@ -320,25 +405,68 @@ void ReportDesigner::addPicture()
 
 void ReportDesigner::deleteSelected()
 {
-    const int b = m_canvas->selectedBand();
-    const int o = m_canvas->selectedObject();
-    if (b < 0 || o < 0)
+    const ObjectRefs selection = m_canvas->selection();
+    if (selection.isEmpty())
         return;
-    m_report.bands[b].objects.removeAt(o);
+    LayoutEdits::removeObjects(m_report, selection);
     m_canvas->select(-1, -1);
     m_canvas->layoutChanged();
     commitChange(QStringLiteral("删除对象"));
 }
 
+void ReportDesigner::copySelected()
+{
+    const ObjectRefs& selection = m_canvas->selection();
+    if (selection.isEmpty())
+        return;
+    QList<ReportObject> objects;
+    for (const ObjectRef& ref : selection)
+        objects.append(m_report.bands.at(ref.band).objects.at(ref.object));
+    DesignerClipboard::put(objects);
+    m_pasteCount = 0;
+}
+
+void ReportDesigner::paste()
+{
+    const QList<ReportObject> objects = DesignerClipboard::objects();
+    if (objects.isEmpty())
+        return;
+    const int b = targetBand();
+    ++m_pasteCount;
+    const ObjectRefs pasted =
+        LayoutEdits::pasteObjects(m_report, b, objects, QPointF(kPasteStep, kPasteStep) * m_pasteCount);
+    m_canvas->layoutChanged();
+    m_canvas->setSelection(pasted);
+    commitChange(QStringLiteral("粘贴"));
+}
+
+void ReportDesigner::alignLeft()
+{
+    if (!LayoutEdits::alignLeft(m_report, m_canvas->selection()))
+        return;
+    m_canvas->layoutChanged();
+    commitChange(QStringLiteral("左对齐"));
+}
+
+void ReportDesigner::alignTop()
+{
+    if (!LayoutEdits::alignTop(m_report, m_canvas->selection()))
+        return;
+    m_canvas->layoutChanged();
+    commitChange(QStringLiteral("顶端对齐"));
+}
+
+void ReportDesigner::showPageProperties()
+{
+    m_canvas->select(-1, -1);
+    showSelection();
+}
+
 void ReportDesigner::editText(int band, int object)
 {
-    ReportObject& target = m_report.bands[band].objects[object];
-    TextObjectDialog dialog(target, this);
-    if (ModalRunner::exec(dialog) != QDialog::Accepted)
-        return;
-    target = dialog.result();
-    m_canvas->layoutChanged();
-    commitChange(QStringLiteral("编辑文本"));
+    m_canvas->select(band, object);
+    showSelection();
+    m_panel->editText();
 }
 
 bool ReportDesigner::save()

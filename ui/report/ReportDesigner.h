@@ -4,18 +4,24 @@
 
 #include <QDialog>
 
+class QAction;
 class QLabel;
+class QStackedWidget;
 class QToolBar;
 class QUndoStack;
 
 namespace report {
 
+class BandPropertyPanel;
 class DesignerCanvas;
 class ObjectPropertyPanel;
+class PagePropertyPanel;
 
 /// The template designer, shown modally on one template file. Every change can be undone and
-/// redone; the property panel places the selected object to 0.1 mm; the page may carry the scan of
-/// the pre-printed form, shown faded behind the objects and never printed. A missing file opens an empty
+/// redone; the property panel places the selected object to 0.1 mm, and shows the selected band's
+/// properties, or the page's when nothing is selected; several objects can be selected, moved and
+/// aligned together, copied and pasted. The page may carry the scan of the pre-printed form, shown
+/// faded behind the objects and never printed. A missing file opens an empty
 /// report without a file name ("保存" then asks for one); a faulty file is named in a message and
 /// opens empty too, so that it is never overwritten unasked.
 class ReportDesigner : public QDialog
@@ -32,6 +38,10 @@ public:
     bool isModified() const { return m_modified; }
     DesignerCanvas* canvas() const { return m_canvas; }
     ObjectPropertyPanel* propertyPanel() const { return m_panel; }
+    BandPropertyPanel* bandPanel() const { return m_bandPanel; }
+    PagePropertyPanel* pagePanel() const { return m_pagePanel; }
+    /// The panel shown now: the object's, the band's, the page's, or the note on a multiple selection.
+    QWidget* currentPanel() const;
     QUndoStack* undoStack() const { return m_undo; }
 
 public Q_SLOTS:
@@ -40,6 +50,12 @@ public Q_SLOTS:
     void addLine();
     void addPicture();
     void deleteSelected();
+    void copySelected();
+    void paste();
+    void alignLeft();
+    void alignTop();
+    void showPageProperties();
+    /// Puts the cursor into the property panel's text of the object.
     void editText(int band, int object);
     void chooseBackground();
     void clearBackground();
@@ -56,10 +72,12 @@ private:
     /// Steps with the same merge key that follow each other become one.
     void commitChange(const QString& text, int mergeKey = -1);
     void applyPanelEdit(const ReportObject& object);
+    void applyBandEdit(const ReportBand& band);
+    void applyPageEdit(const ReportPage& page);
+    int targetBand();
     void addObject(ReportObject object);
     void setModified(bool modified);
     void showSelection();
-    QString uniqueName(const QString& prefix) const;
 
     Report m_report;
     Report m_committed; ///< the layout as the last undo step left it
@@ -67,8 +85,16 @@ private:
     bool m_modified = false;
     DesignerCanvas* m_canvas;
     ObjectPropertyPanel* m_panel;
+    BandPropertyPanel* m_bandPanel;
+    PagePropertyPanel* m_pagePanel;
+    QLabel* m_multiple; ///< the note shown while several objects are selected
+    QStackedWidget* m_panels;
     QUndoStack* m_undo;
     QLabel* m_status;
+    QAction* m_alignLeft = nullptr;
+    QAction* m_alignTop = nullptr;
+    QAction* m_copy = nullptr;
+    int m_pasteCount = 0; ///< pastes since the last copy: each lands one step further
 };
 
 } // namespace report

@@ -1,13 +1,16 @@
 #include "core/common/AppPaths.h"
 #include "core/report/ReportFile.h"
+#include "core/report/TextFit.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
+#include "ui/report/BandPropertyPanel.h"
+#include "ui/report/CommitTextEdit.h"
 #include "ui/report/DesignerCanvas.h"
-#include "ui/report/ModalRunner.h"
+#include "ui/report/FieldLabels.h"
 #include "ui/report/ObjectPropertyPanel.h"
+#include "ui/report/PagePropertyPanel.h"
 #include "ui/report/ReportDesigner.h"
-#include "ui/report/TextObjectDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,9 +19,12 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QUndoStack>
 
@@ -60,6 +66,70 @@ void saveScreenshot(QWidget& widget, const QString& name)
     const QString folder = qEnvironmentVariable("RECEIPTS_SCREENSHOTS");
     if (!folder.isEmpty())
         widget.grab().save(folder + QLatin1Char('/') + name);
+}
+
+int bandIndex(const Report& r, BandKind kind)
+{
+    for (int b = 0; b < r.bands.size(); ++b)
+        if (r.bands.at(b).kind == kind)
+            return b;
+    return -1;
+}
+
+const ReportObject& objectOf(const Report& r, const QString& name)
+{
+    int b = -1;
+    int o = -1;
+    if (!locate(r, name, &b, &o))
+        qFatal("no object %s", qPrintable(name));
+    return r.bands.at(b).objects.at(o);
+}
+
+ObjectRef refOf(const Report& r, const QString& name)
+{
+    ObjectRef ref;
+    locate(r, name, &ref.band, &ref.object);
+    return ref;
+}
+
+/// Presses at `from`, moves to `to` with the button held and lets go there.
+void dragOn(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, from);
+    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
+}
+
+/// Clicks the named objects in turn, the first one plainly and the others with the modifier.
+void clickObjects(DesignerCanvas* canvas, const Report& r, const QStringList& names,
+                  Qt::KeyboardModifier modifier)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const ObjectRef ref = refOf(r, names.at(i));
+        QTest::mouseClick(canvas, Qt::LeftButton, i == 0 ? Qt::KeyboardModifiers() : modifier,
+                          canvas->objectCenter(ref.band, ref.object));
+    }
+}
+
+/// Types a text as the keyboard does, one key press per character (also characters without a key of their
+/// own).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+template <typename T> T* panelChild(QWidget* panel, const char* name)
+{
+    T* child = panel->findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr)
+        qFatal("no control %s", name);
+    return child;
 }
 
 } // namespace
@@ -213,9 +283,9 @@ private Q_SLOTS:
         canvas->select(band, object);
         QTest::keyClick(canvas, Qt::Key_Left, Qt::ControlModifier);
         QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
-        auto* text = designer.propertyPanel()->findChild<QLineEdit*>(QStringLiteral("edtText"));
-        text->setText(QStringLiteral("交款人：[frxDsMain.\"PayUnit\"]"));
-        Q_EMIT text->editingFinished();
+        auto* text = designer.propertyPanel()->findChild<CommitTextEdit*>(QStringLiteral("edtText"));
+        text->setPlainText(QStringLiteral("交款人：[frxDsMain.\"PayUnit\"]"));
+        QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
         trigger(designer, "actAddLine");
         trigger(designer, "actDelete");
         const QByteArray changed = reportToXml(designer.report());
@@ -262,6 +332,14 @@ private Q_SLOTS:
         QVERIFY(locate(designer.report(), QStringLiteral("MemoPayUnit"), &band, &object));
         designer.canvas()->select(band, object);
         saveScreenshot(designer, QStringLiteral("print-designer.png"));
+        // Three digit boxes of the rows framed together, then the rows' band with its panel.
+        const int rows = bandIndex(designer.report(), BandKind::MasterData);
+        dragOn(designer.canvas(), designer.canvas()->bandPoint(rows, {121.5, -1.5}),
+               designer.canvas()->bandPoint(rows, {133.5, 3}));
+        QCOMPARE(designer.canvas()->selection().size(), 3);
+        saveScreenshot(designer, QStringLiteral("print-designer-multi.png"));
+        designer.canvas()->select(rows, -1);
+        saveScreenshot(designer, QStringLiteral("print-designer-band.png"));
         trigger(designer, "actSave");
         QCOMPARE(loadReportFile(path).report.page.background.size(), form.size());
         trigger(designer, "actUndo");
@@ -316,21 +394,21 @@ private Q_SLOTS:
         QCOMPARE(designer.report().bands.at(band).objects.at(text).kind, ObjectKind::Text);
         const QString textName = designer.report().bands.at(band).objects.at(text).name;
 
-        // Double-click opens the edit box; its values come back into the object.
-        ScriptedModalRunner runner;
-        runner.handlers.append([](QDialog& dialog) {
-            auto* box = qobject_cast<TextObjectDialog*>(&dialog);
-            if (box == nullptr)
-                return int(QDialog::Rejected);
-            box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))
-                ->setPlainText(QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
-            box->findChild<QCheckBox*>(QStringLiteral("chkBold"))->setChecked(true);
-            box->findChild<QComboBox*>(QStringLiteral("cbHAlign"))->setCurrentIndex(2);
-            return int(QDialog::Accepted);
-        });
+        // Double-click puts the cursor into the panel's text; the panel's values go into the object.
         const QPoint at = canvas->objectCenter(band, text);
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
         QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
+        ObjectPropertyPanel* panel = designer.propertyPanel();
+        auto* edit = panel->findChild<CommitTextEdit*>(QStringLiteral("edtText"));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("文本"));
+        typeText(edit, QStringLiteral("经手人："));
+        edit->insertPlainText(QStringLiteral("[frxDsMain.\"Payee\"]"));
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+        panel->findChild<QCheckBox*>(QStringLiteral("chkBold"))->setChecked(true);
+        auto* hAlign = panel->findChild<QComboBox*>(QStringLiteral("cbHAlign"));
+        hAlign->setCurrentIndex(2);
+        Q_EMIT hAlign->activated(2);
         const ReportObject& edited = designer.report().bands.at(band).objects.at(text);
         QCOMPARE(edited.text, QStringLiteral("经手人：[frxDsMain.\"Payee\"]"));
         QVERIFY(edited.bold);
@@ -378,18 +456,16 @@ private Q_SLOTS:
         int object = -1;
         QVERIFY(locate(designer.report(), QStringLiteral("MemoCaption"), &band, &object));
         canvas->select(band, object);
-        ScriptedModalRunner runner;
-        runner.handlers.append([](QDialog& dialog) {
-            auto* box = qobject_cast<TextObjectDialog*>(&dialog);
-            if (box == nullptr)
-                return int(QDialog::Rejected);
-            box->findChild<QPlainTextEdit*>(QStringLiteral("mmText"))->setPlainText(QStringLiteral("收 据"));
-            return int(QDialog::Accepted);
-        });
         QTest::keyClick(canvas, Qt::Key_Return);
+        auto* edit = designer.propertyPanel()->findChild<CommitTextEdit*>(QStringLiteral("edtText"));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        typeText(edit, QStringLiteral("收 据"));
+        QTest::keyClick(edit, Qt::Key_Tab); // leaving the text hands it over
+        QVERIFY(!edit->hasFocus());
         QCOMPARE(designer.report().bands.at(band).objects.at(object).text, QStringLiteral("收 据"));
 
         const qsizetype before = designer.report().bands.at(band).objects.size();
+        canvas->setFocus();
         designer.activateWindow(); // Delete is the shortcut of 删除 in the designer's window
         QVERIFY(QTest::qWaitForWindowActive(&designer));
         QTest::keyClick(canvas, Qt::Key_Delete);
@@ -398,20 +474,342 @@ private Q_SLOTS:
         QVERIFY(designer.isModified());
     }
 
-    /// The edit box keeps a font this system lacks unless another one is picked.
-    void editBoxKeepsTheFontUnlessChanged()
+    /// The panel keeps a font this system lacks unless another one is picked.
+    void panelKeepsTheFontUnlessChanged()
     {
         ReportObject o;
         o.name = QStringLiteral("Memo1");
         o.fontFamily = QStringLiteral("不存在的字体 XYZ");
-        TextObjectDialog kept(o);
-        QCOMPARE(kept.result().fontFamily, o.fontFamily);
+        ObjectPropertyPanel panel;
+        QList<ReportObject> emitted;
+        connect(&panel, &ObjectPropertyPanel::edited, &panel,
+                [&emitted](const ReportObject& edited) { emitted.append(edited); });
+        panel.showObject(&o);
+        panel.findChild<QDoubleSpinBox*>(QStringLiteral("edtFontSize"))->setValue(12);
+        QCOMPARE(emitted.size(), 1);
+        QCOMPARE(emitted.last().fontFamily, o.fontFamily);
+        QCOMPARE(emitted.last().fontSize, 12.0);
 
-        TextObjectDialog changed(o);
-        auto* font = changed.findChild<QFontComboBox*>(QStringLiteral("cbFont"));
+        auto* font = panel.findChild<QFontComboBox*>(QStringLiteral("cbFont"));
         font->setCurrentFont(QFont(kDefaultFontFamily));
-        QCOMPARE(changed.result().fontFamily, font->currentFont().family());
-        QVERIFY(changed.result().fontFamily != o.fontFamily);
+        Q_EMIT font->activated(font->currentIndex());
+        QCOMPARE(emitted.size(), 2);
+        QCOMPARE(emitted.last().fontFamily, font->currentFont().family());
+        QVERIFY(emitted.last().fontFamily != o.fontFamily);
+    }
+
+    /// Objects chosen with Ctrl or Shift + click, or framed on a band, align to the first-selected
+    /// one (framed ones: the leftmost) in one step that can be undone and redone.
+    void selectionAlignsToItsFirstObject_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<QRectF>>("expected");
+        const QStringList clicked{QStringLiteral("MemoCaption"), QStringLiteral("MemoPayUnit"),
+                                  QStringLiteral("MemoDate")};
+        QTest::newRow("Ctrl + click, left")
+            << "ctrl"
+            << "actAlignLeft" << clicked << QList<QRectF>{{50, 9, 108, 7}, {50, 16, 115, 7}, {50, 16, 70, 7}};
+        QTest::newRow("Shift + click, top")
+            << "shift"
+            << "actAlignTop" << clicked << QList<QRectF>{{50, 9, 108, 7}, {5, 9, 115, 7}, {120, 9, 70, 7}};
+        const QStringList reversed{QStringLiteral("MemoDate"), QStringLiteral("MemoCaption")};
+        QTest::newRow("first-selected leads, not the leftmost")
+            << "ctrl"
+            << "actAlignLeft" << reversed << QList<QRectF>{{120, 16, 70, 7}, {120, 9, 108, 7}};
+        QTest::newRow("framed: the leftmost leads")
+            << "frame"
+            << "actAlignLeft" << QStringList{QStringLiteral("MemoPayUnit"), QStringLiteral("MemoDate")}
+            << QList<QRectF>{{5, 16, 115, 7}, {5, 16, 70, 7}};
+    }
+
+    void selectionAlignsToItsFirstObject()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, action);
+        QFETCH(QStringList, names);
+        QFETCH(QList<QRectF>, expected);
+        TestEnvironment env;
+        ReportDesigner designer(AppPaths::templateFile(kReference));
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignerCanvas* canvas = designer.canvas();
+        const QByteArray original = reportToXml(designer.report());
+        if (how == QLatin1String("frame")) {
+            // From an empty spot of the title band across the row of 交款单位 and the date.
+            const int title = refOf(designer.report(), QStringLiteral("MemoPayUnit")).band;
+            dragOn(canvas, canvas->bandPoint(title, {1, 24}), canvas->bandPoint(title, {130, 22}));
+        } else {
+            clickObjects(canvas, designer.report(), names,
+                         how == QLatin1String("ctrl") ? Qt::ControlModifier : Qt::ShiftModifier);
+        }
+        ObjectRefs selected;
+        for (const QString& name : names)
+            selected.append(refOf(designer.report(), name));
+        QCOMPARE(canvas->selection(), selected);
+        QCOMPARE(designer.currentPanel()->objectName(), QStringLiteral("lblMultipleSelection"));
+        const QRectF untouched = rectOf(designer.report(), QStringLiteral("MemoReceiptNO"));
+
+        trigger(designer, qPrintable(action));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(rectOf(designer.report(), names.at(i)), expected.at(i));
+        QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoReceiptNO")), untouched);
+        QCOMPARE(designer.undoStack()->count(), 1);
+        const QByteArray aligned = reportToXml(designer.report());
+        trigger(designer, "actUndo");
+        QCOMPARE(reportToXml(designer.report()), original);
+        trigger(designer, "actRedo");
+        QCOMPARE(reportToXml(designer.report()), aligned);
+    }
+
+    /// A selection moves as one: by the mouse, by Alt + arrows, and a plain click narrows it.
+    void selectionMovesTogether()
+    {
+        TestEnvironment env;
+        ReportDesigner designer(AppPaths::templateFile(kReference));
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignerCanvas* canvas = designer.canvas();
+        const QStringList names{QStringLiteral("MemoPayUnit"), QStringLiteral("MemoDate")};
+        const QRectF payUnit = rectOf(designer.report(), names.at(0));
+        const QRectF date = rectOf(designer.report(), names.at(1));
+        clickObjects(canvas, designer.report(), names, Qt::ControlModifier);
+        QCOMPARE(canvas->selection().size(), 2);
+
+        const ObjectRef grip = refOf(designer.report(), names.at(1));
+        const QPoint start = canvas->objectCenter(grip.band, grip.object);
+        dragOn(canvas, start,
+               start + QPoint(qRound(10 * canvas->pixelsPerMm()), qRound(-2.5 * canvas->pixelsPerMm())));
+        QCOMPARE(rectOf(designer.report(), names.at(0)), payUnit.translated(10, -2.5));
+        QCOMPARE(rectOf(designer.report(), names.at(1)), date.translated(10, -2.5));
+        QCOMPARE(canvas->selection().size(), 2); // a drag keeps the selection
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(rectOf(designer.report(), names.at(0)), payUnit.translated(9.7, -2.5));
+        QCOMPARE(rectOf(designer.report(), names.at(1)), date.translated(9.7, -2.5));
+        QCOMPARE(designer.undoStack()->count(), 4);
+
+        // Ctrl + click takes one out again; a plain click on a selected one selects it alone.
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::ControlModifier,
+                          canvas->objectCenter(grip.band, grip.object));
+        QCOMPARE(canvas->selection(), ObjectRefs{refOf(designer.report(), names.at(0))});
+        clickObjects(canvas, designer.report(), names, Qt::ShiftModifier);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->objectCenter(grip.band, grip.object));
+        QCOMPARE(canvas->selection(), ObjectRefs{grip});
+        QCOMPARE(designer.currentPanel(), designer.propertyPanel());
+    }
+
+    /// Copies land a step further right and down, selected, in the band of the selection, as one
+    /// step; they survive saving, and undo takes them away again.
+    void copyAndPasteRoundTrip()
+    {
+        TestEnvironment env;
+        const QString path = AppPaths::templateFile(kReference);
+        ReportDesigner designer(path);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignerCanvas* canvas = designer.canvas();
+        const QStringList names{QStringLiteral("MemoPayUnit"), QStringLiteral("MemoDate")};
+        clickObjects(canvas, designer.report(), names, Qt::ControlModifier);
+        const int title = canvas->selectedBand();
+        const qsizetype count = designer.report().bands.at(title).objects.size();
+        const QByteArray original = reportToXml(designer.report());
+        canvas->setFocus();
+        designer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+
+        const QList<ReportObject>& objects = designer.report().bands.at(title).objects;
+        QCOMPARE(objects.size(), count + 2);
+        QCOMPARE(canvas->selection(), (ObjectRefs{{title, int(count)}, {title, int(count + 1)}}));
+        QStringList pastedNames;
+        for (int i = 0; i < 2; ++i) {
+            const ReportObject& source = objectOf(designer.report(), names.at(i));
+            const ReportObject& copy = objects.at(count + i);
+            QCOMPARE(copy.rect, source.rect.translated(2, 2));
+            QCOMPARE(copy.text, source.text);
+            QVERIFY(copy.name != source.name);
+            pastedNames.append(copy.name);
+        }
+        QVERIFY(pastedNames.at(0) != pastedNames.at(1));
+        QCOMPARE(designer.undoStack()->count(), 1);
+        trigger(designer, "actUndo");
+        QCOMPARE(reportToXml(designer.report()), original);
+        trigger(designer, "actRedo");
+        QCOMPARE(designer.report().bands.at(title).objects.size(), count + 2);
+
+        // With a band selected the copies go there; a second paste lands one step further.
+        const int rows = bandIndex(designer.report(), BandKind::MasterData);
+        canvas->select(rows, -1);
+        trigger(designer, "actPaste");
+        const QList<ReportObject>& rowObjects = designer.report().bands.at(rows).objects;
+        QCOMPARE(rowObjects.last().rect, rectOf(designer.report(), names.at(1)).translated(4, 4));
+        QCOMPARE(canvas->selectedBand(), rows);
+
+        trigger(designer, "actSave");
+        const Report saved = loadReportFile(path).report;
+        QCOMPARE(saved.bands.at(title).objects.size(), count + 2);
+        QCOMPARE(saved.bands.at(rows).objects.last().rect, rowObjects.last().rect);
+    }
+
+    /// The band panel edits height, rows per page, filling, keeping together and repeating; each
+    /// band's edits are one step, and they are kept in the file.
+    void bandPropertiesAreUndoneAndSaved()
+    {
+        TestEnvironment env;
+        const QString path = AppPaths::templateFile(kReference);
+        ReportDesigner designer(path);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignerCanvas* canvas = designer.canvas();
+        const QByteArray original = reportToXml(designer.report());
+        const Report& r = designer.report();
+        const int rows = bandIndex(r, BandKind::MasterData);
+        const int footer = bandIndex(r, BandKind::Footer);
+        const int title = bandIndex(r, BandKind::ReportTitle);
+        BandPropertyPanel* panel = designer.bandPanel();
+
+        // A click on an empty spot of the rows' band selects the band.
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->bandPoint(rows, {1, 3.5}));
+        QCOMPARE(canvas->selectedBand(), rows);
+        QCOMPARE(canvas->selectedObject(), -1);
+        QCOMPARE(designer.currentPanel(), panel);
+        QVERIFY(!panelChild<QCheckBox>(panel, "chkKeepTogether")->isEnabled());
+        QVERIFY(!panelChild<QCheckBox>(panel, "chkRepeatOnEveryPage")->isEnabled());
+        panelChild<QDoubleSpinBox>(panel, "edtBandHeight")->setValue(8.3);
+        panelChild<QSpinBox>(panel, "edtRowsPerPage")->setValue(6);
+        panelChild<QCheckBox>(panel, "chkFillEmptyRows")->setChecked(false);
+        QCOMPARE(designer.undoStack()->count(), 1);
+
+        canvas->select(footer, -1);
+        QVERIFY(!panelChild<QSpinBox>(panel, "edtRowsPerPage")->isEnabled());
+        panelChild<QCheckBox>(panel, "chkKeepTogether")->setChecked(true);
+        canvas->select(title, -1);
+        QVERIFY(panelChild<QCheckBox>(panel, "chkRepeatOnEveryPage")->isChecked());
+        panelChild<QCheckBox>(panel, "chkRepeatOnEveryPage")->setChecked(false);
+        QCOMPARE(designer.undoStack()->count(), 3);
+        const QByteArray changed = reportToXml(r);
+
+        trigger(designer, "actSave");
+        const Report saved = loadReportFile(path).report;
+        QCOMPARE(saved.bands.at(rows).height, 8.3);
+        QCOMPARE(saved.bands.at(rows).rowsPerPage, 6);
+        QVERIFY(!saved.bands.at(rows).fillEmptyRows);
+        QVERIFY(saved.bands.at(footer).keepTogether);
+        QVERIFY(!saved.bands.at(title).repeatOnEveryPage);
+
+        trigger(designer, "actUndo");
+        QVERIFY(designer.report().bands.at(title).repeatOnEveryPage);
+        QVERIFY(panelChild<QCheckBox>(panel, "chkRepeatOnEveryPage")->isChecked()); // the panel follows
+        while (designer.undoStack()->canUndo())
+            trigger(designer, "actUndo");
+        QCOMPARE(reportToXml(designer.report()), original);
+        while (designer.undoStack()->canRedo())
+            trigger(designer, "actRedo");
+        QCOMPARE(reportToXml(designer.report()), changed);
+    }
+
+    /// With nothing selected the page panel edits paper, orientation, margins and the background;
+    /// margins that leave no room are refused and nothing changes.
+    void pagePropertiesAreUndoneAndSaved()
+    {
+        TestEnvironment env;
+        const QString path = AppPaths::templateFile(kReference);
+        const QString scan = env.dataFolder() + QStringLiteral("/表单.png");
+        QImage form(400, 240, QImage::Format_RGB32);
+        form.fill(Qt::yellow);
+        QVERIFY(form.save(scan));
+        ReportDesigner designer(path);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        const QByteArray original = reportToXml(designer.report());
+        trigger(designer, "actPageProperties");
+        PagePropertyPanel* panel = designer.pagePanel();
+        QCOMPARE(designer.currentPanel(), panel);
+        QCOMPARE(panelChild<QComboBox>(panel, "cbPaperSize")->currentText(), QStringLiteral("自定义"));
+        QCOMPARE(panelChild<QComboBox>(panel, "cbOrientation")->currentText(), QStringLiteral("横向"));
+
+        panelChild<QDoubleSpinBox>(panel, "edtMarginLeft")->setValue(12.3);
+        panelChild<QDoubleSpinBox>(panel, "edtMarginTop")->setValue(7.6);
+        QCOMPARE(designer.undoStack()->count(), 1);
+        auto* paper = panelChild<QComboBox>(panel, "cbPaperSize");
+        paper->setCurrentIndex(1); // A5, landscape as the page was
+        Q_EMIT paper->activated(1);
+        QCOMPARE(designer.report().page.width, 210.0);
+        QCOMPARE(designer.report().page.height, 148.0);
+        auto* orientation = panelChild<QComboBox>(panel, "cbOrientation");
+        orientation->setCurrentIndex(0);
+        Q_EMIT orientation->activated(0);
+        QCOMPARE(designer.report().page.width, 148.0);
+        QCOMPARE(designer.report().page.height, 210.0);
+
+        // Margins wider than the paper: a message, and the page stays as it was.
+        panelChild<QDoubleSpinBox>(panel, "edtMarginRight")->setValue(140);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip).size(), 1);
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Tip).first().contains(QStringLiteral("边距")));
+        QCOMPARE(designer.report().page.rightMargin, 5.0);
+        QCOMPARE(panelChild<QDoubleSpinBox>(panel, "edtMarginRight")->value(), 5.0);
+
+        env.dialogs.fileAnswers.enqueue(scan);
+        panelChild<QPushButton>(panel, "btnChooseBackground")->click();
+        QCOMPARE(designer.report().page.background.size(), form.size());
+        QCOMPARE(panelChild<QLabel>(panel, "lblBackground")->text(), QStringLiteral("400 × 240 像素"));
+        const int steps = designer.undoStack()->count();
+        const QByteArray changed = reportToXml(designer.report());
+
+        trigger(designer, "actSave");
+        const Report saved = loadReportFile(path).report;
+        QCOMPARE(saved.page.leftMargin, 12.3);
+        QCOMPARE(saved.page.topMargin, 7.6);
+        QCOMPARE(saved.page.width, 148.0);
+        QCOMPARE(saved.page.height, 210.0);
+        QCOMPARE(saved.page.background.size(), form.size());
+
+        panelChild<QPushButton>(panel, "btnClearBackground")->click();
+        QVERIFY(designer.report().page.background.isNull());
+        QCOMPARE(designer.undoStack()->count(), steps + 1);
+        while (designer.undoStack()->canUndo())
+            trigger(designer, "actUndo");
+        QCOMPARE(reportToXml(designer.report()), original);
+        QCOMPARE(panelChild<QDoubleSpinBox>(panel, "edtMarginLeft")->value(), 5.0);
+        for (int i = 0; i < steps; ++i)
+            trigger(designer, "actRedo");
+        QCOMPARE(reportToXml(designer.report()), changed);
+    }
+
+    /// Digit boxes and narrow columns show a short label of their field, small enough for the box;
+    /// texts that fit show as they are; the tooltip holds the whole text.
+    void fieldsShowReadableLabels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("hundredths box") << "MemoMoney1"
+                                        << "分";
+        QTest::newRow("millions box") << "MemoMoney9"
+                                      << "百万";
+        QTest::newRow("unit column") << "MemoProUnit"
+                                     << "单位";
+        QTest::newRow("fits: unchanged") << "MemoPayUnit"
+                                         << "交款单位：[frxDsMain.\"PayUnit\"]";
+        QTest::newRow("no field: unchanged") << "MemoCaption"
+                                             << "收 款 收 据";
+    }
+
+    void fieldsShowReadableLabels()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        TestEnvironment env;
+        Report r = loadReportFile(AppPaths::templateFile(kReference)).report;
+        const ReportObject* object = r.findObject(name);
+        QVERIFY(object != nullptr);
+        const ReportObject shown = FieldLabels::designView(*object);
+        QCOMPARE(shown.text, label);
+        QVERIFY(fitText(shown).fits);
+        QCOMPARE(shown.rect, object->rect);
+        QVERIFY(FieldLabels::toolTip(*object).contains(object->text));
     }
 
     void missingFileOpensEmptyAndSaveAsksForAName()
