@@ -1,13 +1,19 @@
+#include "core/report/PrinterCalibration.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/TfrmPrintSetting.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +47,33 @@ QString savePicture(const TestEnvironment& env, const QString& name, const QSize
     image.save(path);
     return path;
 }
+
+/// The print dialog answered at once: it notes the printer chosen in the window and sends the sheet
+/// to a PDF file instead of paper; every other question goes to the scripted dialogs.
+class PrintToFileDialogs final : public Dialogs
+{
+public:
+    PrintToFileDialogs(ScriptedDialogs& others, QString pdf) : m_others(others), m_pdf(std::move(pdf)) {}
+
+    void message(Kind kind, const QString& text) override { m_others.message(kind, text); }
+    bool confirm(const QString& text) override { return m_others.confirm(text); }
+    QString openFile(const FileRequest& request) override { return m_others.openFile(request); }
+    QString saveFile(const FileRequest& request) override { return m_others.saveFile(request); }
+    void openFolder(const QString& path) override { m_others.openFolder(path); }
+    bool print(QPrinter* printer) override
+    {
+        printerNames.append(printer->printerName());
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_pdf);
+        return true;
+    }
+
+    QStringList printerNames;
+
+private:
+    ScriptedDialogs& m_others;
+    QString m_pdf;
+};
 
 } // namespace
 
@@ -297,6 +330,68 @@ private Q_SLOTS:
         QCOMPARE(w.msg->text(), QStringLiteral("提示: 保存成功！"));
         w.form.tmrAutoHideMsgTimer();
         QCOMPARE(w.msg->text(), QStringLiteral("提示:"));
+    }
+    /// The calibration box keeps an offset per printer name in its own section of Config.ini, and
+    /// "打印校准页" goes through the print dialog of the Dialogs interface, never waiting on a window.
+    void calibrationIsKeptPerPrinterAndPrintsItsSheet()
+    {
+        TestEnvironment env;
+        Window w;
+        w.show();
+        auto* box = w.form.findChild<QWidget*>(QStringLiteral("gbCalibration"));
+        QVERIFY(box != nullptr);
+        auto* printer = box->findChild<QComboBox*>(QStringLiteral("cbPrinter"));
+        auto* x = box->findChild<QDoubleSpinBox*>(QStringLiteral("edtOffsetX"));
+        auto* y = box->findChild<QDoubleSpinBox*>(QStringLiteral("edtOffsetY"));
+        auto* save = box->findChild<QPushButton*>(QStringLiteral("btnSaveCalibration"));
+        auto* print = box->findChild<QPushButton*>(QStringLiteral("btnPrintCalibration"));
+        QVERIFY(printer && x && y && save && print);
+        QCOMPARE(print->text(), QStringLiteral("打印校准页"));
+
+        const QString dotMatrix = QStringLiteral("Epson LQ-630K");
+        printer->setCurrentText(dotMatrix);
+        QCOMPARE(x->value(), 0.0);
+        x->setValue(1.5);
+        y->setValue(-0.7);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
+                 QStringList{QStringLiteral("已保存打印机“Epson LQ-630K”的校准。")});
+        QCOMPARE(report::ReadPrinterOffset(dotMatrix), (report::PrinterOffset{15, -7}));
+        QFile ini(env.dataFolder() + QStringLiteral("/Config.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QString settings = QString::fromUtf8(ini.readAll());
+        const qsizetype section = settings.indexOf(QStringLiteral("[PrinterCalibration]"));
+        QVERIFY(section >= 0);
+        QVERIFY(settings.indexOf(QStringLiteral("Epson LQ-630K=15,-7"), section) > section);
+
+        // Another printer shows its own (none); going back shows the stored one.
+        printer->setCurrentText(QStringLiteral("财务室激光"));
+        QCOMPARE(x->value(), 0.0);
+        QCOMPARE(y->value(), 0.0);
+        printer->setCurrentText(dotMatrix);
+        QCOMPARE(x->value(), 1.5);
+        QCOMPARE(y->value(), -0.7);
+
+        printer->setCurrentText(QStringLiteral("  "));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip),
+                 QStringList{QStringLiteral("请先选择或输入打印机名称。")});
+
+        // Cancelled in the print dialog: nothing is printed.
+        printer->setCurrentText(dotMatrix);
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(env.dialogs.printDialogs, 1);
+
+        const QString pdf = env.dataFolder() + QStringLiteral("/校准页.pdf");
+        PrintToFileDialogs dialogs(env.dialogs, pdf);
+        Dialogs::install(&dialogs);
+        QTest::mouseClick(print, Qt::LeftButton);
+        Dialogs::install(&env.dialogs);
+        QCOMPARE(dialogs.printerNames.size(),
+                 1); // one print dialog; without such a printer here its name stays empty
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Error).isEmpty());
     }
 };
 
