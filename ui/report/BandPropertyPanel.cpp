@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace report {
 
@@ -38,7 +39,11 @@ BandPropertyPanel::BandPropertyPanel(QWidget* parent)
     chkRepeatOnEveryPage->setObjectName(QStringLiteral("chkRepeatOnEveryPage"));
     chkRepeatOnEveryPage->setToolTip(QStringLiteral("每一页都带标题、收据号和表头"));
 
-    auto* form = new QFormLayout(this);
+    // The rows stay at the top however tall the panel is.
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+    outer->addStretch(1);
     form->addRow(lblBand);
     form->addRow(QStringLiteral("高度:"), edtBandHeight);
     form->addRow(QStringLiteral("每页行数:"), edtRowsPerPage);

@@ -15,10 +15,24 @@ const QRegularExpression& fieldPattern()
     return pattern;
 }
 
+/// The full place name of a digit box ("Money9": 百万), empty for other fields.
+QString digitPlace(const QString& field)
+{
+    static const QStringList places = {QStringLiteral("分"), QStringLiteral("角"),   QStringLiteral("元"),
+                                       QStringLiteral("十"), QStringLiteral("百"),   QStringLiteral("千"),
+                                       QStringLiteral("万"), QStringLiteral("十万"), QStringLiteral("百万")};
+    if (!field.startsWith(QLatin1String("Money")))
+        return QString();
+    bool ok = false;
+    const int digit = field.mid(5).toInt(&ok);
+    return ok && digit >= 1 && digit <= places.size() ? places.at(digit - 1) : QString();
+}
+
 } // namespace
 
 QString caption(const QString& field)
 {
+    // The digit boxes read as the place headings printed over them: 百 十 万 千 百 十 元 角 分.
     static const QHash<QString, QString> captions = {
         {QStringLiteral("Money1"), QStringLiteral("分")},
         {QStringLiteral("Money2"), QStringLiteral("角")},
@@ -27,8 +41,8 @@ QString caption(const QString& field)
         {QStringLiteral("Money5"), QStringLiteral("百")},
         {QStringLiteral("Money6"), QStringLiteral("千")},
         {QStringLiteral("Money7"), QStringLiteral("万")},
-        {QStringLiteral("Money8"), QStringLiteral("十万")},
-        {QStringLiteral("Money9"), QStringLiteral("百万")},
+        {QStringLiteral("Money8"), QStringLiteral("十")},
+        {QStringLiteral("Money9"), QStringLiteral("百")},
         {QStringLiteral("Product"), QStringLiteral("名称及规格")},
         {QStringLiteral("ProUnit"), QStringLiteral("单位")},
         {QStringLiteral("Num"), QStringLiteral("数量")},
@@ -84,7 +98,9 @@ QString toolTip(const ReportObject& object)
     tip += QStringLiteral("：") + object.text;
     for (auto it = fieldPattern().globalMatch(object.text); it.hasNext();) {
         const QString field = it.next().captured(2);
-        if (caption(field) != field)
+        if (const QString place = digitPlace(field); !place.isEmpty())
+            tip += QStringLiteral("\n%1：金额的%2位").arg(field, place);
+        else if (caption(field) != field)
             tip += QStringLiteral("\n%1：%2").arg(field, caption(field));
     }
     return tip;

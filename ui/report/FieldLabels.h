@@ -9,15 +9,15 @@
 /// shrunk into the box, and the whole text stays in the object's tooltip. Printing never uses these.
 namespace report::FieldLabels {
 
-/// The short label of a field of the receipt data ("Money9" is "百万", "Num" is "数量"); the field's
-/// own name for a field without one.
+/// The short label of a field of the receipt data ("Money9" is "百" as the heading over its box reads,
+/// "Num" is "数量"); the field's own name for a field without one.
 QString caption(const QString& field);
 
 /// The object as the designer draws it: unchanged when its text fits at its own size, else with
 /// every field expression replaced by its short label and shrunk to fit.
 ReportObject designView(const ReportObject& object);
 
-/// The object's name and whole text, with the label of each of its fields.
+/// The object's name and whole text, with the label of each of its fields (a digit box's full place).
 QString toolTip(const ReportObject& object);
 
 } // namespace report::FieldLabels

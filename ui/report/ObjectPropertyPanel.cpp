@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace report {
 
@@ -91,7 +92,11 @@ ObjectPropertyPanel::ObjectPropertyPanel(QWidget* parent)
     auto* frames = new QHBoxLayout;
     for (QCheckBox* side : {chkFrameLeft, chkFrameTop, chkFrameRight, chkFrameBottom})
         frames->addWidget(side);
-    auto* form = new QFormLayout(this);
+    // The rows stay at the top however tall the panel is.
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+    outer->addStretch(1);
     form->addRow(QStringLiteral("左:"), edtLeft);
     form->addRow(QStringLiteral("上:"), edtTop);
     form->addRow(QStringLiteral("宽:"), edtWidth);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <iterator>
 
 namespace report {
@@ -80,7 +81,11 @@ PagePropertyPanel::PagePropertyPanel(QWidget* parent)
     background->addWidget(lblBackground, 1);
     background->addWidget(btnChooseBackground);
     background->addWidget(btnClearBackground);
-    auto* form = new QFormLayout(this);
+    // The rows stay at the top however tall the panel is.
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+    outer->addStretch(1);
     auto* title = new QLabel(QStringLiteral("页面"));
     QFont bold = title->font();
     bold.setBold(true);

@@ -110,14 +110,24 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
     m_alignTop = action(QStringLiteral("顶端对齐"), QStringLiteral("actAlignTop"), &ReportDesigner::alignTop);
     m_alignTop->setToolTip(QStringLiteral("所选对象的上边对齐到第一个选中的对象"));
     toolbar->addSeparator();
-    QAction* undo = m_undo->createUndoAction(this, QStringLiteral("撤销"));
+    // Undo and redo keep their short captions, so the toolbar does not jump; the step is named in the
+    // tooltip.
+    QAction* undo = toolbar->addAction(QStringLiteral("撤销"));
     undo->setObjectName(QStringLiteral("actUndo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = m_undo->createRedoAction(this, QStringLiteral("重做"));
+    undo->setEnabled(false);
+    connectGuarded(undo, &QAction::triggered, this, [this] { m_undo->undo(); });
+    connect(m_undo, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::undoTextChanged, undo,
+            [undo](const QString& step) { undo->setToolTip(QStringLiteral("撤销：") + step); });
+    QAction* redo = toolbar->addAction(QStringLiteral("重做"));
     redo->setObjectName(QStringLiteral("actRedo"));
     redo->setShortcut(QKeySequence::Redo);
-    toolbar->addAction(undo);
-    toolbar->addAction(redo);
+    redo->setEnabled(false);
+    connectGuarded(redo, &QAction::triggered, this, [this] { m_undo->redo(); });
+    connect(m_undo, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::redoTextChanged, redo,
+            [redo](const QString& step) { redo->setToolTip(QStringLiteral("重做：") + step); });
     toolbar->addSeparator();
     action(QStringLiteral("放大"), QStringLiteral("actZoomIn"), &ReportDesigner::zoomIn)
         ->setShortcut(QKeySequence::ZoomIn);

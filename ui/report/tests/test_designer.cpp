@@ -400,7 +400,7 @@ private Q_SLOTS:
         QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
         ObjectPropertyPanel* panel = designer.propertyPanel();
         auto* edit = panel->findChild<CommitTextEdit*>(QStringLiteral("edtText"));
-        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(designer.focusWidget(), edit);
         QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("文本"));
         typeText(edit, QStringLiteral("经手人："));
         edit->insertPlainText(QStringLiteral("[frxDsMain.\"Payee\"]"));
@@ -458,7 +458,7 @@ private Q_SLOTS:
         canvas->select(band, object);
         QTest::keyClick(canvas, Qt::Key_Return);
         auto* edit = designer.propertyPanel()->findChild<CommitTextEdit*>(QStringLiteral("edtText"));
-        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(designer.focusWidget(), edit);
         typeText(edit, QStringLiteral("收 据"));
         QTest::keyClick(edit, Qt::Key_Tab); // leaving the text hands it over
         QVERIFY(!edit->hasFocus());
@@ -788,7 +788,7 @@ private Q_SLOTS:
         QTest::newRow("hundredths box") << "MemoMoney1"
                                         << "分";
         QTest::newRow("millions box") << "MemoMoney9"
-                                      << "百万";
+                                      << "百";
         QTest::newRow("unit column") << "MemoProUnit"
                                      << "单位";
         QTest::newRow("fits: unchanged") << "MemoPayUnit"
@@ -810,6 +810,8 @@ private Q_SLOTS:
         QVERIFY(fitText(shown).fits);
         QCOMPARE(shown.rect, object->rect);
         QVERIFY(FieldLabels::toolTip(*object).contains(object->text));
+        if (name == QLatin1String("MemoMoney9"))
+            QVERIFY(FieldLabels::toolTip(*object).contains(QStringLiteral("百万位")));
     }
 
     void missingFileOpensEmptyAndSaveAsksForAName()
