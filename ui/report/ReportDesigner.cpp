@@ -12,6 +12,7 @@
 #include "ui/report/PagePropertyPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -479,8 +480,17 @@ void ReportDesigner::editText(int band, int object)
     m_panel->editText();
 }
 
+void ReportDesigner::commitPendingEdit()
+{
+    // A text or number still being typed in the panel counts once it is left: toolbar buttons and
+    // shortcuts do not take the focus away by themselves.
+    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && m_panels->isAncestorOf(focused))
+        focused->clearFocus();
+}
+
 bool ReportDesigner::save()
 {
+    commitPendingEdit();
     QString path = m_fileName;
     if (path.isEmpty()) {
         Dialogs::FileRequest request;
@@ -505,6 +515,7 @@ bool ReportDesigner::save()
 
 void ReportDesigner::reject()
 {
+    commitPendingEdit();
     if (m_modified && !AskConfirm(QStringLiteral("模板已修改，尚未保存。确定不保存就关闭吗？")))
         return;
     QDialog::reject();

@@ -76,6 +76,7 @@ private:
     void applyPageEdit(const ReportPage& page);
     int targetBand();
     void addObject(ReportObject object);
+    void commitPendingEdit();
     void setModified(bool modified);
     void showSelection();
 

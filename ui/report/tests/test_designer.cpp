@@ -598,6 +598,18 @@ private Q_SLOTS:
         QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->objectCenter(grip.band, grip.object));
         QCOMPARE(canvas->selection(), ObjectRefs{grip});
         QCOMPARE(designer.currentPanel(), designer.propertyPanel());
+
+        // Deleting takes the whole selection away in one step.
+        int band = -1;
+        int object = -1;
+        const qsizetype count = designer.report().bands.at(grip.band).objects.size();
+        clickObjects(canvas, designer.report(), names, Qt::ControlModifier);
+        trigger(designer, "actDelete");
+        QCOMPARE(designer.report().bands.at(grip.band).objects.size(), count - 2);
+        QVERIFY(!locate(designer.report(), names.at(0), &band, &object));
+        QVERIFY(!locate(designer.report(), names.at(1), &band, &object));
+        trigger(designer, "actUndo");
+        QCOMPARE(rectOf(designer.report(), names.at(1)), date.translated(9.7, -2.5));
     }
 
     /// Copies land a step further right and down, selected, in the band of the selection, as one
@@ -812,6 +824,29 @@ private Q_SLOTS:
         QVERIFY(FieldLabels::toolTip(*object).contains(object->text));
         if (name == QLatin1String("MemoMoney9"))
             QVERIFY(FieldLabels::toolTip(*object).contains(QStringLiteral("百万位")));
+    }
+
+    /// Saving takes the text still being typed in the panel: the toolbar does not take the focus.
+    void saveTakesTheTextBeingTyped()
+    {
+        TestEnvironment env;
+        const QString path = AppPaths::templateFile(kReference);
+        ReportDesigner designer(path);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        designer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        const ObjectRef caption = refOf(designer.report(), QStringLiteral("MemoCaption"));
+        designer.editText(caption.band, caption.object);
+        auto* edit = designer.propertyPanel()->findChild<CommitTextEdit*>(QStringLiteral("edtText"));
+        QVERIFY(edit->hasFocus());
+        typeText(edit, QStringLiteral("收款凭证"));
+        QCOMPARE(objectOf(designer.report(), QStringLiteral("MemoCaption")).text,
+                 QStringLiteral("收 款 收 据"));
+        trigger(designer, "actSave");
+        QCOMPARE(objectOf(loadReportFile(path).report, QStringLiteral("MemoCaption")).text,
+                 QStringLiteral("收款凭证"));
+        QVERIFY(!designer.isModified());
     }
 
     void missingFileOpensEmptyAndSaveAsksForAName()
