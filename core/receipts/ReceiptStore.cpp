@@ -11,6 +11,7 @@
 #include "core/common/Money.h"
 #include "core/common/SchemaUpgrade.h"
 #include "core/common/Session.h"
+#include "core/common/SqlDialect.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
 
@@ -59,7 +60,8 @@ Statement detailInsert(const ReceiptLine& l)
 {
     Statement sql{
         QStringLiteral(" insert into tb_ReceiptDetail "),
-        QStringLiteral("([index],  ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark, "),
+        QStringLiteral("(") + SqlDialect::indexColumn() +
+            QStringLiteral(",  ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark, "),
         QStringLiteral(" Money9, Money8, Money7, "),
         QStringLiteral(" Money6, Money5, Money4, "),
         QStringLiteral(" Money3, Money2, Money1 ) "),
@@ -133,17 +135,29 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
     const Statement sql = mainInsert(header);
     try {
         QSqlQuery query(Database::connection());
+        // Inside a transaction a refused insert is undone alone: a server would otherwise refuse
+        // every further statement of the transaction, and the receipt goes on under a new number.
+        const bool savepoint = Transaction::active();
+        if (savepoint && !query.exec(QStringLiteral("savepoint receipt_main")))
+            throw DatabaseError(Database::describe(query.lastError()));
         if (!query.prepare(sql.text()))
-            throw DatabaseError(query.lastError().text());
+            throw DatabaseError(Database::describe(query.lastError()));
         for (const QVariant& v : sql.values())
             query.addBindValue(v);
-        if (query.exec())
+        if (query.exec()) {
+            if (savepoint)
+                query.exec(QStringLiteral("release savepoint receipt_main"));
             return InsertOutcome::Inserted;
+        }
         const QSqlError error = query.lastError();
-        if (error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) &&
-            ReceiptExists(header.receiptNO))
+        Database::forgetBrokenConnection(error);
+        if (savepoint)
+            QSqlQuery(Database::connection()).exec(QStringLiteral("rollback to savepoint receipt_main"));
+        const bool duplicate = error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+                               error.nativeErrorCode() == QLatin1String("23505");
+        if (duplicate && ReceiptExists(header.receiptNO))
             return InsertOutcome::NumberTaken;
-        throw DatabaseError(DatabaseErrorText::describe(error, AppPaths::databasePath()));
+        throw DatabaseError(Database::describe(error));
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("InsertReceiptMain"), e.className(), e.message());
         return InsertOutcome::Failed;
@@ -158,13 +172,15 @@ bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
     try {
         QSqlQuery query(Database::connection());
         if (!query.prepare(detailInsert(lines.first()).text()))
-            throw DatabaseError(query.lastError().text());
+            throw DatabaseError(Database::describe(query.lastError()));
         for (const ReceiptLine& line : lines) {
             const QVariantList values = detailInsert(line).values();
             for (int i = 0; i < values.size(); ++i)
                 query.bindValue(i, values.at(i));
-            if (!query.exec())
-                throw DatabaseError(query.lastError().text());
+            if (!query.exec()) {
+                Database::forgetBrokenConnection(query.lastError());
+                throw DatabaseError(Database::describe(query.lastError()));
+            }
         }
         return true;
     } catch (const AppError& e) {

@@ -4,17 +4,40 @@
 #include "core/common/Clock.h"
 #include "core/common/DataFolder.h"
 #include "core/common/Database.h"
+#include "core/common/DatabaseKind.h"
+#include "core/common/IniHelper.h"
+#include "core/common/ServerSettings.h"
 #include "core/common/Session.h"
+#include "tests/support/PgTestServer.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
-TestEnvironment::TestEnvironment()
+bool TestEnvironment::serverRequested()
+{
+    return qEnvironmentVariable("RECEIPTS_TEST_DATABASE").compare(kServerKindName, Qt::CaseInsensitive) == 0;
+}
+
+TestEnvironment::TestEnvironment(Kind kind)
 {
     Database::closeAll();
     AppPaths::setProgramFolder(m_dir.path());
     DataFolder::prepare(m_dir.path(), shippedDataFolder());
+    if (kind == Kind::Server || (kind == Kind::FromEnvironment && serverRequested())) {
+        try {
+            PgTestServer& server = PgTestServer::instance();
+            m_serverDatabase = server.createDatabase();
+            WriteIniString(kConnectionSection, kConnectionKindKey, kServerKindName);
+            WriteIniString(kServerSection, QStringLiteral("DataSource"),
+                           server.socketFolder() + QStringLiteral(":%1").arg(server.port()));
+            WriteIniString(kServerSection, QStringLiteral("Database"), m_serverDatabase);
+            WriteIniString(kServerSection, QStringLiteral("UserID"), PgTestServer::superUser());
+            WriteIniString(kServerSection, QStringLiteral("Password"), QString());
+        } catch (const std::exception& e) {
+            qFatal("The test server cannot be used: %s", e.what());
+        }
+    }
     Dialogs::install(&dialogs);
     Clock::reset();
     SetCurrentUser(QString(), QString(), QString());

@@ -8,13 +8,31 @@
 /// A fresh program folder for one test: a temporary folder whose Data/ holds a new database,
 /// the shipped Config.ini and templates, with scripted dialogs installed and the clock reset.
 /// Everything is undone when it goes out of scope.
+///
+/// The database kind follows RECEIPTS_TEST_DATABASE: unset or "access" the local file, "postgresql"
+/// a fresh database on the test program's throwaway server (tests/support/PgTestServer), with the
+/// [Connection] and [postgresql] keys written into Config.ini. A test may also ask for a kind.
 class TestEnvironment
 {
 public:
-    TestEnvironment();
+    enum class Kind
+    {
+        FromEnvironment,
+        Local,
+        Server
+    };
+
+    explicit TestEnvironment(Kind kind = Kind::FromEnvironment);
     ~TestEnvironment();
     TestEnvironment(const TestEnvironment&) = delete;
     TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    /// Whether this environment's database is on the test server.
+    bool usesServer() const { return !m_serverDatabase.isEmpty(); }
+    /// The name of the server database ("" with the local file).
+    QString serverDatabase() const { return m_serverDatabase; }
+    /// The kind RECEIPTS_TEST_DATABASE asks for.
+    static bool serverRequested();
 
     QString programFolder() const { return m_dir.path(); }
     QString dataFolder() const;
@@ -30,4 +48,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverDatabase;
 };

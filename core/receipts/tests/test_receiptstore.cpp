@@ -115,15 +115,15 @@ private Q_SLOTS:
                            "壹拾贰万叁千伍佰柒拾肆元肆角伍分|备注"));
         QCOMPARE(count(env, "tb_ReceiptDetail"), QStringLiteral("3"));
         const QString line =
-            "select [index] || '|' || Product || '|' || ProUnit || '|' || Num || '|' || Price || '|' || "
+            "select \"index\" || '|' || Product || '|' || ProUnit || '|' || Num || '|' || Price || '|' || "
             "SubTotal || '|' || Remark || '|' || Money9 || Money8 || Money7 || Money6 || Money5 || "
-            "Money4 || Money3 || '.' || Money2 || Money1 from tb_ReceiptDetail where [index] = %1";
+            "Money4 || Money3 || '.' || Money2 || Money1 from tb_ReceiptDetail where \"index\" = %1";
         QCOMPARE(env.scalar(line.arg(1)), QStringLiteral("1|打印纸 A4|箱|3.0|41.15|123.45|加急|￥123.45"));
         QCOMPARE(env.scalar(line.arg(2)), QStringLiteral("2|订书机|台|1.0|123456.0|123456.0||￥123456.00"));
         QCOMPARE(env.scalar(line.arg(3)), QStringLiteral("3|退货|件|-1.0|5.0|-5.0||￥-5.00"));
         QCOMPARE(
             env.scalar(
-                "select Money9 || ',' || Money8 || ',' || Money6 from tb_ReceiptDetail where [index] = 1"),
+                "select Money9 || ',' || Money8 || ',' || Money6 from tb_ReceiptDetail where \"index\" = 1"),
             QStringLiteral(",,￥"));
     }
 
@@ -507,10 +507,10 @@ private Q_SLOTS:
                  QStringLiteral("000001"));
         QCOMPARE(env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"),
                  QStringLiteral("21"));
-        QCOMPARE(
-            env.scalar("select group_concat([index] || ':' || Num || ':' || SubTotal) from tb_ReceiptDetail "
-                       "where ReceiptNO = '000001'"),
-            QStringLiteral("1:4.0:20.0,2:1.0:1.0"));
+        QCOMPARE(env.scalar(
+                     "select group_concat(\"index\" || ':' || Num || ':' || SubTotal) from tb_ReceiptDetail "
+                     "where ReceiptNO = '000001'"),
+                 QStringLiteral("1:4.0:20.0,2:1.0:1.0"));
         QCOMPARE(count(env, "tb_ReceiptMain"), QStringLiteral("2"));
 
         // Deleted meanwhile from the list: storing the loaded receipt again brings it back.
@@ -554,7 +554,7 @@ private Q_SLOTS:
         storeSimple("000001", "5");
         const QString before =
             env.scalar("select group_concat(ReceiptNO || Product || Num) from tb_ReceiptDetail");
-        env.exec("create trigger fail_third before insert on tb_ReceiptDetail when new.[index] = 3 "
+        env.exec("create trigger fail_third before insert on tb_ReceiptDetail when new.\"index\" = 3 "
                  "begin select raise(abort, 'disk full'); end");
         ReceiptLinesModel grid;
         for (int line = 1; line <= 4; ++line)
@@ -662,7 +662,8 @@ private Q_SLOTS:
         const auto header = ReceiptEditorFlow::CheckReceipt(entry("000001", "1025"));
         QVERIFY(ReceiptEditorFlow::AddReceipt(*header, grid));
         QCOMPARE(
-            env.scalar("select count(*) || ':' || min([index]) || ':' || max([index]) from tb_ReceiptDetail"),
+            env.scalar(
+                "select count(*) || ':' || min(\"index\") || ':' || max(\"index\") from tb_ReceiptDetail"),
             QStringLiteral("40:1:40"));
         ReceiptLinesModel loaded;
         const auto loadedLines = LoadReceiptLines("000001");
