@@ -7,6 +7,7 @@
 #include "core/common/DatabaseKind.h"
 #include "core/common/Dialogs.h"
 #include "core/common/IniHelper.h"
+#include "core/common/StatementSavepoint.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -39,7 +40,9 @@ QSqlQuery run(const Statement& sql, const QString& kind)
     if (kind != kAccess)
         throw DatabaseError(
             QStringLiteral("不支持的数据库类型“%1”：连接字符串为“%2”。").arg(kind, GetConnString(kind)));
-    QSqlQuery query(Database::connection());
+    const QSqlDatabase db = Database::connection();
+    QSqlQuery query(db);
+    StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
     query.setForwardOnly(true);
     if (!query.prepare(sql.text()))
         throw DatabaseError(Database::describe(query.lastError()));
@@ -49,6 +52,7 @@ QSqlQuery run(const Statement& sql, const QString& kind)
         Database::forgetBrokenConnection(error);
         throw DatabaseError(Database::describe(error));
     }
+    savepoint.keep();
     return query;
 }
 

@@ -41,6 +41,15 @@ void LiteQuery::failQuery() const
     throw DatabaseError(Database::describe(error));
 }
 
+void LiteQuery::execute() const
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_query->exec())
+        failQuery();
+}
+
 QVariant LiteQuery::cell(int column) const
 {
     return m_query->value(column);
@@ -100,11 +109,7 @@ void LiteQuery::bind(const QVariant& v)
 bool LiteQuery::next()
 {
     if (m_query) {
-        if (!m_started) {
-            m_started = true;
-            if (!m_query->exec())
-                failQuery();
-        }
+        execute();
         if (m_query->next())
             return true;
         if (m_query->lastError().isValid())
@@ -126,15 +131,19 @@ bool LiteQuery::next()
 
 int LiteQuery::columnCount() const
 {
-    if (m_query)
+    if (m_query) {
+        execute();
         return m_query->record().count();
+    }
     return sqlite3_column_count(m_stmt);
 }
 
 QString LiteQuery::columnName(int column) const
 {
-    if (m_query)
+    if (m_query) {
+        execute();
         return m_query->record().fieldName(column);
+    }
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column)).remove(QLatin1Char('"'));
 }
 

@@ -45,11 +45,13 @@ private:
     [[noreturn]] void fail() const;
     [[noreturn]] void failQuery() const;
     QVariant cell(int column) const;
+    /// Runs the server statement once its values are bound: its columns are known only then.
+    void execute() const;
 
     std::unique_ptr<QSqlQuery> m_query; ///< the path of a server connection
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     int m_bound = 0;
-    bool m_started = false;
+    mutable bool m_started = false;
 };

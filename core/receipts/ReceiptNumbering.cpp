@@ -5,6 +5,7 @@
 #include "core/common/Clock.h"
 #include "core/common/Database.h"
 #include "core/common/IniHelper.h"
+#include "core/common/StatementSavepoint.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,7 +23,9 @@ struct NumberingValues
 
 QSqlQuery runShared(const QString& sql, const QVariantList& values = {})
 {
-    QSqlQuery query(Database::connection());
+    const QSqlDatabase db = Database::connection();
+    QSqlQuery query(db);
+    StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DatabaseError(Database::describe(query.lastError()));
@@ -33,6 +36,7 @@ QSqlQuery runShared(const QString& sql, const QVariantList& values = {})
         Database::forgetBrokenConnection(error);
         throw DatabaseError(Database::describe(error));
     }
+    savepoint.keep();
     return query;
 }
 

@@ -12,6 +12,7 @@
 #include "core/common/SchemaUpgrade.h"
 #include "core/common/Session.h"
 #include "core/common/SqlDialect.h"
+#include "core/common/StatementSavepoint.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
 
@@ -134,25 +135,21 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
     // of the program) is told apart from a real failure and answered with a fresh number.
     const Statement sql = mainInsert(header);
     try {
-        QSqlQuery query(Database::connection());
-        // Inside a transaction a refused insert is undone alone: a server would otherwise refuse
-        // every further statement of the transaction, and the receipt goes on under a new number.
-        const bool savepoint = Transaction::active();
-        if (savepoint && !query.exec(QStringLiteral("savepoint receipt_main")))
-            throw DatabaseError(Database::describe(query.lastError()));
+        const QSqlDatabase db = Database::connection();
+        QSqlQuery query(db);
+        // A refused insert is undone alone: the receipt goes on under a new number.
+        StatementSavepoint savepoint(db);
         if (!query.prepare(sql.text()))
             throw DatabaseError(Database::describe(query.lastError()));
         for (const QVariant& v : sql.values())
             query.addBindValue(v);
         if (query.exec()) {
-            if (savepoint)
-                query.exec(QStringLiteral("release savepoint receipt_main"));
+            savepoint.keep();
             return InsertOutcome::Inserted;
         }
         const QSqlError error = query.lastError();
         Database::forgetBrokenConnection(error);
-        if (savepoint)
-            QSqlQuery(Database::connection()).exec(QStringLiteral("rollback to savepoint receipt_main"));
+        savepoint.undo(); // the lookup below must run in the transaction
         const bool duplicate = error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
                                error.nativeErrorCode() == QLatin1String("23505");
         if (duplicate && ReceiptExists(header.receiptNO))
@@ -170,7 +167,9 @@ bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
     if (lines.isEmpty())
         return true;
     try {
-        QSqlQuery query(Database::connection());
+        const QSqlDatabase db = Database::connection();
+        QSqlQuery query(db);
+        StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
         if (!query.prepare(detailInsert(lines.first()).text()))
             throw DatabaseError(Database::describe(query.lastError()));
         for (const ReceiptLine& line : lines) {
@@ -182,6 +181,7 @@ bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
                 throw DatabaseError(Database::describe(query.lastError()));
             }
         }
+        savepoint.keep();
         return true;
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("ExecSql"), e.className(), e.message());

@@ -43,6 +43,13 @@ public:
     void exec(const QString& sql) const;
     /// The first field of the first row, as text ("" when there is no row).
     QString scalar(const QString& sql) const;
+    /// Every row, its fields joined by "|" and the rows by ",": numbers in their shortest form
+    /// (2 and 2.5, never 2.0), so one expected text serves both kinds of database.
+    QString rows(const QString& sql) const;
+    /// Makes the database refuse, with `message`, every `event` ("insert", "delete") on `table`
+    /// for which `condition` holds (on the row as new./old.; empty: always): a failing disk.
+    void failWhen(const QString& table, const QString& event, const QString& condition,
+                  const QString& message) const;
 
     ScriptedDialogs dialogs;
 

@@ -175,6 +175,23 @@ private Q_SLOTS:
         QCOMPARE(connectionProblem(), QString());
     }
 
+    /// The server stopped while the program runs: the next action is told so and stores nothing;
+    /// once the server is back, work goes on without restarting the program.
+    void serverBackAfterAStopServesAgain()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        QVERIFY(ExecInsert(Statement{" insert into tb_PayUnit (Name) values (?)"}.bind("前")));
+        PgTestServer::instance().stop();
+        QVERIFY(!ExecInsert(Statement{" insert into tb_PayUnit (Name) values (?)"}.bind("停机时")));
+        PgTestServer::instance().start();
+        QCOMPARE(env.dialogs.shown.size(), 1);
+        QVERIFY2(env.dialogs.shown.at(0).text.contains("数据库服务器"),
+                 qPrintable(env.dialogs.shown.at(0).text));
+        QVERIFY(ExecInsert(Statement{" insert into tb_PayUnit (Name) values (?)"}.bind("后")));
+        QCOMPARE(GetQueryList(Statement{" select Name from tb_PayUnit order by ID"}),
+                 (QStringList{"前", "后"}));
+    }
+
     void emptyServerDatabaseIsNamedAtStart()
     {
         TestEnvironment env(TestEnvironment::Kind::Server);
