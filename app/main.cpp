@@ -1,3 +1,4 @@
+#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Database.h"
@@ -20,6 +21,11 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +84,54 @@ int reportFatal(int argc, char** argv, const QString& text)
 
 int runProgram(int argc, char** argv);
 
+bool isEncipherPassword(int argc, char** argv)
+{
+    return argc == 2 && std::strcmp(argv[1], "--encipher-password") == 0;
+}
+
+/// receipts --encipher-password: reads a password from standard input (not shown while typed on
+/// a terminal) and prints the text to put into Password of the [postgresql] section, so nobody
+/// has to write it there in the clear.
+int runEncipherPassword(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    AppPaths::setProgramFolder(QCoreApplication::applicationDirPath()); // a site's own key is read there
+    const bool terminal = ::isatty(STDIN_FILENO) != 0;
+    termios saved{};
+    if (terminal) {
+        std::fprintf(stderr, "请输入数据库服务器的密码（输入时不显示）：");
+        std::fflush(stderr);
+        ::tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    const bool read = bool(std::getline(std::cin, line));
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!read && line.empty()) {
+        std::fprintf(stderr, "没有读到密码。\n");
+        return 2;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    const QString password = QString::fromLocal8Bit(line.c_str());
+    if (password.isEmpty()) {
+        std::fprintf(stderr, "密码为空：[postgresql] 的 Password 留空即可。\n");
+        return 2;
+    }
+    try {
+        std::printf("%s\n", EncipherPassword(password).toLatin1().constData());
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,6 +154,8 @@ namespace {
 
 int runProgram(int argc, char** argv)
 {
+    if (isEncipherPassword(argc, argv))
+        return runEncipherPassword(argc, argv);
     if (IsCommandLinePrinting(argc, argv))
         return RunCommandLinePrinting(argc, argv);
     if (!displayAvailable()) {

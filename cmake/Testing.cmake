@@ -1,12 +1,14 @@
-# receipts_add_test(<name> SOURCES <files...> [LIBS <libs...>])
+# receipts_add_test(<name> SOURCES <files...> [LIBS <libs...>] [BOTH_KINDS])
 # One line registers a test. A test links the library of the folder it sits in
 # (core/<subsystem>/tests or ui/<subsystem>/tests), so core tests run without widgets.
 # Every test runs headless, on a temporary program folder of its own (see tests/support).
+# BOTH_KINDS runs the same program a second time as <name>_pg against a throwaway PostgreSQL
+# server (RECEIPTS_TEST_DATABASE=postgresql makes TestEnvironment use a fresh server database).
 function(receipts_add_test name)
     if(NOT RECEIPTS_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "BOTH_KINDS" "" "SOURCES;LIBS" ${ARGN})
     get_filename_component(subsystem_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
     get_filename_component(subsystem ${subsystem_dir} NAME)
     get_filename_component(layer_dir ${subsystem_dir} DIRECTORY)
@@ -21,4 +23,11 @@ function(receipts_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;RECEIPTS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
         TIMEOUT 300)
+    if(T_BOTH_KINDS)
+        add_test(NAME ${name}_pg COMMAND ${name})
+        set_tests_properties(${name}_pg PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;RECEIPTS_SOURCE_DIR=${PROJECT_SOURCE_DIR};RECEIPTS_TEST_DATABASE=postgresql"
+            LABELS postgresql
+            TIMEOUT 300)
+    endif()
 endfunction()

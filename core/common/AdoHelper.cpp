@@ -4,17 +4,18 @@
 #include "core/common/AppPaths.h"
 #include "core/common/Database.h"
 #include "core/common/DatabaseErrorText.h"
+#include "core/common/DatabaseKind.h"
 #include "core/common/Dialogs.h"
 #include "core/common/IniHelper.h"
+#include "core/common/StatementSavepoint.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
-
-const QString kConnectionSection = QStringLiteral("Connection");
 
 /// The built-in defaults of the two secrets; a site may override them in Data/Config.ini.
 QString accessPassword()
@@ -39,13 +40,19 @@ QSqlQuery run(const Statement& sql, const QString& kind)
     if (kind != kAccess)
         throw DatabaseError(
             QStringLiteral("不支持的数据库类型“%1”：连接字符串为“%2”。").arg(kind, GetConnString(kind)));
-    QSqlQuery query(Database::connection());
+    const QSqlDatabase db = Database::connection();
+    QSqlQuery query(db);
+    StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
     query.setForwardOnly(true);
     if (!query.prepare(sql.text()))
-        throw DatabaseError(DatabaseErrorText::describe(query.lastError(), AppPaths::databasePath()));
+        throw DatabaseError(Database::describe(query.lastError()));
     bindAll(query, sql);
-    if (!query.exec())
-        throw DatabaseError(DatabaseErrorText::describe(query.lastError(), AppPaths::databasePath()));
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        Database::forgetBrokenConnection(error);
+        throw DatabaseError(Database::describe(error));
+    }
+    savepoint.keep();
     return query;
 }
 
@@ -85,7 +92,7 @@ public:
             rows.append(std::move(row));
         }
         if (query.lastError().isValid())
-            throw DatabaseError(DatabaseErrorText::describe(query.lastError(), AppPaths::databasePath()));
+            throw DatabaseError(Database::describe(query.lastError()));
         rs.open(std::move(fields), std::move(rows));
     }
 };
@@ -164,8 +171,8 @@ bool Exists(const QString& table, const QString& field, const QString& value, bo
     try {
         Statement sql{QStringLiteral(" select ") + field, QStringLiteral(" from ") + table};
         if (ignoreCase)
-            sql.line(QStringLiteral(" where lower(") + field + QStringLiteral(") = ?"))
-                .bind(AsciiLower(value));
+            // Both sides through the database's own lower(): the same answer on either kind.
+            sql.line(QStringLiteral(" where lower(") + field + QStringLiteral(") = lower(?)")).bind(value);
         else
             sql.line(QStringLiteral(" where ") + field + QStringLiteral(" = ?")).bind(value);
         ResultSet rs;
@@ -221,4 +228,37 @@ QString DecryptString(const QString& source, const QString& key)
         ErrorReport(QStringLiteral("DecryptString"), classOf(e), messageOf(e));
         return {};
     }
+}
+
+QString EncryptString(const QString& plain, const QString& key)
+{
+    if (key.isEmpty())
+        throw ConvertError(QStringLiteral("加密密钥为空。"));
+    const auto hex = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); };
+    const int n = int(key.size());
+    int offset = int(QRandomGenerator::global()->bounded(256));
+    QString result = hex(offset);
+    int keyPos = 0;
+    for (const QChar c : plain) {
+        const int p = c.unicode();
+        if (p == 0 || p > 255)
+            throw ConvertError(QStringLiteral("密码只能包含英文字母、数字和符号，不能包含字符“%1”。").arg(c));
+        // DecryptString gives t - offset when t > offset, else t + 255 - offset.
+        const int t = p + offset <= 255 ? p + offset : p + offset - 255;
+        keyPos = keyPos < n ? keyPos + 1 : 1;
+        const int code = t ^ key.at(keyPos - 1).unicode();
+        result += hex(code);
+        offset = code;
+    }
+    return result;
+}
+
+QString EncipherPassword(const QString& plain)
+{
+    return plain.isEmpty() ? QString() : EncryptString(plain, decryptKey());
+}
+
+QString DecipherPassword(const QString& stored)
+{
+    return stored.trimmed().isEmpty() ? QString() : DecryptString(stored, decryptKey());
 }

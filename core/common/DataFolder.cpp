@@ -126,6 +126,24 @@ void DataFolder::createDatabase(const QString& path)
     SafeFileWriter::restrictToOwner(path); // it holds password hashes
 }
 
+void DataFolder::createServerSchema(const QSqlDatabase& db)
+{
+    QSqlDatabase handle = db;
+    if (!handle.transaction())
+        throw DatabaseError(QStringLiteral("无法创建数据表：%1").arg(handle.lastError().text()));
+    for (const QString& statement :
+         statementsOf(resourceText(QStringLiteral(":/data/schema-postgresql.sql")))) {
+        QSqlQuery q(handle);
+        if (!q.exec(statement)) {
+            const QString problem = q.lastError().text();
+            handle.rollback();
+            throw DatabaseError(QStringLiteral("无法创建数据表：%1").arg(problem));
+        }
+    }
+    if (!handle.commit())
+        throw DatabaseError(QStringLiteral("无法创建数据表：%1").arg(handle.lastError().text()));
+}
+
 void DataFolder::prepare(const QString& programFolder, const QString& shippedDataFolder)
 {
     const QDir data(programFolder + QStringLiteral("/Data"));

@@ -5,6 +5,7 @@
 #include "core/common/DataFolder.h"
 #include "core/common/DatabaseErrorText.h"
 #include "core/common/SchemaUpgrade.h"
+#include "core/common/ServerSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,10 +94,152 @@ QString readWriteUri(const QString& path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
 }
 
+QString serverConnectionName()
+{
+    return QStringLiteral("receipts-server-%1").arg(quintptr(QThread::currentThreadId()));
+}
+
+bool sameServer(const QSqlDatabase& db, const ServerSettings& s)
+{
+    return db.hostName() == s.host && db.port() == s.port && db.databaseName() == s.database &&
+           db.userName() == s.user && db.password() == s.password;
+}
+
+/// What a failed connection means to the person at the workstation.
+QString connectFailure(const QSqlError& error, const ServerSettings& s)
+{
+    const QString text = error.text();
+    const QString lower = text.toLower();
+    QString what;
+    if (lower.contains(QLatin1String("password")) || lower.contains(QLatin1String("authentication")) ||
+        (lower.contains(QLatin1String("role")) && lower.contains(QLatin1String("does not exist"))))
+        what = QStringLiteral("登录名 %1 或密码错误").arg(s.user);
+    else if (lower.contains(QLatin1String("database")) && lower.contains(QLatin1String("does not exist")))
+        what = QStringLiteral("服务器上没有数据库 %1").arg(s.database);
+    else if (lower.contains(QLatin1String("could not translate host name")) ||
+             lower.contains(QLatin1String("could not connect")) || lower.contains(QLatin1String("refused")) ||
+             lower.contains(QLatin1String("no such file or directory")) ||
+             lower.contains(QLatin1String("timeout")) ||
+             lower.contains(QLatin1String("connection to server")))
+        what = QStringLiteral("无法连接到服务器 %1:%2（地址错误，或服务器未运行）").arg(s.host).arg(s.port);
+    else if (lower.contains(QLatin1String("driver not loaded")))
+        what = QStringLiteral("缺少 PostgreSQL 数据库驱动（请安装 libqt6sql6-psql）");
+    else
+        what = QStringLiteral("连接失败");
+    return QStringLiteral("无法打开%1（登录名 %2）：%3。\n详细信息：%4")
+        .arg(s.displayName(), s.user, what, text.trimmed());
+}
+
+QSqlDatabase serverConnection()
+{
+    const ServerSettings settings = ServerSettings::read();
+    const QString name = serverConnectionName();
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen() && sameServer(db, settings))
+            return db;
+        db.close();
+    } else {
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    }
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=receipts"));
+    if (!db.open())
+        throw DatabaseError(connectFailure(db.lastError(), settings));
+    return db;
+}
+
+/// Connection states (class 08) and a server going down (57P): the connection is gone.
+bool lostConnection(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    const QString lower = error.text().toLower();
+    return error.type() == QSqlError::ConnectionError || code.startsWith(QLatin1String("08")) ||
+           code.startsWith(QLatin1String("57P")) ||
+           lower.contains(QLatin1String("no connection to the server")) ||
+           lower.contains(QLatin1String("server closed the connection")) ||
+           lower.contains(QLatin1String("terminating connection"));
+}
+
 } // namespace
+
+DatabaseKind Database::kind()
+{
+    return ConfiguredDatabaseKind();
+}
+
+QString Database::describe(const QSqlError& error)
+{
+    if (kind() == DatabaseKind::Local)
+        return DatabaseErrorText::describe(error, AppPaths::databasePath());
+    QString server;
+    try {
+        server = ServerSettings::read().displayName();
+    } catch (const AppError&) {
+        server = QStringLiteral("数据库服务器");
+    }
+    QString headline;
+    if (lostConnection(error))
+        headline = QStringLiteral("与%1的连接已断开，操作未完成，数据未保存。请检查服务器和网络后再试。")
+                       .arg(server);
+    else if (error.nativeErrorCode() == QLatin1String("23505"))
+        headline = QStringLiteral("%1中已有相同的数据，操作未完成。").arg(server);
+    else if (error.nativeErrorCode().startsWith(QLatin1String("42")))
+        headline = QStringLiteral("%1缺少数据表或字段，或语句有误（不是本程序的数据库？）。").arg(server);
+    else
+        headline = QStringLiteral("%1的操作失败。").arg(server);
+    return headline + QStringLiteral("\n详细信息：") + error.text().trimmed();
+}
+
+void Database::forgetBrokenConnection(const QSqlError& error)
+{
+    if (!lostConnection(error) || !QSqlDatabase::contains(serverConnectionName()))
+        return;
+    QSqlDatabase::database(serverConnectionName(), false).close();
+}
+
+QString Database::serverProblem()
+{
+    try {
+        const ServerSettings settings = ServerSettings::read();
+        QSqlQuery q(serverConnection());
+        q.setForwardOnly(true);
+        if (!q.exec(
+                QStringLiteral("select lower(table_name), lower(column_name) from information_schema.columns "
+                               "where table_schema = current_schema()")))
+            return describe(q.lastError());
+        QHash<QString, QStringList> present;
+        while (q.next())
+            present[q.value(0).toString()].append(q.value(1).toString());
+        const auto& expected = DataFolder::expectedColumns();
+        QStringList tables = DataFolder::tableNames();
+        tables.append(QStringLiteral("tb_ReceiptNumbering"));
+        for (const QString& table : tables) {
+            const QStringList columns = present.value(table.toLower());
+            if (columns.isEmpty())
+                return QStringLiteral("%1缺少数据表 %2。请先在该数据库中载入 Data/schema-postgresql.sql。")
+                    .arg(settings.displayName(), table);
+            for (const QString& column : expected.value(table)) {
+                if (!columns.contains(column.toLower()))
+                    return QStringLiteral("%1的数据表 %2 缺少字段 %3（不是本程序的数据库）。")
+                        .arg(settings.displayName(), table, column);
+            }
+        }
+        return {};
+    } catch (const AppError& e) {
+        return e.message();
+    }
+}
 
 QSqlDatabase Database::connection()
 {
+    if (kind() == DatabaseKind::Server)
+        return serverConnection();
     const QString name = connectionName();
     const QString path = AppPaths::databasePath();
     if (QSqlDatabase::contains(name)) {
@@ -130,14 +273,15 @@ QSqlDatabase Database::connection()
 
 void Database::closeAll()
 {
-    const QString name = connectionName();
-    if (!QSqlDatabase::contains(name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
+    for (const QString& name : {connectionName(), serverConnectionName()}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
 void Database::checkFile(const QString& path)
@@ -222,24 +366,40 @@ void Database::requireChecked()
         throw DatabaseError(problem);
 }
 
+namespace {
+thread_local int openTransactions = 0;
+}
+
 Transaction::Transaction() : m_db((Database::requireChecked(), Database::connection()))
 {
-    if (!m_db.transaction())
-        throw DatabaseError(DatabaseErrorText::describe(m_db.lastError(), AppPaths::databasePath()));
+    if (!m_db.transaction()) {
+        const QSqlError error = m_db.lastError();
+        Database::forgetBrokenConnection(error);
+        throw DatabaseError(Database::describe(error));
+    }
+    ++openTransactions;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done)
+    if (!m_done) {
+        --openTransactions;
         m_db.rollback();
+    }
+}
+
+bool Transaction::active()
+{
+    return openTransactions > 0;
 }
 
 void Transaction::commit()
 {
     m_done = true;
+    --openTransactions;
     if (!m_db.commit()) {
         const QSqlError why = m_db.lastError();
         m_db.rollback();
-        throw DatabaseError(DatabaseErrorText::describe(why, AppPaths::databasePath()));
+        throw DatabaseError(Database::describe(why));
     }
 }

@@ -1,18 +1,32 @@
 #pragma once
 
+#include "core/common/DatabaseKind.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <future>
 
-/// The connection to Data/Data.mdb (an SQLite file). One connection per thread is kept open
-/// and reused, but nothing is cached and no transaction outlives the call that opened it,
-/// so every read sees what another window or process wrote. A missing file is never created
+/// The connection to the program's database: the local file Data/Data.mdb (an SQLite file), or,
+/// when Data/Config.ini names the server kind, a PostgreSQL database shared by several workstations. One
+/// connection per thread is kept open and reused, but nothing is cached and no transaction outlives the call
+/// that opened it, so every read sees what another window or process wrote. A missing file is never created
 /// here: opening it fails with a message naming the file.
 class Database
 {
 public:
-    /// The open connection for the current program folder; throws DatabaseError.
+    /// The open connection for the current program folder; throws DatabaseError. With the server
+    /// kind a failed connection names the server and what failed; it never falls back to the file.
     static QSqlDatabase connection();
+    /// The kind of the program's database as Data/Config.ini names it.
+    static DatabaseKind kind();
+    /// A Chinese message for a failure of the engine, naming the file or the server.
+    static QString describe(const QSqlError& error);
+    /// After a failure that lost the server connection: the next call connects anew, so work goes
+    /// on once the server is back without restarting the program.
+    static void forgetBrokenConnection(const QSqlError& error);
+    /// With the server kind: why the server database cannot be used (no connection, tables or
+    /// columns missing), empty when it can.
+    static QString serverProblem();
     /// Closes every connection of this thread (before the file is replaced, and in tests).
     static void closeAll();
     /// Throws DatabaseError naming the file and what is wrong when it is missing, not a
@@ -41,6 +55,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void commit();
+    /// Whether a transaction of this thread is open.
+    static bool active();
 
 private:
     QSqlDatabase m_db;

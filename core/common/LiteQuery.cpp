@@ -5,12 +5,23 @@
 
 #include <QLocale>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <sqlite3.h>
 
 LiteQuery::LiteQuery(const QString& sql)
 {
-    const QVariant handle = Database::connection().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !(m_db = *static_cast<sqlite3* const*>(handle.data())))
+    const QSqlDatabase db = Database::connection();
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        m_query = std::make_unique<QSqlQuery>(db);
+        m_query->setForwardOnly(true);
+        if (!m_query->prepare(sql))
+            failQuery();
+        return;
+    }
+    if (!(m_db = *static_cast<sqlite3* const*>(handle.data())))
         throw DatabaseError(QStringLiteral("数据库连接不可用。"));
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -19,7 +30,29 @@ LiteQuery::LiteQuery(const QString& sql)
 
 LiteQuery::~LiteQuery()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+void LiteQuery::failQuery() const
+{
+    const QSqlError error = m_query->lastError();
+    Database::forgetBrokenConnection(error);
+    throw DatabaseError(Database::describe(error));
+}
+
+void LiteQuery::execute() const
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_query->exec())
+        failQuery();
+}
+
+QVariant LiteQuery::cell(int column) const
+{
+    return m_query->value(column);
 }
 
 void LiteQuery::fail() const
@@ -36,6 +69,11 @@ void LiteQuery::bind(const QVariantList& values)
 void LiteQuery::bind(const QVariant& v)
 {
     ++m_bound;
+    if (m_query) {
+        const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+        m_query->addBindValue(nullText ? QVariant(QMetaType::fromType<QString>()) : v);
+        return;
+    }
     int rc = SQLITE_OK;
     const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
     if (v.isNull() || nullText) {
@@ -70,6 +108,14 @@ void LiteQuery::bind(const QVariant& v)
 
 bool LiteQuery::next()
 {
+    if (m_query) {
+        execute();
+        if (m_query->next())
+            return true;
+        if (m_query->lastError().isValid())
+            failQuery();
+        return false;
+    }
     if (!m_started) {
         m_started = true;
         if (m_bound != sqlite3_bind_parameter_count(m_stmt))
@@ -85,31 +131,75 @@ bool LiteQuery::next()
 
 int LiteQuery::columnCount() const
 {
+    if (m_query) {
+        execute();
+        return m_query->record().count();
+    }
     return sqlite3_column_count(m_stmt);
 }
 
 QString LiteQuery::columnName(int column) const
 {
+    if (m_query) {
+        execute();
+        return m_query->record().fieldName(column);
+    }
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column)).remove(QLatin1Char('"'));
 }
 
 int LiteQuery::type(int column) const
 {
+    if (m_query) {
+        const QVariant v = cell(column);
+        if (v.isNull())
+            return SQLITE_NULL;
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            return SQLITE_INTEGER;
+        case QMetaType::Double:
+            return SQLITE_FLOAT;
+        case QMetaType::QByteArray:
+            return SQLITE_BLOB;
+        default:
+            return SQLITE_TEXT;
+        }
+    }
     return sqlite3_column_type(m_stmt, column);
 }
 
 qint64 LiteQuery::integer(int column) const
 {
+    if (m_query)
+        return cell(column).toLongLong();
     return sqlite3_column_int64(m_stmt, column);
 }
 
 double LiteQuery::real(int column) const
 {
+    if (m_query)
+        return cell(column).toDouble();
     return sqlite3_column_double(m_stmt, column);
 }
 
 QString LiteQuery::text(int column) const
 {
+    if (m_query) {
+        const QVariant v = cell(column);
+        switch (type(column)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QString::number(v.toLongLong());
+        case SQLITE_FLOAT:
+            return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+        default:
+            return v.toString();
+        }
+    }
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_NULL:
         return {};
@@ -125,6 +215,20 @@ QString LiteQuery::text(int column) const
 
 QVariant LiteQuery::value(int column) const
 {
+    if (m_query) {
+        switch (type(column)) {
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(integer(column)));
+        case SQLITE_FLOAT:
+            return QVariant(real(column));
+        case SQLITE_BLOB:
+            return cell(column).toByteArray();
+        default:
+            return text(column);
+        }
+    }
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());

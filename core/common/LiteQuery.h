@@ -3,13 +3,18 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
+
+class QSqlQuery;
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 /// One statement straight on the engine under the program's connection, for lists that read
 /// tens of thousands of cells: each of them as a QVariant would cost more than the reading itself.
-/// Every failure throws DatabaseError with the engine's message.
+/// On a server connection (no SQLite handle) the same interface reads through a forward-only
+/// QSqlQuery, and type() answers the SQLite kind of each value. Every failure throws
+/// DatabaseError with the engine's message.
 class LiteQuery
 {
 public:
@@ -38,9 +43,15 @@ public:
 
 private:
     [[noreturn]] void fail() const;
+    [[noreturn]] void failQuery() const;
+    QVariant cell(int column) const;
+    /// Runs the server statement once its values are bound: its columns are known only then.
+    void execute() const;
+
+    std::unique_ptr<QSqlQuery> m_query; ///< the path of a server connection
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     int m_bound = 0;
-    bool m_started = false;
+    mutable bool m_started = false;
 };

@@ -51,22 +51,37 @@ QString ReceiptEditorFlow::TakeFreeReceiptNO()
     return candidate;
 }
 
-std::optional<QString> ReceiptEditorFlow::AddReceipt(ReceiptHeader header, const ReceiptLinesModel& grid)
+std::optional<QString> ReceiptEditorFlow::AddReceipt(ReceiptHeader header, const ReceiptLinesModel& grid,
+                                                     ReceiptNumberSource source)
 {
     // Every line is parsed before the first statement: a bad text stores nothing.
     QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
-    if (ReceiptExists(header.receiptNO))
+    const bool shared = source == ReceiptNumberSource::NextRunning && ReceiptNumberingIsShared();
+    if (!shared && ReceiptExists(header.receiptNO))
         header.receiptNO = TakeFreeReceiptNO();
 
     Transaction transaction;
+    QString previous;
     for (;;) {
+        if (shared) {
+            // The numbering row stays locked until the commit: the next workstation waits for it.
+            header.receiptNO = TakeSharedReceiptNO();
+            if (header.receiptNO == previous)
+                throw AppError(
+                    QStringLiteral("收据编号“%1”已被使用，且无法取得新的收据编号，请检查收据编号设置。")
+                        .arg(header.receiptNO));
+            previous = header.receiptNO;
+            if (ReceiptExists(header.receiptNO))
+                continue; // a number given to a receipt by hand is passed over
+        }
         const InsertOutcome outcome = InsertReceiptMain(header);
         if (outcome == InsertOutcome::Inserted)
             break;
         if (outcome == InsertOutcome::Failed)
             return std::nullopt;
         // Stored meanwhile by another copy of the program: the unique index refused it.
-        header.receiptNO = TakeFreeReceiptNO();
+        if (!shared)
+            header.receiptNO = TakeFreeReceiptNO();
     }
     for (ReceiptLine& line : lines)
         line.receiptNO = header.receiptNO;

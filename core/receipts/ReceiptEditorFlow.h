@@ -9,6 +9,15 @@
 
 class ReceiptLinesModel;
 
+/// Where a new receipt's number comes from: the number it carries, or the next running number
+/// (the editor's add button). With the local numbering the two are the same, the number field
+/// holding the running number; the shared numbering takes it inside the receipt's transaction.
+enum class ReceiptNumberSource
+{
+    AsEntered,
+    NextRunning
+};
+
 /// The receipt in hand as the entry area shows it, before it is checked.
 struct ReceiptEntry
 {
@@ -36,8 +45,11 @@ public:
     /// stored already the next free running number is taken (advancing the running number past
     /// numbers in use). Answers the number it was stored under, or nothing after a reported
     /// failure, in which case nothing at all was stored. The running number is not advanced
-    /// for the stored receipt itself: that is the caller's next step.
-    static std::optional<QString> AddReceipt(ReceiptHeader header, const ReceiptLinesModel& grid);
+    /// for the stored receipt itself: that is the caller's next step (AdvanceAfterAddedReceipt).
+    /// With NextRunning and the shared numbering the number is taken and the running number
+    /// advanced in the same transaction, so a receipt that is not stored gives its number back.
+    static std::optional<QString> AddReceipt(ReceiptHeader header, const ReceiptLinesModel& grid,
+                                             ReceiptNumberSource source = ReceiptNumberSource::AsEntered);
 
     /// Stores the receipt again under its number: deletes it and inserts it in one transaction,
     /// so a failure leaves the stored receipt as it was. True when stored.

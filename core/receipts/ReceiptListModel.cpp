@@ -3,10 +3,10 @@
 #include "core/common/AppError.h"
 #include "core/common/Database.h"
 #include "core/common/Decimal.h"
+#include "core/common/LiteQuery.h"
 #include "core/common/Money.h"
+#include "core/common/SqlDialect.h"
 
-#include <QLocale>
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace {
@@ -18,113 +18,25 @@ constexpr int kKeptPages = 48; // some 6 000 rows: several screens either way of
 const char* const kSelect = "select ID, ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant, "
                             "Payee, Remark from tb_ReceiptMain ";
 
-/// The database field each heading sorts by (column 0 sorts by storing order).
-const char* const kSortFields[ReceiptListModel::kColumnCount] = {
-    "ID",
-    "ReceiptNO collate binary",
-    "ReceiptDate",
-    "TotalMoney",
-    "PayUnit collate binary",
-    "PayType collate binary",
-    "Accountant collate binary",
-    "Payee collate binary",
-    "Remark collate binary",
-};
-
-/// One statement straight on the engine under the program's connection: the list reads tens of
-/// thousands of cells, and each of them as a QVariant would cost more than the reading itself.
-class LiteQuery
+/// The database field each heading sorts by (column 0 sorts by storing order); texts by their
+/// exact characters, as the dialect of the database spells it.
+QString sortField(int column)
 {
-public:
-    explicit LiteQuery(const QString& sql)
-    {
-        const QVariant handle = Database::connection().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
-            !(m_db = *static_cast<sqlite3* const*>(handle.data())))
-            throw DatabaseError(QStringLiteral("数据库连接不可用。"));
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~LiteQuery() { sqlite3_finalize(m_stmt); }
-    LiteQuery(const LiteQuery&) = delete;
-    LiteQuery& operator=(const LiteQuery&) = delete;
+    static const char* const fields[ReceiptListModel::kColumnCount] = {
+        "ID", "ReceiptNO", "ReceiptDate", "TotalMoney", "PayUnit", "PayType", "Accountant", "Payee", "Remark",
+    };
+    const QString field = QLatin1String(fields[column]);
+    const bool text = column != 0 && column != 2 && column != 3;
+    return text ? SqlDialect::binaryOrder(field) : field;
+}
 
-    void bind(const QVariantList& values)
-    {
-        for (const QVariant& v : values)
-            bind(v);
-    }
-    void bind(const QVariant& v)
-    {
-        ++m_bound;
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, m_bound);
-        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            rc = sqlite3_bind_int64(m_stmt, m_bound, v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
-            rc = sqlite3_bind_double(m_stmt, m_bound, v.toDouble());
-        } else {
-            const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, m_bound, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            fail();
-    }
-    bool next()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail();
-        return false;
-    }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    /// The value's text as the database gives it: numbers in their shortest form.
-    QString text(int column) const
-    {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_INTEGER:
-            return QString::number(sqlite3_column_int64(m_stmt, column));
-        case SQLITE_FLOAT:
-            return QString::number(sqlite3_column_double(m_stmt, column), 'f',
-                                   QLocale::FloatingPointShortest);
-        default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                                     sqlite3_column_bytes(m_stmt, column));
-        }
-    }
-    QVariant value(int column) const
-    {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_stmt, column);
-        default:
-            return text(column);
-        }
-    }
-    QString amount(int column) const
-    {
-        if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
-            return {};
-        return AmountText(Decimal::fromDouble(sqlite3_column_double(m_stmt, column)));
-    }
-
-private:
-    [[noreturn]] void fail() const { throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
-
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_bound = 0;
-};
+/// The total as the list shows it: an amount text, nothing for NULL.
+QString amountOf(const LiteQuery& query, int column)
+{
+    if (query.type(column) == SQLITE_NULL)
+        return {};
+    return AmountText(Decimal::fromDouble(query.real(column)));
+}
 
 /// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
 QString dateText(QString text)
@@ -202,8 +114,8 @@ QString ReceiptListModel::orderBy() const
     if (m_sortColumn == NumberColumn)
         return QStringLiteral(" order by ID") +
                (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" desc") : QStringLiteral(" asc"));
-    return QStringLiteral(" order by ") + QLatin1String(kSortFields[m_sortColumn]) + direction +
-           QStringLiteral(", ID") + direction;
+    return QStringLiteral(" order by ") + sortField(m_sortColumn) + direction + QStringLiteral(", ID") +
+           direction;
 }
 
 ReceiptListModel::Page ReceiptListModel::readPage(int page) const
@@ -235,7 +147,7 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
         r.id = query.integer(0);
         r.texts[ReceiptNOColumn - 1] = query.text(1);
         r.texts[DateColumn - 1] = dateText(query.text(2));
-        r.texts[TotalColumn - 1] = query.amount(3);
+        r.texts[TotalColumn - 1] = amountOf(query, 3);
         for (int column = PayUnitColumn; column < kColumnCount; ++column)
             r.texts[column - 1] = query.text(column);
         rows.append(std::move(r));
@@ -302,7 +214,7 @@ int ReceiptListModel::positionOf(qint64 id) const
         query.bind(id);
         return query.next() ? int(query.integer(0)) : -1;
     }
-    const QString field = QLatin1String(kSortFields[m_sortColumn]);
+    const QString field = sortField(m_sortColumn);
     LiteQuery key(QStringLiteral("select ") + field + QStringLiteral(" from tb_ReceiptMain where ID = ?"));
     key.bind(id);
     if (!key.next())

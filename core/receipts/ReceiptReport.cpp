@@ -2,6 +2,7 @@
 
 #include "core/common/AdoHelper.h"
 #include "core/common/AppPaths.h"
+#include "core/common/SqlDialect.h"
 #include "core/receipts/ReceiptStore.h"
 #include "core/report/ReportFile.h"
 #include "core/report/ReportPreparer.h"
@@ -40,11 +41,12 @@ ReportData ReceiptReportData(const QString& receiptNO)
                               .line(QStringLiteral(" where ReceiptNO = ? "))
                               .bind(receiptNO)));
     // The lines reach the template in the order they were stored.
-    data.add(
-        sourceOf(kDsDetail, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptDetail ")}
-                                .line(QStringLiteral(" where ReceiptNO = ? "))
-                                .bind(receiptNO)
-                                .line(QStringLiteral(" order by [index], ID "))));
+    data.add(sourceOf(
+        kDsDetail,
+        Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptDetail ")}
+            .line(QStringLiteral(" where ReceiptNO = ? "))
+            .bind(receiptNO)
+            .line(QStringLiteral(" order by ") + SqlDialect::indexColumn() + QStringLiteral(", ID "))));
     return data;
 }
 

@@ -11,6 +11,8 @@
 #include "core/common/Money.h"
 #include "core/common/SchemaUpgrade.h"
 #include "core/common/Session.h"
+#include "core/common/SqlDialect.h"
+#include "core/common/StatementSavepoint.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
 
@@ -59,7 +61,8 @@ Statement detailInsert(const ReceiptLine& l)
 {
     Statement sql{
         QStringLiteral(" insert into tb_ReceiptDetail "),
-        QStringLiteral("([index],  ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark, "),
+        QStringLiteral("(") + SqlDialect::indexColumn() +
+            QStringLiteral(",  ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark, "),
         QStringLiteral(" Money9, Money8, Money7, "),
         QStringLiteral(" Money6, Money5, Money4, "),
         QStringLiteral(" Money3, Money2, Money1 ) "),
@@ -132,18 +135,26 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
     // of the program) is told apart from a real failure and answered with a fresh number.
     const Statement sql = mainInsert(header);
     try {
-        QSqlQuery query(Database::connection());
+        const QSqlDatabase db = Database::connection();
+        QSqlQuery query(db);
+        // A refused insert is undone alone: the receipt goes on under a new number.
+        StatementSavepoint savepoint(db);
         if (!query.prepare(sql.text()))
-            throw DatabaseError(query.lastError().text());
+            throw DatabaseError(Database::describe(query.lastError()));
         for (const QVariant& v : sql.values())
             query.addBindValue(v);
-        if (query.exec())
+        if (query.exec()) {
+            savepoint.keep();
             return InsertOutcome::Inserted;
+        }
         const QSqlError error = query.lastError();
-        if (error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) &&
-            ReceiptExists(header.receiptNO))
+        Database::forgetBrokenConnection(error);
+        savepoint.undo(); // the lookup below must run in the transaction
+        const bool duplicate = error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+                               error.nativeErrorCode() == QLatin1String("23505");
+        if (duplicate && ReceiptExists(header.receiptNO))
             return InsertOutcome::NumberTaken;
-        throw DatabaseError(DatabaseErrorText::describe(error, AppPaths::databasePath()));
+        throw DatabaseError(Database::describe(error));
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("InsertReceiptMain"), e.className(), e.message());
         return InsertOutcome::Failed;
@@ -156,16 +167,21 @@ bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
     if (lines.isEmpty())
         return true;
     try {
-        QSqlQuery query(Database::connection());
+        const QSqlDatabase db = Database::connection();
+        QSqlQuery query(db);
+        StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
         if (!query.prepare(detailInsert(lines.first()).text()))
-            throw DatabaseError(query.lastError().text());
+            throw DatabaseError(Database::describe(query.lastError()));
         for (const ReceiptLine& line : lines) {
             const QVariantList values = detailInsert(line).values();
             for (int i = 0; i < values.size(); ++i)
                 query.bindValue(i, values.at(i));
-            if (!query.exec())
-                throw DatabaseError(query.lastError().text());
+            if (!query.exec()) {
+                Database::forgetBrokenConnection(query.lastError());
+                throw DatabaseError(Database::describe(query.lastError()));
+            }
         }
+        savepoint.keep();
         return true;
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("ExecSql"), e.className(), e.message());

@@ -40,6 +40,17 @@ QString StartupCheck::checkNow(bool allowBackground)
 
 bool StartupCheck::run()
 {
+    // A shared server database is looked after on the server: here it must answer and hold the
+    // program's tables; otherwise one message names the server and what failed, and the program
+    // ends rather than writing anywhere else.
+    if (Database::kind() == DatabaseKind::Server) {
+        const QString problem = Database::serverProblem();
+        if (problem.isEmpty())
+            return true;
+        ShowError(problem +
+                  QStringLiteral("\r\r请检查 Data\\Config.ini 中 [postgresql] 的设置和服务器，程序将退出。"));
+        return false;
+    }
     DatabaseBackup::cleanLeftovers();
     const QString problem = checkNow(true);
     if (problem.isEmpty())

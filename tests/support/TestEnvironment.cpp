@@ -4,17 +4,42 @@
 #include "core/common/Clock.h"
 #include "core/common/DataFolder.h"
 #include "core/common/Database.h"
+#include "core/common/DatabaseKind.h"
+#include "core/common/IniHelper.h"
+#include "core/common/ServerSettings.h"
 #include "core/common/Session.h"
+#include "tests/support/PgTestServer.h"
 
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
-TestEnvironment::TestEnvironment()
+bool TestEnvironment::serverRequested()
+{
+    return qEnvironmentVariable("RECEIPTS_TEST_DATABASE").compare(kServerKindName, Qt::CaseInsensitive) == 0;
+}
+
+TestEnvironment::TestEnvironment(Kind kind)
 {
     Database::closeAll();
     AppPaths::setProgramFolder(m_dir.path());
     DataFolder::prepare(m_dir.path(), shippedDataFolder());
+    if (kind == Kind::Server || (kind == Kind::FromEnvironment && serverRequested())) {
+        try {
+            PgTestServer& server = PgTestServer::instance();
+            m_serverDatabase = server.createDatabase();
+            WriteIniString(kConnectionSection, kConnectionKindKey, kServerKindName);
+            WriteIniString(kServerSection, QStringLiteral("DataSource"),
+                           server.socketFolder() + QStringLiteral(":%1").arg(server.port()));
+            WriteIniString(kServerSection, QStringLiteral("Database"), m_serverDatabase);
+            WriteIniString(kServerSection, QStringLiteral("UserID"), PgTestServer::superUser());
+            WriteIniString(kServerSection, QStringLiteral("Password"), QString());
+        } catch (const std::exception& e) {
+            qFatal("The test server cannot be used: %s", e.what());
+        }
+    }
     Dialogs::install(&dialogs);
     Clock::reset();
     SetCurrentUser(QString(), QString(), QString());
@@ -55,4 +80,44 @@ QString TestEnvironment::scalar(const QString& sql) const
         return {};
     }
     return q.next() ? q.value(0).toString() : QString();
+}
+
+QString TestEnvironment::rows(const QString& sql) const
+{
+    QSqlQuery q(Database::connection());
+    if (!q.exec(sql)) {
+        qWarning("SQL failed: %s", qPrintable(q.lastError().text()));
+        return {};
+    }
+    QStringList rows;
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            fields.append(v.typeId() == QMetaType::Double
+                              ? QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest)
+                              : v.toString());
+        }
+        rows.append(fields.join(QLatin1Char('|')));
+    }
+    return rows.join(QLatin1Char(','));
+}
+
+void TestEnvironment::failWhen(const QString& table, const QString& event, const QString& condition,
+                               const QString& message) const
+{
+    static int triggers = 0;
+    const QString name = QStringLiteral("test_fail_%1").arg(++triggers);
+    if (usesServer()) {
+        exec(QStringLiteral("create function %1() returns trigger language plpgsql as $$ begin "
+                            "raise exception '%2'; end $$")
+                 .arg(name, message));
+        exec(QStringLiteral("create trigger %1 before %2 on %3 for each row %4 execute function %1()")
+                 .arg(name, event, table,
+                      condition.isEmpty() ? QString() : QStringLiteral("when (%1)").arg(condition)));
+    } else {
+        exec(QStringLiteral("create trigger %1 before %2 on %3 %4 begin select raise(abort, '%5'); end")
+                 .arg(name, event, table,
+                      condition.isEmpty() ? QString() : QStringLiteral("when %1").arg(condition), message));
+    }
 }

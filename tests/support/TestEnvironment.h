@@ -8,13 +8,31 @@
 /// A fresh program folder for one test: a temporary folder whose Data/ holds a new database,
 /// the shipped Config.ini and templates, with scripted dialogs installed and the clock reset.
 /// Everything is undone when it goes out of scope.
+///
+/// The database kind follows RECEIPTS_TEST_DATABASE: unset or "access" the local file, "postgresql"
+/// a fresh database on the test program's throwaway server (tests/support/PgTestServer), with the
+/// [Connection] and [postgresql] keys written into Config.ini. A test may also ask for a kind.
 class TestEnvironment
 {
 public:
-    TestEnvironment();
+    enum class Kind
+    {
+        FromEnvironment,
+        Local,
+        Server
+    };
+
+    explicit TestEnvironment(Kind kind = Kind::FromEnvironment);
     ~TestEnvironment();
     TestEnvironment(const TestEnvironment&) = delete;
     TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    /// Whether this environment's database is on the test server.
+    bool usesServer() const { return !m_serverDatabase.isEmpty(); }
+    /// The name of the server database ("" with the local file).
+    QString serverDatabase() const { return m_serverDatabase; }
+    /// The kind RECEIPTS_TEST_DATABASE asks for.
+    static bool serverRequested();
 
     QString programFolder() const { return m_dir.path(); }
     QString dataFolder() const;
@@ -25,9 +43,17 @@ public:
     void exec(const QString& sql) const;
     /// The first field of the first row, as text ("" when there is no row).
     QString scalar(const QString& sql) const;
+    /// Every row, its fields joined by "|" and the rows by ",": numbers in their shortest form
+    /// (2 and 2.5, never 2.0), so one expected text serves both kinds of database.
+    QString rows(const QString& sql) const;
+    /// Makes the database refuse, with `message`, every `event` ("insert", "delete") on `table`
+    /// for which `condition` holds (on the row as new./old.; empty: always): a failing disk.
+    void failWhen(const QString& table, const QString& event, const QString& condition,
+                  const QString& message) const;
 
     ScriptedDialogs dialogs;
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverDatabase;
 };

@@ -637,13 +637,14 @@ void ReceiptEntryPanel::btnAddClick()
     const std::optional<ReceiptHeader> header = ReceiptEditorFlow::CheckReceipt(currentEntry());
     if (!header)
         return;
-    const std::optional<QString> stored = ReceiptEditorFlow::AddReceipt(*header, *m_lines);
+    const std::optional<QString> stored =
+        ReceiptEditorFlow::AddReceipt(*header, *m_lines, ReceiptNumberSource::NextRunning);
     if (!stored)
         return; // reported; nothing was stored and the receipt stays in the entry area
     edtReceiptNO->setText(*stored);
     setLoadedReceiptNO(QString()); // the entry area now holds the new receipt, not the loaded one
     Q_EMIT receiptStored();
-    IncReceiptNOBeginNum();
+    AdvanceAfterAddedReceipt();
     edtReceiptNO->setText(GetNewReceiptNO());
     ClearReceipt();
 }

@@ -3,7 +3,6 @@
 #include "core/common/BoolText.h"
 #include "core/common/Clock.h"
 #include "core/common/Dialogs.h"
-#include "core/common/IniHelper.h"
 #include "core/common/InputNames.h"
 #include "core/common/NumberInput.h"
 #include "core/common/TextRules.h"
@@ -183,7 +182,7 @@ void TfrmReceiptNO::showEvent(QShowEvent* event)
 void TfrmReceiptNO::FormShow()
 {
     edtNOPreDate->setText(todayPrefix());
-    const QString prefix = ReadIniString(kNumberingSection, kKeyPreCustom, QString());
+    const QString prefix = GetReceiptNOPreCustom();
     edtNOPreCustom->setText(prefix);
     chkNOPreCustom->setChecked(!prefix.isEmpty());
     chkNOPreDate->setChecked(ReceiptNumberUsesDate()); // a value that is not a boolean stops the load here
@@ -207,9 +206,7 @@ void TfrmReceiptNO::btnSaveClick()
 {
     const QString prefix = chkNOPreCustom->isChecked() ? TrimBlanks(edtNOPreCustom->text()) : QString();
     const QString usesDate = chkNOPreDate->isChecked() ? QStringLiteral("-1") : QStringLiteral("0");
-    bool written = WriteIniString(kNumberingSection, kKeyPreCustom, prefix);
-    written = WriteIniString(kNumberingSection, kKeyPreDate, usesDate) && written;
-    written = WriteIniString(kNumberingSection, kKeyBeginNum, TrimBlanks(edtBeginNum->text())) && written;
+    const bool written = SaveReceiptNumbering(prefix, usesDate, TrimBlanks(edtBeginNum->text()));
     Q_EMIT ReceiptNumberEvents::instance()->saved();
     // The message line is not restarted here: the message stays until the next expiry. A
     // settings file that cannot be written is reported as such, never announced as saved.

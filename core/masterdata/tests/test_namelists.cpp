@@ -286,7 +286,7 @@ private Q_SLOTS:
         const QString id = env.scalar("select ID from tb_Product");
         QVERIFY(!InsertProduct("", "笔", "", price, ""));
         QVERIFY(!UpdateProduct(id, "", "纸", "", price, ""));
-        QCOMPARE(env.scalar("select count(*) || '/' || Price from tb_Product"), QStringLiteral("1/1.0"));
+        QCOMPARE(env.rows("select count(*), min(Price) from tb_Product"), QStringLiteral("1|1"));
         const QStringList reports = env.dialogs.texts(Dialogs::Kind::Plain);
         QCOMPARE(reports.size(), 2);
         QVERIFY2(reports.at(0).contains(QStringLiteral("单价“%1”不是有效的数字").arg(price)),

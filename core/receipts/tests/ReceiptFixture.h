@@ -23,7 +23,7 @@ inline void InsertReceipt(const TestEnvironment& env, const QString& receiptNO, 
             digits.append(QLatin1Char('\'') + GetMoneyDigit(amount, position) + QLatin1Char('\''));
         env.exec(
             QStringLiteral(
-                "insert into tb_ReceiptDetail ([index], ReceiptNO, Product, ProUnit, Price, Num, SubTotal, "
+                "insert into tb_ReceiptDetail (\"index\", ReceiptNO, Product, ProUnit, Price, Num, SubTotal, "
                 "Remark, Money1, Money2, Money3, Money4, Money5, Money6, Money7, Money8, Money9) values "
                 "(%1, '%2', '产品%3 规格A', '件', %4, 2, %5, '备注%1', %6)")
                 .arg(i)

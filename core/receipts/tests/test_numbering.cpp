@@ -13,9 +13,7 @@ class TestNumbering : public QObject
 
     static void store(const QString& prefix, const QString& withDate, const QString& running)
     {
-        WriteIniString("Main", "ReceiptNOPreCustom", prefix);
-        WriteIniString("Main", "ReceiptNOPreDate", withDate);
-        WriteIniString("Main", "ReceiptNOBeginNum", running);
+        QVERIFY(SaveReceiptNumbering(prefix, withDate, running));
     }
 
 private Q_SLOTS:

@@ -115,15 +115,15 @@ private Q_SLOTS:
                            "壹拾贰万叁千伍佰柒拾肆元肆角伍分|备注"));
         QCOMPARE(count(env, "tb_ReceiptDetail"), QStringLiteral("3"));
         const QString line =
-            "select [index] || '|' || Product || '|' || ProUnit || '|' || Num || '|' || Price || '|' || "
-            "SubTotal || '|' || Remark || '|' || Money9 || Money8 || Money7 || Money6 || Money5 || "
-            "Money4 || Money3 || '.' || Money2 || Money1 from tb_ReceiptDetail where [index] = %1";
-        QCOMPARE(env.scalar(line.arg(1)), QStringLiteral("1|打印纸 A4|箱|3.0|41.15|123.45|加急|￥123.45"));
-        QCOMPARE(env.scalar(line.arg(2)), QStringLiteral("2|订书机|台|1.0|123456.0|123456.0||￥123456.00"));
-        QCOMPARE(env.scalar(line.arg(3)), QStringLiteral("3|退货|件|-1.0|5.0|-5.0||￥-5.00"));
+            "select \"index\", Product, ProUnit, Num, Price, SubTotal, Remark, Money9 || Money8 || Money7 || "
+            "Money6 || Money5 || Money4 || Money3 || '.' || Money2 || Money1 from tb_ReceiptDetail "
+            "where \"index\" = %1";
+        QCOMPARE(env.rows(line.arg(1)), QStringLiteral("1|打印纸 A4|箱|3|41.15|123.45|加急|￥123.45"));
+        QCOMPARE(env.rows(line.arg(2)), QStringLiteral("2|订书机|台|1|123456|123456||￥123456.00"));
+        QCOMPARE(env.rows(line.arg(3)), QStringLiteral("3|退货|件|-1|5|-5||￥-5.00"));
         QCOMPARE(
             env.scalar(
-                "select Money9 || ',' || Money8 || ',' || Money6 from tb_ReceiptDetail where [index] = 1"),
+                "select Money9 || ',' || Money8 || ',' || Money6 from tb_ReceiptDetail where \"index\" = 1"),
             QStringLiteral(",,￥"));
     }
 
@@ -204,6 +204,8 @@ private Q_SLOTS:
     void earlierDatabaseIsUpgradedAtOpen()
     {
         TestEnvironment env;
+        if (env.usesServer())
+            QSKIP("only a local file of an earlier version is upgraded; the server schema is loaded whole");
         env.exec("drop index ux_ReceiptMain_ReceiptNOKey");
         env.exec("drop index ix_ReceiptMain_SortRemark");
         env.exec("drop index ix_ReceiptDetail_Sale");
@@ -255,7 +257,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QFETCH(QString, runningAfter);
         TestEnvironment env;
-        WriteIniString("Main", kKeyBeginNum, "000005");
+        QVERIFY(SaveReceiptNumbering("", "0", "000005"));
         for (const QString& number : stored)
             env.exec(QStringLiteral("insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('%1', 1)")
                          .arg(number));
@@ -314,8 +316,7 @@ private Q_SLOTS:
     void numberingThatCannotAdvanceIsReported()
     {
         TestEnvironment env;
-        WriteIniString("Main", kKeyBeginNum, "");
-        WriteIniString("Main", kKeyPreCustom, "X");
+        QVERIFY(SaveReceiptNumbering("X", "0", ""));
         env.exec("insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('X', 1)");
         QVERIFY_THROWS_EXCEPTION(AppError, storeSimple("X", "8"));
         QCOMPARE(count(env, "tb_ReceiptMain"), QStringLiteral("1"));
@@ -507,10 +508,9 @@ private Q_SLOTS:
                  QStringLiteral("000001"));
         QCOMPARE(env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"),
                  QStringLiteral("21"));
-        QCOMPARE(
-            env.scalar("select group_concat([index] || ':' || Num || ':' || SubTotal) from tb_ReceiptDetail "
-                       "where ReceiptNO = '000001'"),
-            QStringLiteral("1:4.0:20.0,2:1.0:1.0"));
+        QCOMPARE(env.rows("select \"index\", Num, SubTotal from tb_ReceiptDetail where ReceiptNO = '000001' "
+                          "order by ID"),
+                 QStringLiteral("1|4|20,2|1|1"));
         QCOMPARE(count(env, "tb_ReceiptMain"), QStringLiteral("2"));
 
         // Deleted meanwhile from the list: storing the loaded receipt again brings it back.
@@ -554,8 +554,7 @@ private Q_SLOTS:
         storeSimple("000001", "5");
         const QString before =
             env.scalar("select group_concat(ReceiptNO || Product || Num) from tb_ReceiptDetail");
-        env.exec("create trigger fail_third before insert on tb_ReceiptDetail when new.[index] = 3 "
-                 "begin select raise(abort, 'disk full'); end");
+        env.failWhen("tb_ReceiptDetail", "insert", "new.\"index\" = 3", "disk full");
         ReceiptLinesModel grid;
         for (int line = 1; line <= 4; ++line)
             fillLine(grid, line, "纸", "个", "1", "2", "2.00");
@@ -576,8 +575,7 @@ private Q_SLOTS:
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 2);
         QVERIFY(env.dialogs.texts(Dialogs::Kind::Plain).at(0).contains("disk full"));
 
-        env.exec("create trigger fail_delete before delete on tb_ReceiptDetail begin select raise(abort, "
-                 "'locked'); end");
+        env.failWhen("tb_ReceiptDetail", "delete", "", "locked");
         QVERIFY(!DeleteReceipt("000001"));
         QCOMPARE(count(env, "tb_ReceiptMain"), QStringLiteral("1"));
     }
@@ -662,7 +660,8 @@ private Q_SLOTS:
         const auto header = ReceiptEditorFlow::CheckReceipt(entry("000001", "1025"));
         QVERIFY(ReceiptEditorFlow::AddReceipt(*header, grid));
         QCOMPARE(
-            env.scalar("select count(*) || ':' || min([index]) || ':' || max([index]) from tb_ReceiptDetail"),
+            env.scalar(
+                "select count(*) || ':' || min(\"index\") || ':' || max(\"index\") from tb_ReceiptDetail"),
             QStringLiteral("40:1:40"));
         ReceiptLinesModel loaded;
         const auto loadedLines = LoadReceiptLines("000001");

@@ -51,9 +51,9 @@ void insertReceipt(const Receipt& r)
 void insertLine(const QString& number, const QString& product, const QString& unit, double price, double num)
 {
     QSqlQuery q(Database::connection());
-    q.prepare(
-        u"insert into tb_ReceiptDetail ([index], ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark) "
-        "values (1, ?, ?, ?, ?, ?, ?, '')"_s);
+    q.prepare(u"insert into tb_ReceiptDetail (\"index\", ReceiptNO, Product, ProUnit, Price, Num, SubTotal, "
+              u"Remark) "
+              "values (1, ?, ?, ?, ?, ?, ?, '')"_s);
     for (const QVariant& v : QVariantList{number, product, unit, price, num, price * num})
         q.addBindValue(v);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));

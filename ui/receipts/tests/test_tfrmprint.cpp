@@ -252,7 +252,7 @@ private Q_SLOTS:
                  QStringLiteral("000001|澄川电子|转账|472.5|肆佰柒拾贰元伍角零分|今日付清"));
         QCOMPARE(
             f.env.scalar(
-                "select group_concat([index] || ':' || Product || ':' || Num || ':' || SubTotal || ':' || "
+                "select group_concat(\"index\" || ':' || Product || ':' || Num || ':' || SubTotal || ':' || "
                 "Money6 || Money5 || Money4 || Money3 || Money2 || Money1, ' / ') from tb_ReceiptDetail"),
             QStringLiteral(
                 "1:打印纸 A4:3.0:361.5:￥36150 / 2:墨盒:1.0:80.0:￥8000 / 3:Service:2.0:31.0:￥3100"));
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("1"));
         QCOMPARE(f.env.scalar("select TotalMoney from tb_ReceiptMain where ReceiptNO = '000001'"),
                  QStringLiteral("552.5"));
-        QCOMPARE(f.env.scalar("select SubTotal from tb_ReceiptDetail where [index] = 2"),
+        QCOMPARE(f.env.scalar("select SubTotal from tb_ReceiptDetail where \"index\" = 2"),
                  QStringLiteral("160"));
         QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000002"));
@@ -524,9 +524,9 @@ private Q_SLOTS:
         QCOMPARE(f.grid()->currentIndex(), f.lines()->index(39, C::QuantityColumn));
         f.get<QPushButton>("btnAdd")->click();
         QCOMPARE(
-            f.count("select count(*) || ':' || max([index]) || ':' || sum(SubTotal) from tb_ReceiptDetail"),
+            f.count("select count(*) || ':' || max(\"index\") || ':' || sum(SubTotal) from tb_ReceiptDetail"),
             QStringLiteral("40:40:820.0"));
-        QCOMPARE(f.count("select Product from tb_ReceiptDetail where [index] = 40"), QStringLiteral("P40"));
+        QCOMPARE(f.count("select Product from tb_ReceiptDetail where \"index\" = 40"), QStringLiteral("P40"));
         QVERIFY(f.get<QLabel>("lblLineLimit")->text().isEmpty());
     }
 
@@ -861,7 +861,7 @@ private Q_SLOTS:
     void failureWhileStoringKeepsTheReceiptInHand()
     {
         Fixture f;
-        f.env.exec("create trigger fail_second before insert on tb_ReceiptDetail when new.[index] = 2 "
+        f.env.exec("create trigger fail_second before insert on tb_ReceiptDetail when new.\"index\" = 2 "
                    "begin select raise(abort, 'disk full'); end");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");

@@ -60,7 +60,7 @@ struct Fixture
                               QString::fromUtf8(r[2]).replace(u'\'', u"''"_s), QString::fromUtf8(r[3]),
                               QString::fromUtf8(r[4])));
         env.exec(
-            u"insert into tb_ReceiptDetail ([index], ReceiptNO, Product, ProUnit, Price, Num, SubTotal, "
+            u"insert into tb_ReceiptDetail (\"index\", ReceiptNO, Product, ProUnit, Price, Num, SubTotal, "
             "Remark) values (1, 'SJ001', '打印纸', '包', 2.5, 5, 12.5, '白色'), "
             "(1, 'SJ002', '墨盒', '个', 50, 2, 100, ''), (1, 'SJ003', '打印纸', '包', 1.004, 1, 1.004, ''), "
             "(2, 'SJ001', '笔', '支', 0, 1, 0, '')"_s);
