@@ -1,18 +1,15 @@
 #include "core/receipts/ReceiptListModel.h"
 
 #include "core/common/AppError.h"
-#include "core/common/Database.h"
 #include "core/common/Decimal.h"
+#include "core/common/LiteQuery.h"
 #include "core/common/Money.h"
-
-#include <QLocale>
-#include <QSqlDriver>
-#include <sqlite3.h>
 
 namespace {
 
-constexpr int kPageRows = 128;
-constexpr int kKeptPages = 48; // some 6 000 rows: several screens either way of the one shown
+constexpr int kPageRows = 256;
+constexpr int kKeptPages =
+    8; // 2 048 rows: several screens either way of the one shown, few enough to stay in the cache
 
 /// The fields read for columns 1 to 8, after ID.
 const char* const kSelect = "select ID, ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant, "
@@ -31,103 +28,16 @@ const char* const kSortFields[ReceiptListModel::kColumnCount] = {
     "Remark collate binary",
 };
 
-/// One statement straight on the engine under the program's connection: the list reads tens of
-/// thousands of cells, and each of them as a QVariant would cost more than the reading itself.
-class LiteQuery
+/// An amount as the list shows it: two decimals, empty when the receipt has none.
+QString amountText(const LiteQuery& query, int column)
 {
-public:
-    explicit LiteQuery(const QString& sql)
-    {
-        const QVariant handle = Database::connection().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
-            !(m_db = *static_cast<sqlite3* const*>(handle.data())))
-            throw DatabaseError(QStringLiteral("数据库连接不可用。"));
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~LiteQuery() { sqlite3_finalize(m_stmt); }
-    LiteQuery(const LiteQuery&) = delete;
-    LiteQuery& operator=(const LiteQuery&) = delete;
-
-    void bind(const QVariantList& values)
-    {
-        for (const QVariant& v : values)
-            bind(v);
-    }
-    void bind(const QVariant& v)
-    {
-        ++m_bound;
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, m_bound);
-        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            rc = sqlite3_bind_int64(m_stmt, m_bound, v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
-            rc = sqlite3_bind_double(m_stmt, m_bound, v.toDouble());
-        } else {
-            const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, m_bound, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            fail();
-    }
-    bool next()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail();
-        return false;
-    }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    /// The value's text as the database gives it: numbers in their shortest form.
-    QString text(int column) const
-    {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_INTEGER:
-            return QString::number(sqlite3_column_int64(m_stmt, column));
-        case SQLITE_FLOAT:
-            return QString::number(sqlite3_column_double(m_stmt, column), 'f',
-                                   QLocale::FloatingPointShortest);
-        default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                                     sqlite3_column_bytes(m_stmt, column));
-        }
-    }
-    QVariant value(int column) const
-    {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_stmt, column);
-        default:
-            return text(column);
-        }
-    }
-    QString amount(int column) const
-    {
-        if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
-            return {};
-        return AmountText(Decimal::fromDouble(sqlite3_column_double(m_stmt, column)));
-    }
-
-private:
-    [[noreturn]] void fail() const { throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
-
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_bound = 0;
-};
+    if (query.value(column).isNull())
+        return {};
+    return AmountText(Decimal::fromDouble(query.real(column)));
+}
 
 /// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
-QString dateText(QString text)
+QStringView dateShown(QStringView text)
 {
     if (text.size() != 19 || !text.endsWith(QLatin1String(" 00:00:00")))
         return text;
@@ -136,8 +46,7 @@ QString dateText(QString text)
         if (dash ? text.at(i) != QLatin1Char('-') : !text.at(i).isDigit())
             return text;
     }
-    text.truncate(10);
-    return text;
+    return text.first(10);
 }
 
 } // namespace
@@ -189,6 +98,8 @@ void ReceiptListModel::forgetPages()
 {
     m_pages.clear();
     m_pageAge.clear();
+    m_lastPageNumber = -1;
+    m_lastPage = nullptr;
 }
 
 QString ReceiptListModel::orderBy() const
@@ -216,10 +127,10 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
     const bool newestFirst =
         m_sortColumn < 0 || (m_sortColumn == NumberColumn && m_sortOrder == Qt::AscendingOrder);
     const auto previous = m_pages.constFind(page - 1);
-    if (newestFirst && previous != m_pages.constEnd() && !previous->isEmpty()) {
+    if (newestFirst && previous != m_pages.constEnd() && !previous->rows.isEmpty()) {
         // Scrolling on in list order continues below the last receipt read: no rows are skipped.
         sql += where + QStringLiteral("ID < ?") + orderBy() + QStringLiteral(" limit ?");
-        values << previous->last().id << kPageRows;
+        values << previous->rows.last().id << kPageRows;
     } else {
         // Skipping runs over the index alone; only the page's own rows are read in full.
         sql += QStringLiteral(" where ID in (select ID from tb_ReceiptMain ") + m_condition + orderBy() +
@@ -228,19 +139,27 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
     }
     LiteQuery query(sql);
     query.bind(values);
-    Page rows;
-    rows.reserve(kPageRows);
+    // A page keeps the characters of all its cells in one text: a few allocations a page instead
+    // of eight a row, and the texts handed out are formed from it when asked for.
+    Page read;
+    read.rows.reserve(kPageRows);
+    read.characters.reserve(kPageRows * 64);
+    const auto add = [&read](Row& r, int column, QStringView text) {
+        read.characters.append(text);
+        r.ends[column - 1] = quint32(read.characters.size());
+    };
     while (query.next()) {
         Row r;
         r.id = query.integer(0);
-        r.texts[ReceiptNOColumn - 1] = query.text(1);
-        r.texts[DateColumn - 1] = dateText(query.text(2));
-        r.texts[TotalColumn - 1] = query.amount(3);
+        r.start = quint32(read.characters.size());
+        add(r, ReceiptNOColumn, query.text(1));
+        add(r, DateColumn, dateShown(query.text(2)));
+        add(r, TotalColumn, amountText(query, 3));
         for (int column = PayUnitColumn; column < kColumnCount; ++column)
-            r.texts[column - 1] = query.text(column);
-        rows.append(std::move(r));
+            add(r, column, query.text(column));
+        read.rows.append(r);
     }
-    return rows;
+    return read;
 }
 
 const ReceiptListModel::Row* ReceiptListModel::row(int index) const
@@ -248,22 +167,27 @@ const ReceiptListModel::Row* ReceiptListModel::row(int index) const
     if (index < 0 || index >= m_count)
         return nullptr;
     const int page = index / kPageRows;
-    auto found = m_pages.constFind(page);
-    if (found == m_pages.constEnd()) {
-        Page rows;
-        try {
-            rows = readPage(page);
-        } catch (const AppError&) {
-            // Read while painting: there is no one to tell; the cells stay empty until the next refill.
-            return nullptr;
+    if (page != m_lastPageNumber) {
+        // A view asks for the cells of one row after another: the page in hand is looked up once.
+        auto found = m_pages.constFind(page);
+        if (found == m_pages.constEnd()) {
+            Page read;
+            try {
+                read = readPage(page);
+            } catch (const AppError&) {
+                // Read while painting: there is no one to tell; the cells stay empty until the next refill.
+                return nullptr;
+            }
+            if (m_pageAge.size() >= kKeptPages)
+                m_pages.remove(m_pageAge.takeFirst());
+            m_pageAge.append(page);
+            found = m_pages.insert(page, std::move(read));
         }
-        if (m_pageAge.size() >= kKeptPages)
-            m_pages.remove(m_pageAge.takeFirst());
-        m_pageAge.append(page);
-        found = m_pages.insert(page, std::move(rows));
+        m_lastPageNumber = page;
+        m_lastPage = &found.value();
     }
     const int offset = index - page * kPageRows;
-    return offset < found->size() ? &found->at(offset) : nullptr;
+    return offset < m_lastPage->rows.size() ? &m_lastPage->rows.at(offset) : nullptr;
 }
 
 QString ReceiptListModel::text(int row, int column) const
@@ -273,7 +197,11 @@ QString ReceiptListModel::text(int row, int column) const
     const Row* r = this->row(row);
     if (!r)
         return {};
-    return column == NumberColumn ? QString::number(row + 1) : r->texts[column - 1];
+    if (column == NumberColumn)
+        return QString::number(row + 1);
+    const quint32 begin = column == 1 ? r->start : r->ends[column - 2];
+    const quint32 end = r->ends[column - 1];
+    return begin == end ? QString() : QString(m_lastPage->characters.constData() + begin, end - begin);
 }
 
 QStringList ReceiptListModel::receiptNumbers() const
