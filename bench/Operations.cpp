@@ -152,7 +152,7 @@ QPen barePen(const report::ReportObject& o, double perMm)
 }
 
 /// The text's lines as they were fitted, one under the other in the object's font, alignment
-/// and turn, clipped to the box.
+/// and turn.
 void bareText(QPainter& painter, const report::PlacedObject& placed, const QRectF& box, double perMm)
 {
     const report::ReportObject& o = placed.object;
@@ -161,17 +161,17 @@ void bareText(QPainter& painter, const report::PlacedObject& placed, const QRect
     font.setBold(o.bold);
     font.setUnderline(o.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
-    painter.save();
     painter.setFont(font);
     painter.setPen(o.color);
-    painter.setClipRect(box.adjusted(-1, -1, 1, 1));
-    painter.translate(box.center());
-    QRectF inner(0, 0, box.width(), box.height());
-    if (o.rotation == 90 || o.rotation == 270) {
+    const bool turned = o.rotation == 90 || o.rotation == 270;
+    QRectF inner = box;
+    if (turned) {
+        painter.save();
+        painter.translate(box.center());
         painter.rotate(o.rotation == 270 ? 90 : -90);
         inner = QRectF(0, 0, box.height(), box.width());
+        inner.moveCenter(QPointF(0, 0));
     }
-    inner.moveCenter(QPointF(0, 0));
     inner.adjust(report::kTextPaddingX * perMm, report::kTextPaddingY * perMm, -report::kTextPaddingX * perMm,
                  -report::kTextPaddingY * perMm);
     const QFontMetricsF metrics(font, painter.device());
@@ -187,7 +187,8 @@ void bareText(QPainter& painter, const report::PlacedObject& placed, const QRect
                          across | Qt::AlignTop | Qt::TextDontClip, line);
         top += metrics.lineSpacing();
     }
-    painter.restore();
+    if (turned)
+        painter.restore();
 }
 
 /// The bare PDF: the same texts in the same fonts, frames, lines, boxes and pictures at the same
