@@ -22,7 +22,15 @@ class BenchRunner
 public:
     explicit BenchRunner(int repeats) : m_repeats(repeats) {}
 
-    void add(BenchPair pair) { m_pairs.append(std::move(pair)); }
+    /// Only operations whose name holds `part` run (all when empty).
+    void setOnly(const QString& part) { m_only = part; }
+    bool wanted(const QString& operation) const { return operation.contains(m_only, Qt::CaseInsensitive); }
+
+    void add(BenchPair pair)
+    {
+        if (wanted(pair.operation))
+            m_pairs.append(std::move(pair));
+    }
     /// Runs the pairs added so far and prints their rows as they finish.
     void run(bool tsv);
 
@@ -34,5 +42,6 @@ private:
     Result measure(const BenchPair& pair) const;
 
     int m_repeats;
+    QString m_only;
     QList<BenchPair> m_pairs;
 };

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
@@ -142,7 +143,56 @@ void bareAdd(const BareSqlite& db, const QByteArray& receiptNO)
     db.exec("commit");
 }
 
-/// The bare PDF: the same texts on the same pages, drawn straight with QPdfWriter.
+QPen barePen(const report::ReportObject& o, double perMm)
+{
+    QPen pen(Qt::black);
+    pen.setWidthF(qMax(0.5, o.lineWidth * perMm));
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+/// The text's lines as they were fitted, one under the other in the object's font, alignment
+/// and turn.
+void bareText(QPainter& painter, const report::PlacedObject& placed, const QRectF& box, double perMm)
+{
+    const report::ReportObject& o = placed.object;
+    QFont font(o.fontFamily);
+    font.setPointSizeF(qMax(0.1, placed.fitted.fontSize));
+    font.setBold(o.bold);
+    font.setUnderline(o.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
+    painter.setPen(o.color);
+    const bool turned = o.rotation == 90 || o.rotation == 270;
+    QRectF inner = box;
+    if (turned) {
+        painter.save();
+        painter.translate(box.center());
+        painter.rotate(o.rotation == 270 ? 90 : -90);
+        inner = QRectF(0, 0, box.height(), box.width());
+        inner.moveCenter(QPointF(0, 0));
+    }
+    inner.adjust(report::kTextPaddingX * perMm, report::kTextPaddingY * perMm, -report::kTextPaddingX * perMm,
+                 -report::kTextPaddingY * perMm);
+    const QFontMetricsF metrics(font, painter.device());
+    const double block = metrics.height() + (placed.fitted.lines.size() - 1) * metrics.lineSpacing();
+    double top = o.vAlign == report::VAlign::Top      ? inner.top()
+                 : o.vAlign == report::VAlign::Bottom ? inner.bottom() - block
+                                                      : inner.center().y() - block / 2;
+    const int across = o.hAlign == report::HAlign::Center  ? Qt::AlignHCenter
+                       : o.hAlign == report::HAlign::Right ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
+    for (const QString& line : placed.fitted.lines) {
+        painter.drawText(QRectF(inner.left(), top, inner.width(), metrics.height()),
+                         across | Qt::AlignTop | Qt::TextDontClip, line);
+        top += metrics.lineSpacing();
+    }
+    if (turned)
+        painter.restore();
+}
+
+/// The bare PDF: the same texts in the same fonts, frames, lines, boxes and pictures at the same
+/// places, drawn straight with QPdfWriter from the prepared pages.
 void barePdf(const report::PreparedReport& prepared, const QString& path)
 {
     QPdfWriter writer(path);
@@ -150,6 +200,7 @@ void barePdf(const report::PreparedReport& prepared, const QString& path)
     writer.setPageSize(QPageSize(QSizeF(prepared.pageWidth, prepared.pageHeight), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF());
     QPainter painter(&writer);
+    painter.setRenderHint(QPainter::Antialiasing);
     const double perMm = 300 / 25.4;
     bool first = true;
     for (const report::PreparedPage& page : prepared.pages) {
@@ -158,14 +209,38 @@ void barePdf(const report::PreparedReport& prepared, const QString& path)
         first = false;
         for (const report::PlacedObject& placed : page.objects) {
             const report::ReportObject& o = placed.object;
-            if (o.text.isEmpty())
-                continue;
-            QFont font(o.fontFamily);
-            font.setPointSizeF(o.fontSize);
-            painter.setFont(font);
-            const QRectF r(o.rect.x() * perMm, o.rect.y() * perMm, o.rect.width() * perMm,
-                           o.rect.height() * perMm);
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, o.text);
+            const QRectF box(o.rect.x() * perMm, o.rect.y() * perMm, o.rect.width() * perMm,
+                             o.rect.height() * perMm);
+            switch (o.kind) {
+            case report::ObjectKind::Text:
+                if (!o.text.isEmpty())
+                    bareText(painter, placed, box, perMm);
+                if (o.frame != report::FrameNone) {
+                    painter.setPen(barePen(o, perMm));
+                    if (o.frame & report::FrameLeft)
+                        painter.drawLine(box.topLeft(), box.bottomLeft());
+                    if (o.frame & report::FrameTop)
+                        painter.drawLine(box.topLeft(), box.topRight());
+                    if (o.frame & report::FrameRight)
+                        painter.drawLine(box.topRight(), box.bottomRight());
+                    if (o.frame & report::FrameBottom)
+                        painter.drawLine(box.bottomLeft(), box.bottomRight());
+                }
+                break;
+            case report::ObjectKind::Picture:
+                if (!o.image.isNull())
+                    painter.drawImage(box, o.image);
+                break;
+            case report::ObjectKind::Line:
+                painter.setPen(barePen(o, perMm));
+                painter.drawLine(box.topLeft(), box.bottomRight());
+                break;
+            case report::ObjectKind::Rectangle:
+                painter.setPen(barePen(o, perMm));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(box);
+                break;
+            }
         }
     }
 }

@@ -88,11 +88,16 @@ int main(int argc, char** argv)
     const QCommandLineOption tsvOption(
         QStringLiteral("tsv"), QStringLiteral("Tab-separated rows: operation, workload, project median ms, "
                                               "bare median ms, ratio."));
-    parser.addOptions({sizesOption, repeatsOption, tsvOption});
+    const QCommandLineOption onlyOption(
+        QStringLiteral("only"),
+        QStringLiteral("Runs only the operations whose name holds this text, e.g. PDF."),
+        QStringLiteral("text"));
+    parser.addOptions({sizesOption, repeatsOption, tsvOption, onlyOption});
     parser.process(app);
     const bool tsv = parser.isSet(tsvOption);
     const QList<int> sizes = sizesOf(parser.value(sizesOption));
     BenchRunner runner(std::max(1, parser.value(repeatsOption).toInt()));
+    runner.setOnly(parser.value(onlyOption));
 
     NoDialogs dialogs;
     Dialogs::install(&dialogs);
@@ -107,7 +112,8 @@ int main(int argc, char** argv)
         AddStatisticsPairs(runner, w);
         AddExportPairs(runner, w);
         runner.run(tsv);
-        printListMemory(w, tsv);
+        if (runner.wanted(QStringLiteral("list shown")))
+            printListMemory(w, tsv);
     }
     if (!workloads.empty()) {
         const Workload& small = *workloads.front();

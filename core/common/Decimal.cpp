@@ -3,6 +3,9 @@
 #include "core/common/AppError.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
+#include <limits>
 
 namespace {
 
@@ -41,37 +44,35 @@ Units divRound(Units value, Units divisor)
     return q;
 }
 
-QString digitsOf(Units v) // v >= 0
+/// Writes the digits of v (>= 0) so that they end at `end`; returns where they begin.
+char* digitsBefore(char* end, Units v)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (v > 0) {
-        s.prepend(QChar(u'0' + int(v % 10)));
-        v /= 10;
+    // Most values fit 64 bits, whose division is far cheaper than the 128-bit one.
+    if (v <= Units(std::numeric_limits<quint64>::max())) {
+        quint64 small = quint64(v);
+        do {
+            *--end = char('0' + small % 10);
+            small /= 10;
+        } while (small > 0);
+        return end;
     }
-    return s;
+    do {
+        *--end = char('0' + int(v % 10));
+        v /= 10;
+    } while (v > 0);
+    return end;
 }
 
-} // namespace
-
-Decimal Decimal::fromInt(long long value)
+/// Optional sign, digits with at most one point; nothing else. `View` is a QStringView or a
+/// QLatin1String.
+template <typename View> std::optional<Units> parseUnits(View t)
 {
-    return Decimal(checked(Units(value) * kScale));
-}
-
-Decimal Decimal::fromDouble(double value)
-{
-    return parse(QString::number(value, 'f', QLocale::FloatingPointShortest));
-}
-
-std::optional<Decimal> Decimal::tryParse(const QString& text)
-{
-    const QString t = text.trimmed();
-    int i = 0;
+    constexpr int kScaleDigits = Decimal::kScaleDigits;
+    constexpr Units kScale = 1000000000;
+    qsizetype i = 0;
     bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        negative = t[i] == u'-';
+    if (i < t.size() && (QChar(t[i]) == u'-' || QChar(t[i]) == u'+')) {
+        negative = QChar(t[i]) == u'-';
         ++i;
     }
     Units whole = 0;
@@ -81,7 +82,7 @@ std::optional<Decimal> Decimal::tryParse(const QString& text)
     bool seenPoint = false;
     bool roundUp = false;
     for (; i < t.size(); ++i) {
-        const QChar c = t[i];
+        const QChar c(t[i]);
         if (c == u'.') {
             if (seenPoint)
                 return std::nullopt;
@@ -110,7 +111,32 @@ std::optional<Decimal> Decimal::tryParse(const QString& text)
     Units units = whole * kScale + fraction * pow10(kScaleDigits - used);
     if (roundUp)
         ++units;
-    return Decimal(negative ? -units : units);
+    return negative ? -units : units;
+}
+
+} // namespace
+
+Decimal Decimal::fromInt(long long value)
+{
+    return Decimal(checked(Units(value) * kScale));
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    // The shortest digits that read back as the same double, written without an exponent.
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (error == std::errc())
+        if (const std::optional<Units> units = parseUnits(QLatin1String(buffer, end - buffer)))
+            return Decimal(*units);
+    return parse(QString::number(value, 'f', QLocale::FloatingPointShortest));
+}
+
+std::optional<Decimal> Decimal::tryParse(const QString& text)
+{
+    if (const std::optional<Units> units = parseUnits(QStringView(text).trimmed()))
+        return Decimal(*units);
+    return std::nullopt;
 }
 
 Decimal Decimal::parse(const QString& text)
@@ -158,13 +184,20 @@ QString Decimal::toFixed(int decimals) const
 {
     const Units scaled = divRound(m_units, pow10(kScaleDigits - decimals));
     const Units magnitude = scaled < 0 ? -scaled : scaled;
-    QString digits = digitsOf(magnitude);
+    // Room for 2^127 in digits, a point, the leading zeros of a small fraction and a sign.
+    char buffer[96];
+    char* const end = buffer + sizeof buffer;
+    char* begin = digitsBefore(end, magnitude);
     if (decimals > 0) {
-        if (digits.size() <= decimals)
-            digits = QString(decimals + 1 - digits.size(), u'0') + digits;
-        digits.insert(digits.size() - decimals, u'.');
+        while (end - begin <= decimals)
+            *--begin = '0';
+        std::move(begin, end - decimals, begin - 1); // the whole part one place left, for the point
+        --begin;
+        *(end - decimals - 1) = '.';
     }
-    return scaled < 0 ? QLatin1Char('-') + digits : digits;
+    if (scaled < 0)
+        *--begin = '-';
+    return QString::fromLatin1(begin, end - begin);
 }
 
 QString Decimal::toString() const

@@ -1,18 +1,16 @@
 #include "core/receipts/ReceiptListModel.h"
 
 #include "core/common/AppError.h"
-#include "core/common/Database.h"
 #include "core/common/Decimal.h"
 #include "core/common/LiteQuery.h"
 #include "core/common/Money.h"
 #include "core/common/SqlDialect.h"
 
-#include <sqlite3.h>
-
 namespace {
 
-constexpr int kPageRows = 128;
-constexpr int kKeptPages = 48; // some 6 000 rows: several screens either way of the one shown
+constexpr int kPageRows = 256;
+constexpr int kKeptPages =
+    8; // 2 048 rows: several screens either way of the one shown, few enough to stay in the cache
 
 /// The fields read for columns 1 to 8, after ID.
 const char* const kSelect = "select ID, ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant, "
@@ -30,16 +28,16 @@ QString sortField(int column)
     return text ? SqlDialect::binaryOrder(field) : field;
 }
 
-/// The total as the list shows it: an amount text, nothing for NULL.
-QString amountOf(const LiteQuery& query, int column)
+/// An amount as the list shows it: two decimals, empty when the receipt has none.
+QString amountText(const LiteQuery& query, int column)
 {
-    if (query.type(column) == SQLITE_NULL)
+    if (query.value(column).isNull())
         return {};
     return AmountText(Decimal::fromDouble(query.real(column)));
 }
 
 /// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
-QString dateText(QString text)
+QStringView dateShown(QStringView text)
 {
     if (text.size() != 19 || !text.endsWith(QLatin1String(" 00:00:00")))
         return text;
@@ -48,8 +46,7 @@ QString dateText(QString text)
         if (dash ? text.at(i) != QLatin1Char('-') : !text.at(i).isDigit())
             return text;
     }
-    text.truncate(10);
-    return text;
+    return text.first(10);
 }
 
 } // namespace
@@ -101,6 +98,8 @@ void ReceiptListModel::forgetPages()
 {
     m_pages.clear();
     m_pageAge.clear();
+    m_lastPageNumber = -1;
+    m_lastPage = nullptr;
 }
 
 QString ReceiptListModel::orderBy() const
@@ -128,10 +127,10 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
     const bool newestFirst =
         m_sortColumn < 0 || (m_sortColumn == NumberColumn && m_sortOrder == Qt::AscendingOrder);
     const auto previous = m_pages.constFind(page - 1);
-    if (newestFirst && previous != m_pages.constEnd() && !previous->isEmpty()) {
+    if (newestFirst && previous != m_pages.constEnd() && !previous->rows.isEmpty()) {
         // Scrolling on in list order continues below the last receipt read: no rows are skipped.
         sql += where + QStringLiteral("ID < ?") + orderBy() + QStringLiteral(" limit ?");
-        values << previous->last().id << kPageRows;
+        values << previous->rows.last().id << kPageRows;
     } else {
         // Skipping runs over the index alone; only the page's own rows are read in full.
         sql += QStringLiteral(" where ID in (select ID from tb_ReceiptMain ") + m_condition + orderBy() +
@@ -140,19 +139,27 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
     }
     LiteQuery query(sql);
     query.bind(values);
-    Page rows;
-    rows.reserve(kPageRows);
+    // A page keeps the characters of all its cells in one text: a few allocations a page instead
+    // of eight a row, and the texts handed out are formed from it when asked for.
+    Page read;
+    read.rows.reserve(kPageRows);
+    read.characters.reserve(kPageRows * 64);
+    const auto add = [&read](Row& r, int column, QStringView text) {
+        read.characters.append(text);
+        r.ends[column - 1] = quint32(read.characters.size());
+    };
     while (query.next()) {
         Row r;
         r.id = query.integer(0);
-        r.texts[ReceiptNOColumn - 1] = query.text(1);
-        r.texts[DateColumn - 1] = dateText(query.text(2));
-        r.texts[TotalColumn - 1] = amountOf(query, 3);
+        r.start = quint32(read.characters.size());
+        add(r, ReceiptNOColumn, query.text(1));
+        add(r, DateColumn, dateShown(query.text(2)));
+        add(r, TotalColumn, amountText(query, 3));
         for (int column = PayUnitColumn; column < kColumnCount; ++column)
-            r.texts[column - 1] = query.text(column);
-        rows.append(std::move(r));
+            add(r, column, query.text(column));
+        read.rows.append(r);
     }
-    return rows;
+    return read;
 }
 
 const ReceiptListModel::Row* ReceiptListModel::row(int index) const
@@ -160,22 +167,27 @@ const ReceiptListModel::Row* ReceiptListModel::row(int index) const
     if (index < 0 || index >= m_count)
         return nullptr;
     const int page = index / kPageRows;
-    auto found = m_pages.constFind(page);
-    if (found == m_pages.constEnd()) {
-        Page rows;
-        try {
-            rows = readPage(page);
-        } catch (const AppError&) {
-            // Read while painting: there is no one to tell; the cells stay empty until the next refill.
-            return nullptr;
+    if (page != m_lastPageNumber) {
+        // A view asks for the cells of one row after another: the page in hand is looked up once.
+        auto found = m_pages.constFind(page);
+        if (found == m_pages.constEnd()) {
+            Page read;
+            try {
+                read = readPage(page);
+            } catch (const AppError&) {
+                // Read while painting: there is no one to tell; the cells stay empty until the next refill.
+                return nullptr;
+            }
+            if (m_pageAge.size() >= kKeptPages)
+                m_pages.remove(m_pageAge.takeFirst());
+            m_pageAge.append(page);
+            found = m_pages.insert(page, std::move(read));
         }
-        if (m_pageAge.size() >= kKeptPages)
-            m_pages.remove(m_pageAge.takeFirst());
-        m_pageAge.append(page);
-        found = m_pages.insert(page, std::move(rows));
+        m_lastPageNumber = page;
+        m_lastPage = &found.value();
     }
     const int offset = index - page * kPageRows;
-    return offset < found->size() ? &found->at(offset) : nullptr;
+    return offset < m_lastPage->rows.size() ? &m_lastPage->rows.at(offset) : nullptr;
 }
 
 QString ReceiptListModel::text(int row, int column) const
@@ -185,7 +197,11 @@ QString ReceiptListModel::text(int row, int column) const
     const Row* r = this->row(row);
     if (!r)
         return {};
-    return column == NumberColumn ? QString::number(row + 1) : r->texts[column - 1];
+    if (column == NumberColumn)
+        return QString::number(row + 1);
+    const quint32 begin = column == 1 ? r->start : r->ends[column - 2];
+    const quint32 end = r->ends[column - 1];
+    return begin == end ? QString() : QString(m_lastPage->characters.constData() + begin, end - begin);
 }
 
 QStringList ReceiptListModel::receiptNumbers() const

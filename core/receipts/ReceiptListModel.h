@@ -61,12 +61,19 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    /// A listed receipt: its texts lie one after the other in its page's characters, column 1
+    /// from `start` to `ends[0]`, column c from `ends[c - 2]` to `ends[c - 1]`.
     struct Row
     {
         qint64 id = 0;
-        std::array<QString, kColumnCount - 1> texts; // columns 1 to 8
+        quint32 start = 0;
+        std::array<quint32, kColumnCount - 1> ends{};
     };
-    using Page = QList<Row>;
+    struct Page
+    {
+        QString characters;
+        QList<Row> rows;
+    };
 
     const Row* row(int index) const;
     Page readPage(int page) const;
@@ -82,4 +89,6 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_pageAge; // pages in the order they were read, oldest first
+    mutable int m_lastPageNumber = -1;
+    mutable const Page* m_lastPage = nullptr; // in m_pages; forgotten whenever m_pages changes
 };

@@ -4,6 +4,7 @@
 #include "core/report/ReportData.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace report {
@@ -82,8 +83,17 @@ QString evaluateText(const QString& text, const QString& format, const ReportDat
 {
     if (!text.contains(QLatin1Char('[')))
         return text;
+    // A template's few expressions are evaluated for every row and page: each is parsed once.
+    thread_local QHash<QString, QList<ExpressionPart>> parsed;
+    auto found = parsed.constFind(text);
+    if (found == parsed.constEnd()) {
+        if (parsed.size() >= 1024)
+            parsed.clear();
+        found = parsed.insert(text, parseExpressionText(text));
+    }
+    const QList<ExpressionPart> parts = found.value();
     QString result;
-    for (const ExpressionPart& part : parseExpressionText(text)) {
+    for (const ExpressionPart& part : parts) {
         if (!part.isField) {
             result += part.text;
             continue;

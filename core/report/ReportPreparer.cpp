@@ -2,6 +2,9 @@
 
 #include "core/report/ReportExpression.h"
 
+#include <map>
+#include <tuple>
+
 namespace report {
 
 namespace {
@@ -17,7 +20,27 @@ struct BandInstance
     QList<PlacedObject> objects;
 };
 
-BandInstance evaluateBand(const ReportBand& band, const ReportData& data)
+/// The fits of one preparation by what decides them: the same title, heading or empty cell
+/// prints on every page and row, and is measured once.
+class FitCache
+{
+public:
+    const FittedText& fit(const ReportObject& o)
+    {
+        Key key(o.text, o.format, o.fontFamily, o.fontSize, o.bold, o.underline, o.rect.width(),
+                o.rect.height(), o.rotation, int(o.fit), o.wordWrap);
+        auto found = m_fits.find(key);
+        if (found == m_fits.end())
+            found = m_fits.emplace(std::move(key), fitText(o)).first;
+        return found->second;
+    }
+
+private:
+    using Key = std::tuple<QString, QString, QString, double, bool, bool, double, double, int, int, bool>;
+    std::map<Key, FittedText> m_fits;
+};
+
+BandInstance evaluateBand(const ReportBand& band, const ReportData& data, FitCache& fits)
 {
     BandInstance instance;
     instance.band = &band;
@@ -26,7 +49,7 @@ BandInstance evaluateBand(const ReportBand& band, const ReportData& data)
         PlacedObject item{o, -1, {}};
         if (o.kind == ObjectKind::Text) {
             item.object.text = evaluateText(o.text, o.format, data);
-            item.fitted = fitText(item.object);
+            item.fitted = fits.fit(item.object);
         }
         instance.objects.append(item);
     }
@@ -51,7 +74,7 @@ BandInstance evaluateBand(const ReportBand& band, const ReportData& data)
         else
             r.setTop(r.top() + growth);
         if (item.object.kind == ObjectKind::Text)
-            item.fitted = fitText(item.object);
+            item.fitted = fits.fit(item.object);
     }
     return instance;
 }
@@ -60,8 +83,8 @@ BandInstance evaluateBand(const ReportBand& band, const ReportData& data)
 class PageBuilder
 {
 public:
-    PageBuilder(const Report& report, ReportData& data, PreparedReport& out)
-        : m_report(report), m_data(data), m_out(out)
+    PageBuilder(const Report& report, ReportData& data, FitCache& fits, PreparedReport& out)
+        : m_report(report), m_data(data), m_fits(fits), m_out(out)
     {
         const ReportBand* footer = report.band(BandKind::PageFooter);
         m_bottom = report.page.topMargin + report.page.printableHeight() - (footer ? footer->height : 0);
@@ -76,9 +99,9 @@ public:
         m_y = m_report.page.topMargin;
         if (const ReportBand* title = m_report.band(BandKind::ReportTitle))
             if (m_out.pages.size() == 1 || title->repeatOnEveryPage)
-                place(evaluateBand(*title, m_data), -1);
+                place(evaluateBand(*title, m_data, m_fits), -1);
         if (const ReportBand* header = m_report.band(BandKind::PageHeader))
-            place(evaluateBand(*header, m_data), -1);
+            place(evaluateBand(*header, m_data, m_fits), -1);
     }
 
     /// Places the band where the last one ended; a band that does not fit opens a new page first
@@ -113,7 +136,7 @@ private:
         m_closed = int(m_out.pages.size());
         if (const ReportBand* footer = m_report.band(BandKind::PageFooter)) {
             m_y = m_bottom;
-            place(evaluateBand(*footer, m_data), -1);
+            place(evaluateBand(*footer, m_data, m_fits), -1);
         }
     }
 
@@ -134,6 +157,7 @@ private:
 
     const Report& m_report;
     ReportData& m_data;
+    FitCache& m_fits;
     PreparedReport& m_out;
     double m_y = 0;
     double m_bottom = 0;
@@ -150,7 +174,8 @@ PreparedReport prepareReport(const Report& report, ReportData data)
     if (report.isEmpty())
         return out;
 
-    PageBuilder pages(report, data, out);
+    FitCache fits;
+    PageBuilder pages(report, data, fits, out);
     pages.newPage();
     const ReportBand* footer = report.band(BandKind::Footer);
 
@@ -166,7 +191,7 @@ PreparedReport prepareReport(const Report& report, ReportData data)
             data.setCurrentRow(master->dataSource, row);
             // The footer never starts a page alone: the last row goes over with it.
             const bool keepWithFooter = row == rows - 1 && footer && footer->keepTogether && !filling;
-            pages.placeFlowing(evaluateBand(*master, data), row, keepWithFooter ? footer->height : 0);
+            pages.placeFlowing(evaluateBand(*master, data, fits), row, keepWithFooter ? footer->height : 0);
         }
         if (filling) {
             const int onLastPage = rows % perPage;
@@ -174,14 +199,14 @@ PreparedReport prepareReport(const Report& report, ReportData data)
             // Empty rows show no line's values: the source has no current row while they print.
             data.setCurrentRow(master->dataSource, -1);
             for (int i = 0; i < empty; ++i)
-                pages.placeFlowing(evaluateBand(*child, data), -1);
+                pages.placeFlowing(evaluateBand(*child, data, fits), -1);
         }
         // Line fields in the footer read the last line.
         data.setCurrentRow(master->dataSource, rows - 1);
     }
 
     if (footer)
-        pages.placeFlowing(evaluateBand(*footer, data), -1);
+        pages.placeFlowing(evaluateBand(*footer, data, fits), -1);
     pages.finish();
     return out;
 }

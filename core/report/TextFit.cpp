@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <map>
+#include <tuple>
 
 namespace report {
 
@@ -32,6 +34,31 @@ QStringList paragraphsOf(const QString& text)
     return plain.split(QLatin1Char('\n'));
 }
 
+/// The font of a text at a size and its metrics on the measuring device. Looking a font up and
+/// loading its metrics costs more than measuring a line, and a fit tries several sizes of the
+/// same few fonts, so both are kept (per thread: fonts belong to the thread that made them).
+struct MeasuringFont
+{
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const MeasuringFont& measuringFont(const ReportObject& o, double size)
+{
+    using Key = std::tuple<QString, double, bool, bool>;
+    thread_local std::map<Key, MeasuringFont> fonts;
+    Key key(o.fontFamily, size, o.bold, o.underline);
+    auto found = fonts.find(key);
+    if (found == fonts.end()) {
+        if (fonts.size() >= 512) // sizes found by shrinking are many; start over rather than grow
+            fonts.clear();
+        const QFont font = reportFont(o, size);
+        found =
+            fonts.emplace(std::move(key), MeasuringFont{font, QFontMetricsF(font, measuringDevice())}).first;
+    }
+    return found->second;
+}
+
 struct Measured
 {
     QStringList lines;
@@ -43,8 +70,9 @@ struct Measured
 /// (between words, or anywhere in a word too long for a line).
 Measured measure(const ReportObject& o, const QStringList& paragraphs, double size, double wrapWidth)
 {
-    const QFont font = reportFont(o, size);
-    const QFontMetricsF metrics(font, measuringDevice());
+    const MeasuringFont& measuring = measuringFont(o, size);
+    const QFont& font = measuring.font;
+    const QFontMetricsF& metrics = measuring.metrics;
     Measured m;
     for (const QString& paragraph : paragraphs) {
         if (wrapWidth <= 0 || paragraph.isEmpty()) {

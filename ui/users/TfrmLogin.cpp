@@ -71,8 +71,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     m_panel->setObjectName(QStringLiteral("spnlLoginUI"));
     m_panel->setFixedSize(kPanelWidth, kPanelHeight);
     m_panelPicture->setObjectName(QStringLiteral("imgLoginUI"));
-    m_panelPicture->setGeometry(0, 0, kPanelWidth, kPanelHeight);
-    m_panelPicture->setPixmap(ArtWork::loginPanel(m_panel->size()));
+    m_panelPicture->setGeometry(0, 0, kPanelWidth, kPanelHeight); // drawn when first shown
 
     panelLabel(QStringLiteral("用户名:"), QRect(40, 108, 80, 30), m_panel);
     m_userName->setObjectName(QStringLiteral("cbUserName"));
@@ -129,6 +128,9 @@ void TfrmLogin::resizeEvent(QResizeEvent* event)
 
 void TfrmLogin::showEvent(QShowEvent* event)
 {
+    // With direct login the window is never shown: its picture is drawn only when it is needed.
+    if (m_panelPicture->pixmap().isNull())
+        m_panelPicture->setPixmap(ArtWork::loginPanel(m_panel->size()));
     QDialog::showEvent(event);
     m_password->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QTest>
+#include <limits>
 
 class TestMoney : public QObject
 {
@@ -79,6 +80,35 @@ private Q_SLOTS:
         QFETCH(QString, number);
         QFETCH(QString, text);
         QCOMPARE(AmountText(number), text);
+    }
+
+    // A stored amount reads as the shortest decimal that gives back the same double, then rounds.
+    void amountOfStoredDouble_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("half up as typed") << 1.005 << "1.01";
+        QTest::newRow("half away from zero") << -1.005 << "-1.01";
+        QTest::newRow("sum with a binary tail") << 0.1 + 0.2 << "0.30";
+        QTest::newRow("zero") << 0.0 << "0.00";
+        QTest::newRow("negative zero") << -0.0 << "0.00";
+        QTest::newRow("tiny") << 1e-7 << "0.00";
+        QTest::newRow("tiny negative") << -0.004 << "0.00";
+        QTest::newRow("a cent") << 0.01 << "0.01";
+        QTest::newRow("large") << 1e20 << "100000000000000000000.00";
+        QTest::newRow("beyond 64 bits of cents") << 1e21 << "1000000000000000000000.00";
+    }
+    void amountOfStoredDouble()
+    {
+        QFETCH(double, stored);
+        QFETCH(QString, text);
+        QCOMPARE(AmountText(Decimal::fromDouble(stored)), text);
+    }
+
+    void storedNonNumberIsRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(ConvertError, Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, Decimal::fromDouble(std::numeric_limits<double>::infinity()));
     }
 
     void decimalArithmeticHasNoBinaryArtefacts()
