@@ -560,6 +560,7 @@ void TestStatWindows::sortedManyReceiptsExportInTheShownOrder()
     clickRow(w.sgMain, sj002);
     QCOMPARE(w.sgMain->currentIndex().row(), sj002);
     QCOMPARE(w.sgDetail->text(0, 2), u"墨盒"_s);
+    grab(w, "receipt-sorted");
 }
 
 /// Exports a 1 000-receipt result through the window in the three forms into the folder
