@@ -1,5 +1,6 @@
 #include "core/statistics/ReceiptStatModel.h"
 
+#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
 #include "core/common/LiteQuery.h"
 #include "core/statistics/StatCellTexts.h"
@@ -73,12 +74,23 @@ void ReceiptStatModel::open(const StatConditions& conditions)
 {
     const Statement where = ReceiptStatWhere(conditions);
     const QString whereText = where.lines().join(QLatin1Char(' '));
-    LiteQuery aggregate(QStringLiteral("select count(*), sum(") + kShownCents +
-                        QStringLiteral(") from tb_ReceiptMain ") + whereText);
-    aggregate.bind(where.values());
-    const bool any = aggregate.next();
-    const int count = any ? int(aggregate.integer(0)) : 0;
-    const qint64 cents = any ? aggregate.integer(1) : 0;
+    int count = 0;
+    qint64 cents = 0;
+    try {
+        LiteQuery aggregate(QStringLiteral("select count(*), sum(") + kShownCents +
+                            QStringLiteral(") from tb_ReceiptMain ") + whereText);
+        aggregate.bind(where.values());
+        if (aggregate.next()) {
+            count = int(aggregate.integer(0));
+            cents = aggregate.integer(1);
+        }
+    } catch (const DatabaseError&) {
+        // The usual road reports the failure as every other read does, and ends the run.
+        ResultSet rs;
+        GetQuery(rs, ReceiptStatStatement(conditions));
+        rs.rows();
+        throw;
+    }
     beginResetModel();
     m_run = true;
     m_where = whereText;

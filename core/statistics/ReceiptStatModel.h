@@ -31,8 +31,8 @@ public:
     explicit ReceiptStatModel(QObject* parent = nullptr);
 
     void setHeadings(const QStringList& headings);
-    /// Runs the statistics for `conditions`. Throws DatabaseError when the statement fails; the
-    /// model then keeps what it showed.
+    /// Runs the statistics for `conditions`. When the statement fails the failure is reported as
+    /// every read reports it and AppError is thrown; the model then keeps what it showed.
     void open(const StatConditions& conditions);
     int count() const { return m_count; }
     Decimal total() const { return m_total; }

@@ -1,5 +1,6 @@
 #include "core/common/AppError.h"
 #include "core/common/Database.h"
+#include "core/common/Dialogs.h"
 #include "core/masterdata/TextTableModel.h"
 #include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatResults.h"
@@ -231,7 +232,9 @@ void TestReceiptStatModel::aFailedRunKeepsWhatWasShown()
     model.open(StatConditions{});
     const QString caption = model.caption();
     env.exec(u"alter table tb_ReceiptMain rename to tb_Gone"_s);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, model.open(StatConditions{}));
+    QVERIFY_THROWS_EXCEPTION(AppError, model.open(StatConditions{}));
+    QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 1); // the data-access report
+    QVERIFY(env.dialogs.texts(Dialogs::Kind::Plain).at(0).startsWith(u"函数名：GetQuery"_s));
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.caption(), caption);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, model.sort(1, Qt::AscendingOrder));
