@@ -2,11 +2,21 @@
 #include "bench/BenchRunner.h"
 #include "bench/Operations.h"
 #include "bench/Workload.h"
+#include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatSheet.h"
 #include "core/statistics/XlsxExport.h"
+#include "ui/statistics/StatChartView.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
+#include <QPixmap>
+#include <QValueAxis>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -81,15 +91,88 @@ void bareXlsx(const StatSheet& sheet, const QByteArray& path)
     workbook_close(workbook);
 }
 
+/// What the receipt statistics grid reads to show its first screen: the count and total of one
+/// run, then the texts of the rows a screen holds.
+void receiptStatisticsShown()
+{
+    ReceiptStatModel model;
+    model.open(StatConditions{});
+    const int shown = std::min(model.rowCount(), 40);
+    for (int row = 0; row < shown; ++row)
+        for (int column = 0; column < ReceiptStatModel::kColumnCount; ++column)
+            g_statSink = g_statSink + model.text(row, column).size();
+    g_statSink = g_statSink + model.caption().size();
+}
+
+constexpr int kChartPoints = 10000;
+
+QList<StatPoint> chartPoints()
+{
+    QList<StatPoint> points;
+    points.reserve(kChartPoints);
+    for (int i = 0; i < kChartPoints; ++i)
+        points.append({QStringLiteral("2026-%1-%2 10:00:00")
+                           .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                           .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                       100.0 + (i * 37) % 900});
+    return points;
+}
+
+/// The chart of the statistics windows built and painted once offscreen.
+void projectChart(const QList<StatPoint>& points)
+{
+    StatChartView view;
+    view.resize(1200, 700);
+    view.showPoints(QStringLiteral("收据统计"), StatChartView::Bar, points);
+    g_statSink = g_statSink + view.grab().width();
+}
+
+/// A bare Qt Charts bar chart of the same points with its labels, painted once offscreen.
+void bareChart(const QList<StatPoint>& points)
+{
+    auto* set = new QBarSet(QStringLiteral("收据统计"));
+    QStringList labels;
+    labels.reserve(points.size());
+    for (const StatPoint& p : points) {
+        set->append(p.value);
+        labels.append(p.label);
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    auto* axisX = new QBarCategoryAxis;
+    axisX->append(labels);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    auto* axisY = new QValueAxis;
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    chart->setTitle(QStringLiteral("收据统计"));
+    QChartView view(chart);
+    view.resize(1200, 700);
+    g_statSink = g_statSink + view.grab().width();
+}
+
 } // namespace
 
 void AddStatisticsPairs(BenchRunner& runner, const Workload& workload)
 {
     auto db = std::make_shared<BareSqlite>(workload.databasePath());
-    runner.add({QStringLiteral("receipt statistics, no condition"), workload.name(),
+    runner.add({QStringLiteral("receipt statistics shown, no condition (count, total, first screen)"),
+                workload.name(),
                 [&workload] {
                     workload.use();
-                    g_statSink = g_statSink + Statistics::ReceiptList(StatConditions{}).rows.size();
+                    receiptStatisticsShown();
+                },
+                [db] { bareRead(*db, kReceiptStatSelect); }});
+    runner.add({QStringLiteral("receipt statistics, every row's texts (what an export reads)"),
+                workload.name(),
+                [&workload] {
+                    workload.use();
+                    ReceiptStatModel model;
+                    model.open(StatConditions{});
+                    g_statSink = g_statSink + model.shownRows().size();
                 },
                 [db] { bareRead(*db, kReceiptStatSelect); }});
     runner.add({QStringLiteral("sales statistics, no condition (5 lines a receipt)"), workload.name(),
@@ -113,4 +196,12 @@ void AddExportPairs(BenchRunner& runner, const Workload& workload)
                         qFatal("the project's export failed");
                 },
                 [sheet, bare] { bareXlsx(*sheet, bare); }});
+    static bool chartAdded = false; // the chart does not depend on the workload: measured once
+    if (!chartAdded) {
+        chartAdded = true;
+        auto points = std::make_shared<QList<StatPoint>>(chartPoints());
+        runner.add({QStringLiteral("chart of 10 000 points shown (built and painted once)"),
+                    QStringLiteral("10 000 points"), [points] { projectChart(*points); },
+                    [points] { bareChart(*points); }});
+    }
 }

@@ -4,12 +4,10 @@
 #include "core/common/AppError.h"
 #include "core/common/LiteQuery.h"
 #include "core/common/Money.h"
+#include "core/statistics/StatCellTexts.h"
 #include "core/statistics/StatStatements.h"
 
 #include <QHash>
-#include <QLocale>
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <sqlite3.h>
 
@@ -23,18 +21,6 @@ QList<int> positions(const ResultSet& rs, const QStringList& fields)
     for (const QString& f : fields)
         at.append(rs.fieldIndex(f));
     return at;
-}
-
-/// A field as text; a summed quantity is written as people add it (0.1 + 0.2 gives 0.3, not the
-/// binary sum's 0.30000000000000004).
-QString fieldText(const QVariant& value, const QString& field)
-{
-    if (value.typeId() == QMetaType::Double) {
-        const QString shortest = QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-        if (const std::optional<Decimal> number = Decimal::tryParse(shortest))
-            return number->toString();
-    }
-    return ResultSet::textOf(value, field);
 }
 
 QVariant cellAt(const QVariantList& row, int position)
@@ -57,87 +43,12 @@ QList<QStringList> listRows(const ResultSet& rs, const QStringList& fields, cons
         cells.append(QString::number(++n));
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const QVariant value = cellAt(record, at.at(i));
-            cells.append(twoDecimals.at(i) ? Statistics::TwoDecimals(value) : fieldText(value, fields.at(i)));
+            cells.append(twoDecimals.at(i) ? Statistics::TwoDecimals(value)
+                                           : StatCells::fieldText(value, fields.at(i)));
         }
         rows.append(std::move(cells));
     }
     return rows;
-}
-
-/// How a list column is written from the engine's value.
-enum class CellForm
-{
-    Text,
-    Date,
-    TwoDecimals
-};
-
-/// An amount written with two decimals as AmountText(Decimal::fromDouble(value)) writes it,
-/// as a count of cents: the shortest text of the double is read to nine decimals (the tenth
-/// rounding a half away from zero), then rounded to two the same way. Empty where the shortest
-/// text could differ from the one Qt writes (beyond 10^15) or does not fit; the slow road takes those.
-std::optional<qint64> shownCents(double value)
-{
-    if (!(std::fabs(value) < 1e15))
-        return std::nullopt;
-    char digits[64];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-    if (error != std::errc())
-        return std::nullopt;
-    const char* p = digits;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    qint64 whole = 0;
-    for (; p < end && *p != '.'; ++p)
-        whole = whole * 10 + (*p - '0');
-    if (p < end)
-        ++p;
-    qint64 nanos = 0;
-    int places = 0;
-    for (; p < end && places < 9; ++p, ++places)
-        nanos = nanos * 10 + (*p - '0');
-    for (; places < 9; ++places)
-        nanos *= 10;
-    if (p < end && *p >= '5')
-        ++nanos;
-    constexpr qint64 perCent = 10000000;
-    const qint64 cents = whole * 100 + nanos / perCent + (nanos % perCent * 2 >= perCent ? 1 : 0);
-    return negative ? -cents : cents;
-}
-
-/// Cents as an amount text: "12.50", "-0.05"; no sign on zero.
-QString centsText(__int128 cents)
-{
-    char buffer[48];
-    char* const end = buffer + sizeof buffer;
-    char* p = end;
-    const bool negative = cents < 0;
-    unsigned __int128 magnitude = negative ? -cents : cents;
-    int written = 0;
-    do {
-        *--p = char('0' + int(magnitude % 10));
-        magnitude /= 10;
-        if (++written == 2)
-            *--p = '.';
-    } while (magnitude > 0 || written < 3);
-    if (negative)
-        *--p = '-';
-    return QString::fromLatin1(p, end - p);
-}
-
-/// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
-QString dateText(QString text)
-{
-    if (text.size() != 19 || !text.endsWith(QLatin1String(" 00:00:00")))
-        return text;
-    for (int i = 0; i < 10; ++i) {
-        const bool dash = i == 4 || i == 7;
-        if (dash ? text.at(i) != QLatin1Char('-') : !text.at(i).isDigit())
-            return text;
-    }
-    text.truncate(10);
-    return text;
 }
 
 /// A list run read straight from the engine and written exactly as listRows and ShownTotal write
@@ -153,12 +64,13 @@ StatList engineList(const Statement& sql, const QStringList& fields, const QList
     for (int column = 0; column < query.columnCount(); ++column)
         named.insert(query.columnName(column).toLower(), column);
     QList<int> at;
-    QList<CellForm> forms;
+    QList<StatCells::CellForm> forms;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         at.append(named.value(fields.at(i).toLower(), -1));
-        forms.append(twoDecimals.at(i) ? CellForm::TwoDecimals
-                     : fields.at(i).contains(QLatin1String("date"), Qt::CaseInsensitive) ? CellForm::Date
-                                                                                         : CellForm::Text);
+        forms.append(twoDecimals.at(i) ? StatCells::CellForm::TwoDecimals
+                     : fields.at(i).contains(QLatin1String("date"), Qt::CaseInsensitive)
+                         ? StatCells::CellForm::Date
+                         : StatCells::CellForm::Text);
     }
     StatList list;
     __int128 shownCentsTotal = 0;
@@ -171,14 +83,15 @@ StatList engineList(const Statement& sql, const QStringList& fields, const QList
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const int column = at.at(i);
             const int type = column < 0 ? SQLITE_NULL : query.type(column);
-            if (forms.at(i) != CellForm::TwoDecimals) {
+            if (forms.at(i) != StatCells::CellForm::TwoDecimals) {
                 if (type == SQLITE_NULL)
                     cells.append(QString());
                 else if (type == SQLITE_TEXT)
-                    cells.append(forms.at(i) == CellForm::Date ? dateText(query.text(column))
-                                                               : query.text(column));
+                    cells.append(forms.at(i) == StatCells::CellForm::Date
+                                     ? StatCells::dateText(query.text(column))
+                                     : query.text(column));
                 else
-                    cells.append(fieldText(query.value(column), fields.at(i)));
+                    cells.append(StatCells::fieldText(query.value(column), fields.at(i)));
                 continue;
             }
             const bool counted = i + 1 == amountColumn;
@@ -186,9 +99,9 @@ StatList engineList(const Statement& sql, const QStringList& fields, const QList
             if (type == SQLITE_NULL)
                 cents = 0;
             else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
-                cents = shownCents(query.real(column));
+                cents = StatCells::shownCents(query.real(column));
             if (cents) {
-                cells.append(centsText(*cents));
+                cells.append(StatCells::centsText(*cents));
                 if (counted)
                     shownCentsTotal += *cents;
             } else {
@@ -199,7 +112,7 @@ StatList engineList(const Statement& sql, const QStringList& fields, const QList
         }
         list.rows.append(std::move(cells));
     }
-    list.total = Decimal::parse(centsText(shownCentsTotal)) + otherTotal;
+    list.total = Decimal::parse(StatCells::centsText(shownCentsTotal)) + otherTotal;
     return list;
 }
 

@@ -43,11 +43,22 @@ Statement ReceiptStatStatement(const StatConditions& conditions)
     Statement sql{QStringLiteral(" select ReceiptNO, ReceiptDate, PayUnit,  PayType, "),
                   QStringLiteral(" Accountant, Payee, TotalMoney, Remark "),
                   QStringLiteral(" from tb_ReceiptMain ")};
-    const QString text = conditionText(conditions, QStringLiteral("ReceiptNO"), sql);
+    const Statement where = ReceiptStatWhere(conditions);
+    for (const QString& line : where.lines())
+        sql.line(line);
+    for (const QVariant& value : where.values())
+        sql.bind(value);
+    return sql;
+}
+
+Statement ReceiptStatWhere(const StatConditions& conditions)
+{
+    Statement where;
+    const QString text = conditionText(conditions, QStringLiteral("ReceiptNO"), where);
     // The leading " and" of the first piece goes; the blank after it stays.
     if (!text.trimmed().isEmpty())
-        sql.line(QStringLiteral(" where ") + text.mid(4));
-    return sql;
+        where.line(QStringLiteral(" where ") + text.mid(4));
+    return where;
 }
 
 Statement SaleStatStatement(const StatConditions& conditions)

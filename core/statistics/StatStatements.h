@@ -9,6 +9,8 @@
 
 /// The receipt headers matching the conditions; a where line only when a condition is on.
 Statement ReceiptStatStatement(const StatConditions& conditions);
+/// The where line of the receipt statistics alone with its values; no line when no condition is on.
+Statement ReceiptStatWhere(const StatConditions& conditions);
 /// The receipt lines of the matching receipts, summed per product, unit and price.
 Statement SaleStatStatement(const StatConditions& conditions);
 /// The stored lines of one receipt (the number is taken as it is, not trimmed).

@@ -4,6 +4,7 @@
 #include "core/statistics/ExportTarget.h"
 
 #include <QHash>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 namespace {
@@ -53,6 +54,7 @@ bool ExportXlsx(const StatSheet& sheet, const QString& path, const ExportProgres
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     NumberFormats formats(book);
+    lxw_format* plain = workbook_add_format(book);
 
     const auto columns = lxw_col_t(sheet.headings.size());
     for (lxw_col_t c = 0; c < columns; ++c) {
@@ -64,6 +66,12 @@ bool ExportXlsx(const StatSheet& sheet, const QString& path, const ExportProgres
     for (qsizetype r = 0; r < total && !cancelled; ++r) {
         const QStringList& cells = sheet.rows.at(r);
         const auto row = lxw_row_t(r + 1);
+        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& t) { return t.isEmpty(); })) {
+            // A row without any text is still a row of the grid: its cells are written blank.
+            for (lxw_col_t c = 0; c < columns; ++c)
+                worksheet_write_blank(ws, row, c, plain);
+            continue;
+        }
         for (lxw_col_t c = 0; c < columns; ++c) {
             const QString text = cells.value(c);
             if (text.isEmpty())

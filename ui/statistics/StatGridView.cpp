@@ -1,6 +1,7 @@
 #include "ui/statistics/StatGridView.h"
 
 #include "core/masterdata/TextTableModel.h"
+#include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatSortProxy.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/statistics/GridLineDelegate.h"
@@ -37,6 +38,10 @@ StatGridView::StatGridView(const QString& name, bool verticalLines, QWidget* par
 void StatGridView::setColumns(const QStringList& headings, const QList<int>& widths)
 {
     m_model->setHeadings(headings);
+    if (m_paged)
+        m_paged->setHeadings(headings);
+    // Until a first run the grid holds one empty row under its headings, which an export writes.
+    m_model->setRows({QStringList(headings.size(), QString())});
     for (int c = 0; c < widths.size(); ++c)
         setColumnWidth(c, widths.at(c));
 }
@@ -49,14 +54,26 @@ void StatGridView::setRows(QList<QStringList> rows)
     m_model->setRows(std::move(rows));
 }
 
+void StatGridView::setPagedModel(ReceiptStatModel* model)
+{
+    m_paged = model;
+    setModel(model);
+}
+
+void StatGridView::pagedModelRun()
+{
+    m_sortColumn = -1;
+    horizontalHeader()->setSortIndicatorShown(false);
+}
+
 int StatGridView::rowCountShown() const
 {
-    return m_proxy->rowCount();
+    return model()->rowCount();
 }
 
 QString StatGridView::text(int row, int column) const
 {
-    return m_proxy->index(row, column).data().toString();
+    return model()->index(row, column).data().toString();
 }
 
 StatSheet StatGridView::sheet(const QString& title, const QList<bool>& numeric) const
@@ -65,10 +82,14 @@ StatSheet StatGridView::sheet(const QString& title, const QList<bool>& numeric) 
     s.title = title;
     const int columns = m_model->columnCount();
     for (int c = 0; c < columns; ++c) {
-        s.headings.append(m_model->headerData(c, Qt::Horizontal).toString());
+        s.headings.append(model()->headerData(c, Qt::Horizontal).toString());
         s.widths.append(columnWidth(c));
         s.centred.append(c == 0);
         s.numeric.append(numeric.value(c));
+    }
+    if (m_paged) {
+        s.rows = m_paged->shownRows();
+        return s;
     }
     const int rows = m_proxy->rowCount();
     s.rows.reserve(rows);
@@ -79,13 +100,18 @@ StatSheet StatGridView::sheet(const QString& title, const QList<bool>& numeric) 
 
 void StatGridView::headingClicked(int column)
 {
-    if (m_proxy->rowCount() < 2)
+    if (model()->rowCount() < 2)
         return;
     // A second click on the same heading reverses the order.
-    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                              : Qt::AscendingOrder;
+    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    if (m_paged)
+        m_paged->sort(column, order); // throws when the database refuses: the order stays
+    else
+        m_proxy->sort(column, order);
     m_sortColumn = column;
-    m_proxy->sort(column, m_sortOrder);
-    horizontalHeader()->setSortIndicator(column, m_sortOrder);
+    m_sortOrder = order;
+    horizontalHeader()->setSortIndicator(column, order);
     horizontalHeader()->setSortIndicatorShown(true);
 }

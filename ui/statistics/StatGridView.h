@@ -4,6 +4,7 @@
 
 #include <QTableView>
 
+class ReceiptStatModel;
 class StatSortProxy;
 class TextTableModel;
 
@@ -22,6 +23,11 @@ public:
     void setColumns(const QStringList& headings, const QList<int>& widths);
     /// Replaces the rows in one pass; the rows come in their own order again.
     void setRows(QList<QStringList> rows);
+    /// Shows `model` instead of rows held by the grid: it reads its rows as they are shown and
+    /// sorts in the database. The grid does not own it.
+    void setPagedModel(ReceiptStatModel* model);
+    /// A new run of the paged model: the rows come in their own order again.
+    void pagedModelRun();
     int rowCountShown() const;
     /// The text of a cell as shown (in the shown order).
     QString text(int row, int column) const;
@@ -32,6 +38,7 @@ private:
     void headingClicked(int column);
 
     TextTableModel* m_model;
+    ReceiptStatModel* m_paged = nullptr;
     StatSortProxy* m_proxy;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -88,9 +88,8 @@ void TfrmStatBase::btnStatClick()
     const StatConditions conditions = m_panel->conditions();
     const QString style = m_panel->showStyleText();
     if (style == QStringLiteral("数值显示")) {
-        StatList list = listRun(conditions); // a failed statement ends here, changing nothing
-        m_grid->setRows(std::move(list.rows));
-        m_result->setTitle(list.caption);
+        const QString caption = listRun(conditions); // a failed statement ends here, changing nothing
+        m_result->setTitle(caption);
         dbcht1->hide();
         m_grid->show();
         return;
@@ -141,24 +140,7 @@ void TfrmStatBase::exportGrid(ExportKind kind)
     if (path.trimmed().isEmpty())
         return;
 
-    // A long export shows its progress after a second and can be cancelled; a cancelled export
-    // leaves nothing behind.
-    std::unique_ptr<QProgressDialog> progressBox;
-    QElapsedTimer clock;
-    clock.start();
-    const ExportProgress progress = [&](qsizetype done, qsizetype total) {
-        if (!progressBox) {
-            if (clock.elapsed() < 1000)
-                return true;
-            progressBox = std::make_unique<QProgressDialog>(QStringLiteral("正在导出……"),
-                                                            QStringLiteral("取消"), 0, int(total), this);
-            progressBox->setWindowTitle(windowTitle());
-            progressBox->setWindowModality(Qt::WindowModal);
-            progressBox->setMinimumDuration(0);
-        }
-        progressBox->setValue(int(done)); // lets the window repaint and the cancel button work
-        return !progressBox->wasCanceled();
-    };
+    ExportProgress progress = m_progressMaker ? m_progressMaker() : progressDialog();
     const StatSheet sheet = m_grid->sheet(windowTitle(), numericColumns());
     bool written = false;
     try {
@@ -174,11 +156,37 @@ void TfrmStatBase::exportGrid(ExportKind kind)
             break;
         }
     } catch (const ExportError& e) {
-        progressBox.reset();
+        progress = nullptr; // closes the progress dialog before the message
         ShowError(e.message());
         return;
     }
-    progressBox.reset();
+    progress = nullptr;
     if (written)
         ShowDone(QStringLiteral("导出成功！"));
+}
+
+ExportProgress TfrmStatBase::progressDialog()
+{
+    // A long export shows its progress after a second and can be cancelled; a cancelled export
+    // leaves nothing behind. The dialog lives as long as the report does.
+    struct State
+    {
+        QElapsedTimer clock;
+        std::unique_ptr<QProgressDialog> box;
+    };
+    auto state = std::make_shared<State>();
+    state->clock.start();
+    return [this, state](qsizetype done, qsizetype total) {
+        if (!state->box) {
+            if (state->clock.elapsed() < 1000)
+                return true;
+            state->box = std::make_unique<QProgressDialog>(QStringLiteral("正在导出……"),
+                                                           QStringLiteral("取消"), 0, int(total), this);
+            state->box->setWindowTitle(windowTitle());
+            state->box->setWindowModality(Qt::WindowModal);
+            state->box->setMinimumDuration(0);
+        }
+        state->box->setValue(int(done)); // lets the window repaint and the cancel button work
+        return !state->box->wasCanceled();
+    };
 }

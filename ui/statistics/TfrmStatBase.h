@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/statistics/StatResults.h"
+#include "core/statistics/StatSheet.h"
 
 #include <QWidget>
+#include <functional>
 
 class QGroupBox;
 class QSplitter;
@@ -29,12 +31,19 @@ public:
     void btnExportDocClick();
     void btnExportHtmlClick();
 
+    /// Makes the progress report of one export. The window's own shows a cancellable progress
+    /// dialog once an export has run for a second; tests put in a scripted one.
+    using ProgressMaker = std::function<ExportProgress()>;
+    void setProgressMaker(ProgressMaker maker) { m_progressMaker = std::move(maker); }
+
 protected:
     TfrmStatBase(const QString& caption, QWidget* parent);
 
     /// Builds the result area around the grid and the chart (called once by the window).
     void setResultArea(StatGridView* grid, QWidget* area);
-    virtual StatList listRun(const StatConditions& conditions) = 0;
+    /// Fills the grid with a list run and gives the totals caption; throws, changing nothing,
+    /// when the statement fails.
+    virtual QString listRun(const StatConditions& conditions) = 0;
     virtual QList<StatPoint> chartRun(const StatConditions& conditions) = 0;
     /// Which grid columns hold numbers, for the spreadsheet export.
     virtual QList<bool> numericColumns() const = 0;
@@ -55,10 +64,12 @@ private:
         Html
     };
     void exportGrid(ExportKind kind);
+    ExportProgress progressDialog();
 
     StatConditionPanel* m_panel;
     QGroupBox* m_result;
     QSplitter* m_splitter;
     StatGridView* m_grid = nullptr;
+    ProgressMaker m_progressMaker;
     bool m_shown = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/statistics/TfrmStatReceipt.h"
 
+#include "core/statistics/ReceiptStatModel.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/ScreenNames.h"
 #include "ui/statistics/StatChartView.h"
@@ -15,7 +16,8 @@ TfrmStatReceipt::TfrmStatReceipt(QWidget* parent)
       sgMain(new StatGridView(QStringLiteral("sgMain"), false)),
       sgDetail(new StatGridView(QStringLiteral("sgDetail"), false)),
       gbReceipt(new QGroupBox(QStringLiteral("收据信息"))),
-      gbDetail(new QGroupBox(QStringLiteral("收据明细"))), m_detailSplitter(new QSplitter(Qt::Vertical))
+      gbDetail(new QGroupBox(QStringLiteral("收据明细"))), m_detailSplitter(new QSplitter(Qt::Vertical)),
+      m_receipts(new ReceiptStatModel(this))
 {
     setObjectName(QStringLiteral("TfrmStatReceipt"));
     gbReceipt->setObjectName(QStringLiteral("gbReceipt"));
@@ -34,6 +36,7 @@ TfrmStatReceipt::TfrmStatReceipt(QWidget* parent)
     m_detailSplitter->setStretchFactor(1, 1);
     m_detailSplitter->setChildrenCollapsible(false);
     setResultArea(sgMain, m_detailSplitter);
+    sgMain->setPagedModel(m_receipts); // a hundred thousand receipts are read as they are shown
 
     // A click, or a move of the current row by the keyboard, shows that receipt's lines.
     connectGuarded(sgMain, &QAbstractItemView::clicked, this, [this] { sgMainClick(); });
@@ -53,9 +56,11 @@ void TfrmStatReceipt::initGrids()
                          {60, 150, 200, 100, 100, 100, 100, 200});
 }
 
-StatList TfrmStatReceipt::listRun(const StatConditions& conditions)
+QString TfrmStatReceipt::listRun(const StatConditions& conditions)
 {
-    return Statistics::ReceiptList(conditions);
+    m_receipts->open(conditions);
+    sgMain->pagedModelRun();
+    return m_receipts->caption();
 }
 
 QList<StatPoint> TfrmStatReceipt::chartRun(const StatConditions& conditions)

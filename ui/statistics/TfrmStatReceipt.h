@@ -3,6 +3,7 @@
 #include "ui/statistics/TfrmStatBase.h"
 
 class QGroupBox;
+class ReceiptStatModel;
 class QSplitter;
 
 /// The receipt statistics window "收据统计": the matching receipt headers with their count and
@@ -24,11 +25,12 @@ public:
     void sgMainClick();
 
 protected:
-    StatList listRun(const StatConditions& conditions) override;
+    QString listRun(const StatConditions& conditions) override;
     QList<StatPoint> chartRun(const StatConditions& conditions) override;
     QList<bool> numericColumns() const override;
     void initGrids() override;
 
 private:
     QSplitter* m_detailSplitter;
+    ReceiptStatModel* m_receipts;
 };

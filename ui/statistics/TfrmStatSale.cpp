@@ -25,9 +25,12 @@ void TfrmStatSale::initGrids()
                     {60, 250, 100, 100, 100, 120});
 }
 
-StatList TfrmStatSale::listRun(const StatConditions& conditions)
+QString TfrmStatSale::listRun(const StatConditions& conditions)
 {
-    return Statistics::SaleList(conditions);
+    // The sales are grouped per product, unit and price: few rows, held by the grid at once.
+    StatList list = Statistics::SaleList(conditions);
+    sg1->setRows(std::move(list.rows));
+    return list.caption;
 }
 
 QList<StatPoint> TfrmStatSale::chartRun(const StatConditions& conditions)

@@ -15,7 +15,7 @@ public:
     StatGridView* sg1;
 
 protected:
-    StatList listRun(const StatConditions& conditions) override;
+    QString listRun(const StatConditions& conditions) override;
     QList<StatPoint> chartRun(const StatConditions& conditions) override;
     QList<bool> numericColumns() const override;
     void initGrids() override;

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void failuresNameTheFileAndLeaveNothing();
     void cancelLeavesTheOldFile_data();
     void cancelLeavesTheOldFile();
+    void aRowWithoutTextsIsWritten_data();
+    void aRowWithoutTextsIsWritten();
     void thousandRowsForAnOfficeSuite();
 };
 
@@ -227,6 +229,44 @@ void TestStatExports::cancelLeavesTheOldFile()
     // Without cancelling, the file is replaced.
     QVERIFY(run(sampleSheet(5000), path, [](qsizetype, qsizetype) { return true; }));
     QVERIFY(QFile(path).size() > 3);
+}
+
+void TestStatExports::aRowWithoutTextsIsWritten_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xlsx") << u"xlsx"_s;
+    QTest::newRow("docx") << u"docx"_s;
+    QTest::newRow("html") << u"html"_s;
+}
+
+/// A grid never run holds its headings and one empty row; the file holds both rows.
+void TestStatExports::aRowWithoutTextsIsWritten()
+{
+    QFETCH(QString, suffix);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"统计."_s + suffix);
+    StatSheet sheet = sampleSheet(0);
+    sheet.rows.append(QStringList(4, QString()));
+    QList<QStringList> rows;
+    if (suffix == u"xlsx"_s) {
+        QVERIFY(ExportXlsx(sheet, path));
+        rows = tableTexts(zipEntry(path, "xl/worksheets/sheet1.xml"), u"row"_s, u"c"_s, {u"t"_s, u"v"_s});
+    } else if (suffix == u"docx"_s) {
+        QVERIFY(ExportDocx(sheet, path));
+        rows = tableTexts(zipEntry(path, "word/document.xml"), u"tr"_s, u"tc"_s, {u"t"_s});
+    } else {
+        QVERIFY(ExportHtml(sheet, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray html = file.readAll();
+        const qsizetype table = html.indexOf("<table>");
+        const QByteArray body = html.mid(table, html.indexOf("</table>") + 8 - table);
+        rows = tableTexts(body, u"tr"_s, u"th"_s, {});
+        const QList<QStringList> cells = tableTexts(body, u"tr"_s, u"td"_s, {});
+        QCOMPARE(cells.size(), 2);
+        rows[1] = cells.at(1);
+    }
+    QCOMPARE(rows, expectedTexts(sheet));
 }
 
 /// Writes a 1 000-row result in the three forms into the folder RECEIPTS_EXPORT_SAMPLES names, to

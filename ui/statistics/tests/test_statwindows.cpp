@@ -111,6 +111,12 @@ private Q_SLOTS:
     void rememberedStyleOutsideTheListKeepsTheKind();
     void exportProposesNameAndWritesFile();
     void exportFailureNamesTheFile();
+    void exportBeforeAnyRunWritesHeadingsAndOneEmptyRow_data();
+    void exportBeforeAnyRunWritesHeadingsAndOneEmptyRow();
+    void cancelledExportLeavesNothing_data();
+    void cancelledExportLeavesNothing();
+    void sortedManyReceiptsExportInTheShownOrder();
+    void thousandReceiptsForAnOfficeSuite();
     void manyPointsThinTheLabels();
     void bothScreensAreRegistered();
 };
@@ -414,6 +420,187 @@ void TestStatWindows::exportFailureNamesTheFile()
     const QStringList errors = f.env.dialogs.texts(Dialogs::Kind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.at(0).contains(QDir::toNativeSeparators(path)), qPrintable(errors.at(0)));
+}
+
+void TestStatWindows::exportBeforeAnyRunWritesHeadingsAndOneEmptyRow_data()
+{
+    QTest::addColumn<bool>("receipts");
+    QTest::addColumn<QString>("suffix");
+    for (const QString& suffix : {u"xlsx"_s, u"docx"_s, u"html"_s}) {
+        QTest::addRow("收据统计 %s", qPrintable(suffix)) << true << suffix;
+        QTest::addRow("销量统计 %s", qPrintable(suffix)) << false << suffix;
+    }
+}
+
+void TestStatWindows::exportBeforeAnyRunWritesHeadingsAndOneEmptyRow()
+{
+    QFETCH(bool, receipts);
+    QFETCH(QString, suffix);
+    Fixture f;
+    WriteIniInteger(u"Main"_s, u"StatShowStyle"_s, 2); // a chart style: the exports stay enabled
+    std::unique_ptr<TfrmStatBase> w;
+    if (receipts)
+        w = std::make_unique<TfrmStatReceipt>();
+    else
+        w = std::make_unique<TfrmStatSale>();
+    w->show();
+    const int columns = receipts ? 9 : 6;
+    QCOMPARE(w->grid()->sheet(w->windowTitle(), {}).rows,
+             QList<QStringList>{QStringList(columns, QString())});
+    QTemporaryDir out;
+    const QString path = out.filePath(u"结果."_s + suffix);
+    f.env.dialogs.fileAnswers.enqueue(path);
+    QPushButton* button = suffix == u"xlsx"_s   ? w->panel()->btnExportExcel
+                          : suffix == u"docx"_s ? w->panel()->btnExportDoc
+                                                : w->panel()->btnExportHtml;
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Done), QStringList{u"导出成功！"_s});
+    QVERIFY(QFile::exists(path)); // its rows are read back in the exports' own test
+    if (suffix == u"html"_s) {
+        QFile html(path);
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QByteArray page = html.readAll();
+        QCOMPARE(page.count("<tr"), 2);
+        QCOMPARE(page.count("<td"), columns);
+    }
+}
+
+void TestStatWindows::cancelledExportLeavesNothing_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("cancel");
+    for (const QString& suffix : {u"xlsx"_s, u"docx"_s, u"html"_s}) {
+        QTest::addRow("%s cancelled", qPrintable(suffix)) << suffix << true;
+        QTest::addRow("%s to the end", qPrintable(suffix)) << suffix << false;
+    }
+}
+
+/// A long export reports its progress through the window's progress seam; answering "cancel"
+/// leaves no file and no temporary behind and says nothing.
+void TestStatWindows::cancelledExportLeavesNothing()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, cancel);
+    Fixture f;
+    f.env.exec(
+        u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 5000) "
+        "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, "
+        "TotalMoney, TotalMoneyBig, Remark) select 'B' || i, '2026-12-05 10:00:00', '澄川电子', '现金', "
+        "'李会计', '王收款', i * 1.5, '', '' from n"_s);
+    TfrmStatReceipt w;
+    w.show();
+    untickAll(w.panel());
+    w.panel()->btnStat->click();
+    QCOMPARE(w.sgMain->rowCountShown(), 5004);
+    QList<std::pair<qsizetype, qsizetype>> reports;
+    w.setProgressMaker([&reports, cancel] {
+        return [&reports, cancel](qsizetype done, qsizetype total) {
+            reports.append({done, total});
+            return !cancel;
+        };
+    });
+    QTemporaryDir out;
+    const QString path = out.filePath(u"结果."_s + suffix);
+    f.env.dialogs.fileAnswers.enqueue(path);
+    if (suffix == u"xlsx"_s)
+        w.btnExportExcelClick();
+    else if (suffix == u"docx"_s)
+        w.btnExportDocClick();
+    else
+        w.btnExportHtmlClick();
+    QVERIFY(!reports.isEmpty());
+    QCOMPARE(reports.constFirst().second, 5004);
+    QVERIFY(f.env.dialogs.texts(Dialogs::Kind::Error).isEmpty());
+    if (cancel) {
+        QCOMPARE(reports.size(), 1); // stopped at the first answer
+        QVERIFY(f.env.dialogs.texts(Dialogs::Kind::Done).isEmpty());
+        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    } else {
+        QCOMPARE(reports.constLast().first, 4000);
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Done), QStringList{u"导出成功！"_s});
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QFileInfo(path).fileName()});
+    }
+}
+
+/// The receipt grid reads its rows as they are shown; sorted by a heading it still exports every
+/// row in the shown order, and a click shows the lines of the receipt in the clicked row.
+void TestStatWindows::sortedManyReceiptsExportInTheShownOrder()
+{
+    Fixture f;
+    f.env.exec(
+        u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+        "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, "
+        "TotalMoney, TotalMoneyBig, Remark) select 'B' || i, '2026-12-05 10:00:00', '澄川电子', '现金', "
+        "'李会计', '王收款', (i % 500) * 1.5, '', '' from n"_s);
+    TfrmStatReceipt w;
+    w.resize(1200, 800);
+    w.show();
+    untickAll(w.panel());
+    w.panel()->btnStat->click();
+    QCOMPARE(w.resultGroup()->title(), Statistics::ReceiptList(StatConditions{}).caption);
+    QHeaderView* header = w.sgMain->horizontalHeader();
+    const QPoint amountHeading(header->sectionViewportPosition(7) + 20, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, amountHeading);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, amountHeading); // largest first
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(w.sgMain->text(0, 7), u"748.50"_s);
+    QCOMPARE(w.sgMain->text(0, 1), u"B499"_s); // equal amounts keep their running order
+    QCOMPARE(w.sgMain->text(0, 0), u"503"_s);
+    const StatSheet sheet = w.grid()->sheet(w.windowTitle(), {});
+    QCOMPARE(sheet.rows.size(), 3004);
+    for (int r : {0, 1, 1500, 3003})
+        for (int c = 0; c < 9; ++c)
+            QCOMPARE(sheet.cell(r, c), w.sgMain->text(r, c));
+    int sj002 = 0;
+    while (sj002 < w.sgMain->rowCountShown() && w.sgMain->text(sj002, 1) != u"SJ002"_s)
+        ++sj002;
+    w.sgMain->scrollTo(w.sgMain->model()->index(sj002, 1));
+    clickRow(w.sgMain, sj002);
+    QCOMPARE(w.sgMain->currentIndex().row(), sj002);
+    QCOMPARE(w.sgDetail->text(0, 2), u"墨盒"_s);
+    grab(w, "receipt-sorted");
+}
+
+/// Exports a 1 000-receipt result through the window in the three forms into the folder
+/// RECEIPTS_EXPORT_SAMPLES names, beside grid.tsv with the grid's texts as shown, for comparing
+/// with what an office suite reads from the files.
+void TestStatWindows::thousandReceiptsForAnOfficeSuite()
+{
+    const QString folder = qEnvironmentVariable("RECEIPTS_EXPORT_SAMPLES");
+    if (folder.isEmpty())
+        QSKIP("RECEIPTS_EXPORT_SAMPLES names no folder");
+    Fixture f;
+    f.env.exec(
+        u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 996) "
+        "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, "
+        "TotalMoney, TotalMoneyBig, Remark) select 'B' || i, '2026-12-05 10:00:00', '澄川电子', '现金', "
+        "'李会计', '王收款', i * 1.005, '', case when i % 3 = 0 then '含\"引号\"与,逗号' else '' end "
+        "from n"_s);
+    TfrmStatReceipt w;
+    w.show();
+    untickAll(w.panel());
+    w.panel()->btnStat->click();
+    QCOMPARE(w.sgMain->rowCountShown(), 1000);
+    for (const QString& suffix : {u"xlsx"_s, u"docx"_s, u"html"_s})
+        f.env.dialogs.fileAnswers.enqueue(folder + u"/收据统计."_s + suffix);
+    w.btnExportExcelClick();
+    w.btnExportDocClick();
+    w.btnExportHtmlClick();
+    QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Done).size(), 3);
+    QFile grid(folder + u"/grid.tsv"_s);
+    QVERIFY(grid.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QStringList headings;
+    for (int c = 0; c < 9; ++c)
+        headings.append(w.sgMain->model()->headerData(c, Qt::Horizontal).toString());
+    grid.write((headings.join(u'\t') + u'\n').toUtf8());
+    for (int r = 0; r < w.sgMain->rowCountShown(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 9; ++c)
+            cells.append(w.sgMain->text(r, c));
+        grid.write((cells.join(u'\t') + u'\n').toUtf8());
+    }
 }
 
 void TestStatWindows::manyPointsThinTheLabels()
