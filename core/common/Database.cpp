@@ -175,6 +175,7 @@ DatabaseKind Database::kind()
 
 QString Database::describe(const QSqlError& error)
 {
+    forgetBrokenConnection(error); // every failure passes here: a lost connection is never reused
     if (kind() == DatabaseKind::Local)
         return DatabaseErrorText::describe(error, AppPaths::databasePath());
     QString server;

@@ -37,7 +37,8 @@ void StatementSavepoint::undo()
 
 void StatementSavepoint::keep()
 {
-    if (m_set)
-        QSqlQuery(m_db).exec(QStringLiteral("release savepoint ") + kName);
+    // Not released here: the statement's rows may still be on their way (the server driver reads
+    // them one by one), and any further statement now would throw them away. The commit or
+    // rollback of the transaction ends every savepoint.
     m_set = false;
 }
