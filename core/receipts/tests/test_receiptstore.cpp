@@ -453,6 +453,38 @@ private Q_SLOTS:
         QCOMPARE(list.text(1, ReceiptListModel::TotalColumn), QStringLiteral("12.50"));
     }
 
+    // Amounts as stored, including what other programs or older versions may have written.
+    void listedAmounts_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << QVariant(1025.0) << "1025.00";
+        QTest::newRow("one decimal") << QVariant(12.5) << "12.50";
+        QTest::newRow("negative") << QVariant(-3.0) << "-3.00";
+        QTest::newRow("zero") << QVariant(0.0) << "0.00";
+        QTest::newRow("negative zero") << QVariant(-0.0) << "0.00";
+        QTest::newRow("binary tail") << QVariant(0.1 + 0.2) << "0.30";
+        QTest::newRow("half rounds away from zero") << QVariant(1.005) << "1.01";
+        QTest::newRow("tiny negative") << QVariant(-0.004) << "0.00";
+        QTest::newRow("large") << QVariant(1e15) << "1000000000000000.00";
+        QTest::newRow("integer column value") << QVariant(qlonglong(7)) << "7.00";
+        QTest::newRow("none") << QVariant(QMetaType::fromType<double>()) << "";
+    }
+    void listedAmounts()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        TestEnvironment env;
+        storeSimple("000001", "1");
+        QSqlQuery update(Database::connection());
+        QVERIFY(update.prepare(QStringLiteral("update tb_ReceiptMain set TotalMoney = ?")));
+        update.addBindValue(stored);
+        QVERIFY(update.exec());
+        ReceiptListModel list;
+        QCOMPARE(FillReceiptList(kFilterAll, list), std::optional<QString>("1"));
+        QCOMPARE(list.text(0, ReceiptListModel::TotalColumn), shown);
+    }
+
     void unknownFilterKeepsTheList()
     {
         TestEnvironment env;
