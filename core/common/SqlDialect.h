@@ -21,6 +21,23 @@ public:
     static QString binaryOrder(const QString& field, DatabaseKind kind);
     static QString binaryOrder(const QString& field);
 
+    /// `expr` ordered without letter case: "collate nocase" on the file, lower() on the server.
+    static QString caseFoldedOrder(const QString& expr);
+
+    /// An amount as the whole cents of the two-decimal text it shows (NULL as 0): rounded half
+    /// away from zero on both engines.
+    static QString shownCents(const QString& field);
+
+    /// `field`'s text without blanks, tabs and line ends at either end.
+    static QString trimmedText(const QString& field);
+    /// Whether `field` holds a number: a stored number, or a plain decimal text (`trimmed` is its
+    /// trimmedText: one sign at most, digits, one point at most, at least one digit).
+    static QString isPlainNumber(const QString& field, const QString& trimmed);
+    /// Whether the text reads 'yyyy-MM-dd' or 'yyyy-MM-dd HH:mm:ss' (digits only at the digits).
+    static QString isDateTimeText(const QString& trimmed);
+    /// A decimal text as a floating-point number.
+    static QString toReal(const QString& text);
+
     /// Whether a failed statement ends the whole transaction (the server does): statements that may
     /// fail on purpose inside one run under a savepoint.
     static bool failureAbortsTransaction(DatabaseKind kind) { return kind == DatabaseKind::Server; }

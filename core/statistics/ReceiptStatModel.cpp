@@ -3,6 +3,7 @@
 #include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
 #include "core/common/LiteQuery.h"
+#include "core/common/SqlDialect.h"
 #include "core/statistics/StatCellTexts.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatStatements.h"
@@ -31,33 +32,27 @@ const QString kFields[ReceiptStatModel::kColumnCount] = {
 constexpr int kAmountColumn = 7;
 constexpr int kDateColumn = 2;
 
-/// An amount as the whole cents it shows: round(x, 2) is the two-decimal text the grid writes.
-const QString kShownCents = QStringLiteral("coalesce(cast(round(round(TotalMoney, 2) * 100) as integer), 0)");
+/// An amount as the whole cents it shows: the two-decimal text the grid writes.
+QString shownCents()
+{
+    return SqlDialect::shownCents(QStringLiteral("TotalMoney"));
+}
 
 /// The order keys of a text column, in the order the grids sort a cell by itself: its kind
 /// (a plain decimal number, a date 'yyyy-MM-dd' with or without its time, or a text), then the
 /// number, the date, or the text without and with letter case.
 QStringList textKeys(const QString& field)
 {
-    const QString t = QStringLiteral("trim(%1, ' ' || char(9, 10, 11, 12, 13))").arg(field);
-    const QString digits = QStringLiteral("[0-9]");
-    const QString date =
-        digits.repeated(4) + QLatin1Char('-') + digits.repeated(2) + QLatin1Char('-') + digits.repeated(2);
-    const QString time =
-        digits.repeated(2) + QLatin1Char(':') + digits.repeated(2) + QLatin1Char(':') + digits.repeated(2);
-    const QString kind = QStringLiteral("(case when typeof(%1) in ('integer', 'real') then 0 "
-                                        "when %2 glob '*[0-9]*' and ltrim(%2, '+-') not glob '*[^0-9.]*' "
-                                        "and length(%2) - length(ltrim(%2, '+-')) <= 1 "
-                                        "and length(%2) - length(replace(%2, '.', '')) <= 1 then 0 "
-                                        "when %2 glob '%3' or %2 glob '%3 %4' then 1 else 2 end)")
-                             .arg(field, t, date, time);
-    return {kind, QStringLiteral("(case when %1 = 0 then cast(%2 as real) end)").arg(kind, t),
+    const QString t = SqlDialect::trimmedText(field);
+    const QString kind = QStringLiteral("(case when %1 then 0 when %2 then 1 else 2 end)")
+                             .arg(SqlDialect::isPlainNumber(field, t), SqlDialect::isDateTimeText(t));
+    const QString text = QStringLiteral("(case when %1 = 2 then coalesce(%2, '') end)").arg(kind, field);
+    return {kind, QStringLiteral("(case when %1 = 0 then %2 end)").arg(kind, SqlDialect::toReal(t)),
             // A date alone is the same moment as its midnight.
             QStringLiteral("(case when %1 = 1 then (case when length(%2) = 10 then %2 || ' 00:00:00' "
                            "else %2 end) end)")
                 .arg(kind, t),
-            QStringLiteral("(case when %1 = 2 then coalesce(%2, '') end) collate nocase").arg(kind, field),
-            QStringLiteral("(case when %1 = 2 then coalesce(%2, '') end) collate binary").arg(kind, field)};
+            SqlDialect::caseFoldedOrder(text), SqlDialect::binaryOrder(text)};
 }
 
 } // namespace
@@ -77,7 +72,7 @@ void ReceiptStatModel::open(const StatConditions& conditions)
     int count = 0;
     qint64 cents = 0;
     try {
-        LiteQuery aggregate(QStringLiteral("select count(*), sum(") + kShownCents +
+        LiteQuery aggregate(QStringLiteral("select count(*), sum(") + shownCents() +
                             QStringLiteral(") from tb_ReceiptMain ") + whereText);
         aggregate.bind(where.values());
         if (aggregate.next()) {
@@ -135,7 +130,7 @@ QString ReceiptStatModel::sortKey(int column, Qt::SortOrder order)
     const QString direction = order == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc");
     if (column <= 0)
         return QStringLiteral(" order by ID") + (column < 0 ? QString() : direction);
-    const QStringList keys = column == kAmountColumn ? QStringList{kShownCents} : textKeys(kFields[column]);
+    const QStringList keys = column == kAmountColumn ? QStringList{shownCents()} : textKeys(kFields[column]);
     // Equal values keep their running order in both directions, as a stable sort leaves them.
     return QStringLiteral(" order by ") + keys.join(direction + QStringLiteral(", ")) + direction +
            QStringLiteral(", ID");
