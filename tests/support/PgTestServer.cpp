@@ -157,11 +157,13 @@ void PgTestServer::start()
 {
     if (m_running)
         return;
-    // Only the socket in our folder; durability is not what these tests look at.
+    // Only the socket in our folder. No fsync (the machine does not crash in a test), but every
+    // commit is written before it is answered: tests stop the server at once and expect what was
+    // committed to be there when it is back.
     runTool(QStringLiteral("pg_ctl"),
             {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-l"),
              m_folder + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
-             QStringLiteral("-k %1 -c listen_addresses= -p 5432 -c fsync=off -c synchronous_commit=off "
+             QStringLiteral("-k %1 -c listen_addresses= -p 5432 -c fsync=off "
                             "-c full_page_writes=off -c max_connections=60")
                  .arg(m_folder),
              QStringLiteral("start")});
