@@ -1,5 +1,6 @@
 #include "core/shell/ServerCopy.h"
 
+#include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
 #include "core/common/DataFolder.h"
 #include "core/common/Database.h"
@@ -71,6 +72,11 @@ QSqlQuery serverQuery(const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
+    if (values.isEmpty()) { // some statements (lock) cannot be prepared
+        if (!q.exec(sql))
+            failOnServer(q);
+        return q;
+    }
     if (!q.prepare(sql))
         failOnServer(q);
     for (const QVariant& v : values)

@@ -122,17 +122,22 @@ Numbering inspectNumbering(const TestEnvironment& env)
     return n;
 }
 
-/// Sends one line to the open workstation and waits for its answer line.
+/// Sends one line to the open workstation and waits for its answer: every line it writes up to
+/// the one that says "stored" or "failed".
 QString ask(QProcess& workstation, const QByteArray& command)
 {
     workstation.write(command + '\n');
-    QByteArray line;
-    while (!line.endsWith('\n')) {
-        if (!workstation.bytesAvailable() && !workstation.waitForReadyRead(60000))
-            break;
-        line += workstation.readLine();
+    QString answer;
+    for (;;) {
+        if (!workstation.canReadLine() && !workstation.waitForReadyRead(60000))
+            return answer;
+        if (!workstation.canReadLine())
+            continue;
+        const QString line = QString::fromUtf8(workstation.readLine()).trimmed();
+        answer += (answer.isEmpty() ? QString() : QStringLiteral(" | ")) + line;
+        if (line.startsWith(QLatin1String("stored")) || line.startsWith(QLatin1String("failed")))
+            return answer;
     }
-    return QString::fromUtf8(line).trimmed();
 }
 
 /// Overwrites pages first..last (1-based) of a database file with random bytes.
@@ -457,7 +462,6 @@ private Q_SLOTS:
         startWorker(workstation, {QStringLiteral("workstation"), env.programFolder(), QStringLiteral("-")},
                     m_backups.path());
         QVERIFY(workstation.waitForStarted());
-        workstation.setProcessChannelMode(QProcess::SeparateChannels);
         const QString before = ask(workstation, "add");
         QVERIFY2(before.startsWith(QStringLiteral("stored ")), qPrintable(before));
 
@@ -471,7 +475,7 @@ private Q_SLOTS:
         Database::closeAll();
         const Damage d = inspect(env);
         const Numbering n = inspectNumbering(env);
-        const bool clearMessage = during.startsWith(QStringLiteral("failed")) &&
+        const bool clearMessage = during.contains(QStringLiteral("failed")) &&
                                   during.contains(QStringLiteral("连接")) &&
                                   during.contains(QStringLiteral("数据未保存"));
         const bool goesOn = after.startsWith(QStringLiteral("stored "));
