@@ -457,6 +457,11 @@ private Q_SLOTS:
     void sharedServerStoppedUnderAnOpenWorkstation()
     {
         TestEnvironment env(TestEnvironment::Kind::Server);
+        // As a real server commits: the test server's quick settings would let a crash take the
+        // last commits with it, which is not what this drill looks at.
+        PgTestServer::instance().exec(
+            env.serverDatabase(),
+            {QStringLiteral("alter database %1 set synchronous_commit = on").arg(env.serverDatabase())});
         Database::closeAll();
         QProcess workstation;
         startWorker(workstation, {QStringLiteral("workstation"), env.programFolder(), QStringLiteral("-")},
