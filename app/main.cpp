@@ -148,8 +148,7 @@ int runCopyToServer(int argc, char** argv)
     try {
         std::printf("%s\n", ServerCopy::copy().text().toLocal8Bit().constData());
     } catch (const AppError& e) {
-        std::fprintf(stderr, "复制到服务器失败，未复制任何数据：\n%s\n",
-                     e.message().toLocal8Bit().constData());
+        std::fprintf(stderr, "复制到服务器失败：\n%s\n", e.message().toLocal8Bit().constData());
         return 1;
     }
     return 0;
