@@ -175,6 +175,7 @@ DatabaseKind Database::kind()
 
 QString Database::describe(const QSqlError& error)
 {
+    forgetBrokenConnection(error); // every failure passes here: a lost connection is never reused
     if (kind() == DatabaseKind::Local)
         return DatabaseErrorText::describe(error, AppPaths::databasePath());
     QString server;
@@ -183,9 +184,6 @@ QString Database::describe(const QSqlError& error)
     } catch (const AppError&) {
         server = QStringLiteral("数据库服务器");
     }
-    // Every failure on the server is described before it is reported, also one that comes from
-    // preparing a statement: a lost connection is let go here, so the next action connects anew.
-    forgetBrokenConnection(error);
     QString headline;
     if (lostConnection(error))
         headline = QStringLiteral("与%1的连接已断开，操作未完成，数据未保存。请检查服务器和网络后再试。")
