@@ -2,6 +2,7 @@
 #include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Database.h"
+#include "core/shell/ServerCopy.h"
 #include "core/shell/StartupCheck.h"
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
@@ -132,6 +133,27 @@ int runEncipherPassword(int argc, char** argv)
     return 0;
 }
 
+bool isCopyToServer(int argc, char** argv)
+{
+    return argc == 2 && std::strcmp(argv[1], "--copy-to-server") == 0;
+}
+
+/// receipts --copy-to-server: the administrator's one step of moving in. Copies the local
+/// Data/Data.mdb into the empty server database Data/Config.ini names and prints the rows per
+/// table; 0 when copied, 1 when nothing was copied (the reason on standard error).
+int runCopyToServer(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    AppPaths::setProgramFolder(QCoreApplication::applicationDirPath());
+    try {
+        std::printf("%s\n", ServerCopy::copy().text().toLocal8Bit().constData());
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "复制到服务器失败：\n%s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,6 +178,8 @@ int runProgram(int argc, char** argv)
 {
     if (isEncipherPassword(argc, argv))
         return runEncipherPassword(argc, argv);
+    if (isCopyToServer(argc, argv))
+        return runCopyToServer(argc, argv);
     if (IsCommandLinePrinting(argc, argv))
         return RunCommandLinePrinting(argc, argv);
     if (!displayAvailable()) {

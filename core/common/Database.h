@@ -19,8 +19,8 @@ public:
     static QSqlDatabase connection();
     /// The kind of the program's database as Data/Config.ini names it.
     static DatabaseKind kind();
-    /// A Chinese message for a failure of the engine, naming the file or the server. A server
-    /// connection the failure shows lost is closed, so the next statement connects anew.
+    /// A Chinese message for a failure of the engine, naming the file or the server. A failure that
+    /// lost the server connection also lets that connection go (forgetBrokenConnection).
     static QString describe(const QSqlError& error);
     /// After a failure that lost the server connection: the next call connects anew, so work goes
     /// on once the server is back without restarting the program.

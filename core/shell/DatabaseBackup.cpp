@@ -7,6 +7,7 @@
 #include "core/common/Dialogs.h"
 #include "core/common/SafeFileWriter.h"
 #include "core/common/Session.h"
+#include "core/shell/ServerDump.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,59 @@ void keepNewestSafetyCopies(int kept)
         QFile::remove(dir.filePath(copies.takeFirst()));
 }
 
+/// A consistent copy of the local file made by the database itself.
+bool writeLocalCopy(const QString& target)
+{
+    try {
+        QSqlQuery query(Database::connection());
+        bool copied = query.prepare(QStringLiteral("VACUUM INTO ?"));
+        query.addBindValue(target);
+        return copied && query.exec();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString& lastProblem()
+{
+    static QString problem;
+    return problem;
+}
+
 } // namespace
+
+QString DatabaseBackup::lastProblem()
+{
+    return ::lastProblem();
+}
+
+bool DatabaseBackup::replaceServerDatabase(const QString& source, QString* safetyCopy)
+{
+    if (!ServerDump::isReceiptsDump(source)) {
+        ::lastProblem() = QStringLiteral("所选文件不是本程序的服务器数据库备份。");
+        return false;
+    }
+    // The database as it was goes into a dump of its own first, so a restore can be undone.
+    const QString dir = folder();
+    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
+        return false;
+    QString safety = dir + QStringLiteral("/before-restore-") +
+                     Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(safety); ++n)
+        safety = dir + QStringLiteral("/before-restore-") +
+                 Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral("-%1.bak").arg(n);
+    const QString partial = safety + QStringLiteral(".part");
+    if (!ServerDump::dump(partial, &::lastProblem()) || !QFile::rename(partial, safety)) {
+        QFile::remove(partial);
+        return false;
+    }
+    SafeFileWriter::restrictToOwner(safety);
+    if (!ServerDump::restore(source, &::lastProblem()))
+        return false;
+    if (safetyCopy)
+        *safetyCopy = safety;
+    return true;
+}
 
 QString DatabaseBackup::defaultFolder()
 {
@@ -115,6 +168,7 @@ QString DatabaseBackup::backupFileName(const QDateTime& moment)
 
 QString DatabaseBackup::backup()
 {
+    ::lastProblem().clear();
     const QString dir = folder();
     if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
         return {};
@@ -125,15 +179,8 @@ QString DatabaseBackup::backup()
     // Written under a passing name first, so a failed copy never leaves a half backup behind.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    bool copied = false;
-    try {
-        QSqlQuery query(Database::connection());
-        copied = query.prepare(QStringLiteral("VACUUM INTO ?"));
-        query.addBindValue(partial);
-        copied = copied && query.exec();
-    } catch (const std::exception&) {
-        copied = false;
-    }
+    const bool copied = Database::kind() == DatabaseKind::Server ? ServerDump::dump(partial, &::lastProblem())
+                                                                 : writeLocalCopy(partial);
     if (copied)
         SafeFileWriter::restrictToOwner(partial);                           // it holds password hashes
     if (!copied || !syncFile(partial) || !QFile::rename(partial, target)) { // rename never overwrites
@@ -177,6 +224,9 @@ bool DatabaseBackup::isReceiptsDatabase(const QString& path)
 
 bool DatabaseBackup::replaceDatabase(const QString& source, QString* safetyCopy)
 {
+    ::lastProblem().clear();
+    if (Database::kind() == DatabaseKind::Server)
+        return replaceServerDatabase(source, safetyCopy);
     if (!isReceiptsDatabase(source))
         return false;
     const QString dbPath = AppPaths::databasePath();
@@ -235,6 +285,11 @@ QString DatabaseBackup::newestBackup()
     return backups.isEmpty() ? QString() : dir.filePath(backups.constLast());
 }
 
+QString DatabaseBackup::withProblem(const QString& text)
+{
+    return ::lastProblem().isEmpty() ? text : text + QStringLiteral("\r") + ::lastProblem();
+}
+
 QString DatabaseBackup::backupDoneText(const QString& file)
 {
     return QStringLiteral("备份数据库成功！\r备份文件：%1").arg(QDir::toNativeSeparators(file));
@@ -252,7 +307,7 @@ void DatabaseBackup::runBackup()
 {
     const QString written = backup();
     if (written.isEmpty())
-        ShowError(QStringLiteral("备份数据库失败！"));
+        ShowError(withProblem(QStringLiteral("备份数据库失败！")));
     else
         ShowDone(backupDoneText(written));
 }
@@ -280,7 +335,7 @@ bool DatabaseBackup::runRestore()
         return false;
     QString safety;
     if (!replaceDatabase(chosen, &safety)) {
-        ShowError(QStringLiteral("恢复数据库失败！"));
+        ShowError(withProblem(QStringLiteral("恢复数据库失败！")));
         return false;
     }
     ShowDone(restoreDoneText(safety));

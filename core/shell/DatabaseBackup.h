@@ -3,7 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
-/// Backup and restore of the database file Data/Data.mdb.
+/// Backup and restore of the database file Data/Data.mdb, or, with the server kind, of the server
+/// database through pg_dump and pg_restore (ServerDump) into the same folder under the same names.
 ///
 /// A backup is a consistent copy made by the database itself (VACUUM INTO), never a raw copy of
 /// a file that may be in the middle of a write, and never overwrites an existing backup.
@@ -55,7 +56,17 @@ public:
     /// can be started, a message shows the folder's path instead.
     static void openFolder();
 
+    /// Why the last backup or restore of the server database failed, empty when unknown.
+    static QString lastProblem();
+    /// `text`, followed by lastProblem() on a line of its own when there is one.
+    static QString withProblem(const QString& text);
+
     static QString restoreConfirmText();
     static QString backupDoneText(const QString& file);
     static QString restoreDoneText(const QString& safetyCopy);
+
+private:
+    /// The server kind: the current database is dumped to before-restore-*.bak in the backup
+    /// folder, then the chosen dump is restored in one transaction.
+    static bool replaceServerDatabase(const QString& source, QString* safetyCopy);
 };

@@ -8,7 +8,14 @@
 //   faults_worker fsize <program folder> <bytes>     under a file-size limit: writes a setting
 //                                                    and adds a receipt
 //   faults_worker start <program folder> <yes|no>    the start-up check, answering its question
+//   faults_worker addnext <program folder> <count>   adds receipts under the next running number,
+//                                                    as the editor's add button does (the shared
+//                                                    numbering of the server kind)
+//   faults_worker workstation <program folder> -     a workstation left open: every line "add" on
+//                                                    standard input adds a receipt and answers
+//                                                    "stored <number>" or "failed <message>"
 
+#include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
@@ -26,6 +33,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -56,7 +65,8 @@ private:
 };
 
 /// Three lines whose amounts add up to the total; `seed` varies the prices.
-std::optional<QString> storeReceipt(int seed, const QString& number = QString())
+std::optional<QString> storeReceipt(int seed, const QString& number = QString(),
+                                    ReceiptNumberSource source = ReceiptNumberSource::AsEntered)
 {
     ReceiptLinesModel grid;
     Decimal total;
@@ -73,7 +83,7 @@ std::optional<QString> storeReceipt(int seed, const QString& number = QString())
     entry.receiptNO = number.isEmpty() ? GetNewReceiptNO() : number;
     entry.date = QDate(2024, 5, 1);
     entry.time = QTime(8, 0);
-    entry.payUnit = QStringLiteral("演练单位");
+    entry.payUnit = qEnvironmentVariable("FAULTS_PAY_UNIT", QStringLiteral("演练单位"));
     entry.totalMoney = AmountText(total);
     entry.totalMoneyBig = GetMoneyBig(total);
     const auto header = ReceiptEditorFlow::CheckReceipt(entry);
@@ -81,9 +91,9 @@ std::optional<QString> storeReceipt(int seed, const QString& number = QString())
         return std::nullopt;
     if (!number.isEmpty())
         return ReceiptEditorFlow::EditReceipt(*header, grid) ? std::optional<QString>(number) : std::nullopt;
-    const auto stored = ReceiptEditorFlow::AddReceipt(*header, grid);
+    const auto stored = ReceiptEditorFlow::AddReceipt(*header, grid, source);
     if (stored)
-        IncReceiptNOBeginNum();
+        AdvanceAfterAddedReceipt();
     return stored;
 }
 
@@ -98,6 +108,38 @@ int addLoop(int count)
         if (i % 3 == 2 && !storeReceipt(i + 1000, stored.at(i / 2)))
             return 3;
         std::printf("stored %s\n", qPrintable(*number));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int addNextLoop(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const auto number = storeReceipt(i, QString(), ReceiptNumberSource::NextRunning);
+        if (!number)
+            return 2;
+        std::printf("stored %s\n", qPrintable(*number));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int workstation()
+{
+    std::string command;
+    while (std::getline(std::cin, command)) {
+        if (command != "add")
+            continue;
+        try {
+            const auto number = storeReceipt(1, QString(), ReceiptNumberSource::NextRunning);
+            if (number)
+                std::printf("stored %s\n", qPrintable(*number));
+            else
+                std::printf("failed (reported)\n");
+        } catch (const AppError& e) {
+            std::printf("failed %s\n", qPrintable(QString(e.message()).replace(u'\n', u' ')));
+        }
         std::fflush(stdout);
     }
     return 0;
@@ -150,6 +192,10 @@ int main(int argc, char** argv)
     try {
         if (mode == QLatin1String("add"))
             result = addLoop(args.at(3).toInt());
+        else if (mode == QLatin1String("workstation"))
+            result = workstation();
+        else if (mode == QLatin1String("addnext"))
+            result = addNextLoop(args.at(3).toInt());
         else if (mode == QLatin1String("settings") && args.size() > 4)
             result = settingsLoop(args.at(3), args.at(4).toInt());
         else if (mode == QLatin1String("fsize"))

@@ -1,10 +1,13 @@
 // Fault drills: kill -9 during adds and edits, two copies at once, a full disk, damaged database
-// files and settings files in foreign encodings. Each drill prints its figures.
+// files and settings files in foreign encodings; on a shared server database three workstations
+// at once, kill -9 of a writer, and the server stopped under an open workstation. Each drill
+// prints its figures.
 
 #include "core/common/AppPaths.h"
 #include "core/common/Database.h"
 #include "core/common/IniHelper.h"
 #include "core/shell/DatabaseBackup.h"
+#include "tests/support/PgTestServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -88,9 +91,53 @@ Damage inspect(const TestEnvironment& env)
             .toInt();
     d.duplicates =
         env.scalar(QStringLiteral("select count(*) from (select lower(ReceiptNO) from tb_ReceiptMain "
-                                  " group by lower(ReceiptNO) having count(*) > 1)"))
+                                  " group by lower(ReceiptNO) having count(*) > 1) as twice"))
             .toInt();
     return d;
+}
+
+/// The shared running number: how many receipt numbers are missing between the lowest and the
+/// highest stored one, and whether the next number follows the highest.
+struct Numbering
+{
+    int gaps = 0;
+    bool nextFollows = false;
+};
+
+Numbering inspectNumbering(const TestEnvironment& env)
+{
+    Numbering n;
+    QSqlQuery q(Database::connection());
+    q.exec(QStringLiteral("select ReceiptNO from tb_ReceiptMain"));
+    QList<qint64> numbers;
+    while (q.next())
+        numbers.append(q.value(0).toLongLong());
+    std::sort(numbers.begin(), numbers.end());
+    for (int i = 1; i < numbers.size(); ++i)
+        n.gaps += int(std::max<qint64>(0, numbers.at(i) - numbers.at(i - 1) - 1));
+    const qint64 next =
+        env.scalar(QStringLiteral("select ReceiptNOBeginNum from tb_ReceiptNumbering where ID = 1"))
+            .toLongLong();
+    n.nextFollows = numbers.isEmpty() ? next == 1 : next == numbers.constLast() + 1;
+    return n;
+}
+
+/// Sends one line to the open workstation and waits for its answer: every line it writes up to
+/// the one that says "stored" or "failed".
+QString ask(QProcess& workstation, const QByteArray& command)
+{
+    workstation.write(command + '\n');
+    QString answer;
+    for (;;) {
+        if (!workstation.canReadLine() && !workstation.waitForReadyRead(60000))
+            return answer;
+        if (!workstation.canReadLine())
+            continue;
+        const QString line = QString::fromUtf8(workstation.readLine()).trimmed();
+        answer += (answer.isEmpty() ? QString() : QStringLiteral(" | ")) + line;
+        if (line.startsWith(QLatin1String("stored")) || line.startsWith(QLatin1String("failed")))
+            return answer;
+    }
 }
 
 /// Overwrites pages first..last (1-based) of a database file with random bytes.
@@ -325,6 +372,132 @@ private Q_SLOTS:
         QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份里的'")),
                  QStringLiteral("1"));
         QVERIFY(output.contains(QStringLiteral("原来的数据库已保存为")));
+    }
+
+    void sharedServerThreeWorkstationsAtOnce()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        Database::closeAll();
+        const int perWorkstation = 1000;
+        QProcess workers[3];
+        for (QProcess& worker : workers)
+            startWorker(worker,
+                        {QStringLiteral("addnext"), env.programFolder(), QString::number(perWorkstation)},
+                        m_backups.path());
+        int failedWorkers = 0;
+        for (QProcess& worker : workers) {
+            QVERIFY(worker.waitForFinished(600000));
+            if (worker.exitStatus() != QProcess::NormalExit || worker.exitCode() != 0)
+                ++failedWorkers;
+        }
+        const Damage d = inspect(env);
+        const Numbering n = inspectNumbering(env);
+        const int lost = 3 * perWorkstation - d.receipts;
+        figures(
+            QStringLiteral("shared server, three workstations adding %1 receipts each at once: %2 receipts "
+                           "stored, %3 duplicate numbers, %4 gaps in the running number, %5 lost receipts, "
+                           "%6 partial receipts, next number follows the last %7")
+                .arg(perWorkstation)
+                .arg(d.receipts)
+                .arg(d.duplicates)
+                .arg(n.gaps)
+                .arg(lost)
+                .arg(d.partial)
+                .arg(n.nextFollows ? u"yes" : u"NO"));
+        QCOMPARE(failedWorkers, 0);
+        QCOMPARE(d.duplicates, 0);
+        QCOMPARE(n.gaps, 0);
+        QCOMPARE(lost, 0);
+        QCOMPARE(d.partial, 0);
+        QVERIFY(n.nextFollows);
+    }
+
+    void sharedServerKillDuringAdd()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        Database::closeAll();
+        const int trials = 50;
+        int failures = 0;
+        int interruptedWhileWorking = 0;
+        Damage last;
+        Numbering numbering;
+        for (int trial = 0; trial < trials; ++trial) {
+            QProcess worker;
+            startWorker(worker, {QStringLiteral("addnext"), env.programFolder(), QStringLiteral("100000")},
+                        m_backups.path());
+            QVERIFY(worker.waitForStarted());
+            QByteArray output;
+            if (worker.waitForReadyRead(60000))
+                output = worker.readAll();
+            QThread::msleep(QRandomGenerator::global()->bounded(150));
+            worker.kill(); // SIGKILL: the server is left with a transaction nobody ends
+            QVERIFY(worker.waitForFinished());
+            if (QByteArray(output + worker.readAll()).contains("stored"))
+                ++interruptedWhileWorking;
+            last = inspect(env);
+            numbering = inspectNumbering(env);
+            if (last.partial != 0 || last.duplicates != 0 || numbering.gaps != 0)
+                ++failures;
+        }
+        figures(QStringLiteral(
+                    "shared server, kill -9 during add: %1 trials (%2 killed after storing), %3 receipts "
+                    "stored, %4 partial receipts, %5 duplicate numbers, %6 gaps in the running "
+                    "number, %7 failed trials")
+                    .arg(trials)
+                    .arg(interruptedWhileWorking)
+                    .arg(last.receipts)
+                    .arg(last.partial)
+                    .arg(last.duplicates)
+                    .arg(numbering.gaps)
+                    .arg(failures));
+        QCOMPARE(failures, 0);
+        QVERIFY(last.receipts > 0);
+    }
+
+    void sharedServerStoppedUnderAnOpenWorkstation()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        // As a real server commits: the test server's quick settings would let a crash take the
+        // last commits with it, which is not what this drill looks at.
+        PgTestServer::instance().exec(
+            env.serverDatabase(),
+            {QStringLiteral("alter database %1 set synchronous_commit = on").arg(env.serverDatabase())});
+        Database::closeAll();
+        QProcess workstation;
+        startWorker(workstation, {QStringLiteral("workstation"), env.programFolder(), QStringLiteral("-")},
+                    m_backups.path());
+        QVERIFY(workstation.waitForStarted());
+        const QString before = ask(workstation, "add");
+        QVERIFY2(before.startsWith(QStringLiteral("stored ")), qPrintable(before));
+
+        PgTestServer::instance().stop();
+        const QString during = ask(workstation, "add");
+        PgTestServer::instance().start();
+        const QString after = ask(workstation, "add");
+        workstation.closeWriteChannel();
+        QVERIFY(workstation.waitForFinished(60000));
+
+        Database::closeAll();
+        const Damage d = inspect(env);
+        const Numbering n = inspectNumbering(env);
+        const bool clearMessage = during.contains(QStringLiteral("failed")) &&
+                                  during.contains(QStringLiteral("连接")) &&
+                                  during.contains(QStringLiteral("数据未保存"));
+        const bool goesOn = after.startsWith(QStringLiteral("stored "));
+        figures(QStringLiteral("shared server stopped under an open workstation: clear message %1, receipts "
+                               "stored %2 of 2, partial receipts %3, gaps %4, work goes on after the restart "
+                               "without restarting the program %5")
+                    .arg(clearMessage ? u"yes" : u"NO")
+                    .arg(d.receipts)
+                    .arg(d.partial)
+                    .arg(n.gaps)
+                    .arg(goesOn ? u"yes" : u"NO"));
+        QVERIFY2(clearMessage, qPrintable(during));
+        QVERIFY2(goesOn, qPrintable(after));
+        QCOMPARE(d.receipts, 2);
+        QCOMPARE(d.partial, 0);
+        QCOMPARE(n.gaps, 0);
+        QVERIFY(n.nextFollows);
     }
 
     void settingsRoundTrips()

@@ -1,6 +1,7 @@
 #include "ui/shell/TframDatabase.h"
 
 #include "core/shell/DatabaseBackup.h"
+#include "core/shell/ServerCopy.h"
 
 #include <QCoreApplication>
 #include <QTreeWidget>
@@ -9,10 +10,11 @@ namespace {
 const QString kBackup = QStringLiteral("备份数据库");
 const QString kRestore = QStringLiteral("还原数据库");
 const QString kOpenFolder = QStringLiteral("打开备份目录");
+const QString kCopyToServer = QStringLiteral("复制到服务器");
 } // namespace
 
 TframDatabase::TframDatabase(QWidget* parent)
-    : NavigationFrame(QStringLiteral("framDatabase"), {kBackup, kRestore, kOpenFolder}, parent)
+    : NavigationFrame(QStringLiteral("framDatabase"), {kBackup, kRestore, kOpenFolder, kCopyToServer}, parent)
 {
 }
 
@@ -32,5 +34,7 @@ void TframDatabase::sTreeView1Click()
         }
     } else if (entry == kOpenFolder) {
         DatabaseBackup::openFolder();
+    } else if (entry == kCopyToServer) {
+        ServerCopy::runFromScreen();
     }
 }

@@ -3,7 +3,8 @@
 #include "ui/shell/NavigationFrame.h"
 
 /// The frame of the navigation item "数  据  库": back up the database, restore it from a
-/// backup (administrators only; the program ends afterwards) and open the backup folder.
+/// backup (administrators only; the program ends afterwards), open the backup folder, and copy the
+/// local file into an empty server database (administrators only).
 class TframDatabase : public NavigationFrame
 {
     Q_OBJECT

@@ -246,6 +246,8 @@ private Q_SLOTS:
                                                             written.first())});
         frame->clickEntry(QStringLiteral("还原数据库")); // nobody signed in
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
+        frame->clickEntry(QStringLiteral("复制到服务器")); // refused in the core, before any question
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), (QStringList{RightsText(), RightsText()}));
         frame->clickEntry(QStringLiteral("打开备份目录"));
         QCOMPARE(env.dialogs.openedFolders, QStringList{home.path() + QStringLiteral("/backups")});
         QCOMPARE(main.tabStrip()->count(), 0);
@@ -311,7 +313,8 @@ private Q_SLOTS:
               QStringLiteral("收款人"), QStringLiteral("备注"), QStringLiteral("登录用户")}},
             {QStringLiteral("数据统计"), {QStringLiteral("收据统计"), QStringLiteral("销量统计")}},
             {QStringLiteral("数  据  库"),
-             {QStringLiteral("备份数据库"), QStringLiteral("还原数据库"), QStringLiteral("打开备份目录")}},
+             {QStringLiteral("备份数据库"), QStringLiteral("还原数据库"), QStringLiteral("打开备份目录"),
+              QStringLiteral("复制到服务器")}},
         };
         QCOMPARE(bar->count(), int(items.size()));
         for (int i = 0; i < bar->count(); ++i) {

@@ -1,0 +1,354 @@
+#include "core/shell/ServerCopy.h"
+
+#include "core/common/AppError.h"
+#include "core/common/AppPaths.h"
+#include "core/common/DataFolder.h"
+#include "core/common/Database.h"
+#include "core/common/DatabaseErrorText.h"
+#include "core/common/Dialogs.h"
+#include "core/common/IniHelper.h"
+#include "core/common/SchemaUpgrade.h"
+#include "core/common/ServerSettings.h"
+#include "core/common/Session.h"
+#include "core/receipts/ReceiptNumbering.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariant>
+
+namespace {
+
+const QString kNumberingTable = QStringLiteral("tb_ReceiptNumbering");
+const QString kKeyColumn = QStringLiteral("receiptnokey");
+
+/// The rows a freshly loaded server schema delivers, table by table: the copy replaces them.
+struct DeliveredRows
+{
+    QString table;
+    QString condition;
+    QVariantList values;
+};
+
+const QList<DeliveredRows>& deliveredRows()
+{
+    static const QList<DeliveredRows> rows = {
+        {QStringLiteral("tb_PrintSetting"), QStringLiteral("id = ?"), {1}},
+        {QStringLiteral("tb_Setting"), QStringLiteral("Item = ?"), {QStringLiteral("DirectLogin")}},
+        {QStringLiteral("tb_User"), QStringLiteral("UserName = ?"), {QStringLiteral("admin")}},
+        {QStringLiteral("tb_ProductUnit"),
+         QStringLiteral("Name in (?, ?, ?, ?)"),
+         {QStringLiteral("个"), QStringLiteral("件"), QStringLiteral("台"), QStringLiteral("套")}},
+        {QStringLiteral("tb_PayType"),
+         QStringLiteral("Name in (?, ?, ?, ?)"),
+         {QStringLiteral("现金"), QStringLiteral("转账"), QStringLiteral("微信"), QStringLiteral("支付宝")}},
+    };
+    return rows;
+}
+
+[[noreturn]] void failOnServer(const QSqlQuery& q)
+{
+    const QSqlError error = q.lastError();
+    // Ended now, not when the stack unwinds: the prepared statements are freed on the way out,
+    // which a transaction the server has marked as failed would refuse.
+    try {
+        Database::connection().rollback();
+    } catch (const AppError&) {
+        // The connection is gone, and its transaction with it.
+    }
+    Database::forgetBrokenConnection(error);
+    throw DatabaseError(Database::describe(error));
+}
+
+void execOnServer(QSqlQuery& q)
+{
+    if (!q.exec())
+        failOnServer(q);
+}
+
+QSqlQuery serverQuery(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    if (values.isEmpty()) { // some statements (lock) cannot be prepared
+        if (!q.exec(sql))
+            failOnServer(q);
+        return q;
+    }
+    if (!q.prepare(sql))
+        failOnServer(q);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    execOnServer(q);
+    return q;
+}
+
+int serverCount(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q = serverQuery(sql, values);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+/// The local file, opened read-only on a connection of its own.
+class LocalSource
+{
+public:
+    explicit LocalSource(const QString& path) : m_path(path)
+    {
+        Database::checkFile(path);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=ro"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open())
+            throw DatabaseError(DatabaseErrorText::describe(db.lastError(), path));
+    }
+    ~LocalSource()
+    {
+        QSqlDatabase::database(name(), false).close();
+        QSqlDatabase::removeDatabase(name());
+    }
+    LocalSource(const LocalSource&) = delete;
+    LocalSource& operator=(const LocalSource&) = delete;
+
+    QSqlQuery query(const QString& sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(name(), false));
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            fail(q);
+        return q;
+    }
+    [[noreturn]] void fail(const QSqlQuery& q) const
+    {
+        throw DatabaseError(DatabaseErrorText::describe(q.lastError(), m_path));
+    }
+    /// Lower-case column names of `table`.
+    QStringList columns(const QString& table) const
+    {
+        QSqlQuery q = query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        QStringList names;
+        while (q.next())
+            names.append(q.value(1).toString().toLower());
+        return names;
+    }
+    int count(const QString& table) const
+    {
+        QSqlQuery q = query(QStringLiteral("select count(*) from \"%1\"").arg(table));
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+
+private:
+    static QString name() { return QStringLiteral("receipts-copy-source"); }
+    QString m_path;
+};
+
+QStringList serverColumns(const QString& table)
+{
+    QSqlQuery q = serverQuery(QStringLiteral("select lower(column_name) from information_schema.columns "
+                                             "where table_schema = current_schema() and table_name = ? "
+                                             "order by ordinal_position"),
+                              {table.toLower()});
+    QStringList names;
+    while (q.next())
+        names.append(q.value(0).toString());
+    return names;
+}
+
+/// Refuses a server that holds anything but the delivered rows.
+void requireEmptyServer(const QString& serverName)
+{
+    for (const QString& table : DataFolder::tableNames()) {
+        QString sql = QStringLiteral("select count(*) from %1").arg(table);
+        QVariantList values;
+        for (const DeliveredRows& delivered : deliveredRows()) {
+            if (delivered.table == table) {
+                sql += QStringLiteral(" where not coalesce(%1, false)").arg(delivered.condition);
+                values = delivered.values;
+            }
+        }
+        const int foreign = serverCount(sql, values);
+        if (foreign > 0)
+            throw DatabaseError(
+                QStringLiteral("%1不是空的：数据表 %2 中已有 %3 行数据。只能复制到新建的空数据库"
+                               "（只含 Data/schema-postgresql.sql 载入的初始数据），未复制任何数据。")
+                    .arg(serverName, table)
+                    .arg(foreign));
+    }
+}
+
+QString quotedColumn(const QString& column)
+{
+    return QLatin1Char('"') + column + QLatin1Char('"');
+}
+
+/// Copies one table's rows in batches of bound values; the folded receipt-number key is made anew.
+void copyTable(const LocalSource& source, const QString& table)
+{
+    const QStringList target = serverColumns(table);
+    QStringList columns;
+    for (const QString& column : source.columns(table)) {
+        if (target.contains(column) && column != kKeyColumn)
+            columns.append(column);
+    }
+    const bool makeKey = target.contains(kKeyColumn) && columns.contains(QStringLiteral("receiptno"));
+    const qsizetype numberAt = columns.indexOf(QStringLiteral("receiptno"));
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted.append(quotedColumn(column));
+    QStringList inserted = quoted;
+    if (makeKey)
+        inserted.append(quotedColumn(kKeyColumn));
+
+    const int width = int(inserted.size());
+    const int batchRows = std::max(1, std::min(500, 30000 / std::max(1, width)));
+    const QString oneRow =
+        QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(u',') + QLatin1Char(')');
+    const auto insertText = [&](int rows) {
+        return QStringLiteral("insert into %1 (%2) values %3")
+            .arg(table, inserted.join(u','), QStringList(rows, oneRow).join(u','));
+    };
+    QSqlQuery full(Database::connection());
+    if (!full.prepare(insertText(batchRows)))
+        failOnServer(full);
+
+    QVariantList pending;
+    int pendingRows = 0;
+    const auto flush = [&] {
+        if (pendingRows == 0)
+            return;
+        QSqlQuery partial(Database::connection());
+        QSqlQuery& q = pendingRows == batchRows ? full : partial;
+        if (&q == &partial && !partial.prepare(insertText(pendingRows)))
+            failOnServer(partial);
+        for (const QVariant& v : std::as_const(pending))
+            q.addBindValue(v);
+        execOnServer(q);
+        pending.clear();
+        pendingRows = 0;
+    };
+
+    QSqlQuery rows =
+        source.query(QStringLiteral("select %1 from \"%2\" order by rowid").arg(quoted.join(u','), table));
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            pending.append(rows.value(i));
+        if (makeKey) {
+            const QVariant number = rows.value(int(numberAt));
+            pending.append(number.isNull() ? QVariant() : QVariant(ReceiptNumberKey(number.toString())));
+        }
+        if (++pendingRows == batchRows)
+            flush();
+    }
+    if (rows.lastError().isValid())
+        source.fail(rows);
+    flush();
+
+    // Receipts added later on the server get numbers after the copied ones.
+    if (target.contains(QStringLiteral("id")))
+        serverQuery(QStringLiteral("select setval(pg_get_serial_sequence(?, 'id'), coalesce(max(id), 1), "
+                                   "max(id) is not null) from %1")
+                        .arg(table),
+                    {table.toLower()});
+}
+
+/// The shared numbering goes on where this workstation's settings file left it.
+QString moveNumbering()
+{
+    const QString beginNum = ReadIniString(kNumberingSection, kKeyBeginNum, QString()).trimmed();
+    if (beginNum.isEmpty())
+        return {};
+    QString preDate = ReadIniString(kNumberingSection, kKeyPreDate, QString()).trimmed();
+    if (preDate.isEmpty())
+        preDate = QStringLiteral("0");
+    const QString preCustom = ReadIniString(kNumberingSection, kKeyPreCustom, QString());
+    serverQuery(QStringLiteral("delete from %1").arg(kNumberingTable));
+    serverQuery(QStringLiteral("insert into %1 (ID, ReceiptNOPreCustom, ReceiptNOPreDate, ReceiptNOBeginNum) "
+                               "values (1, ?, ?, ?)")
+                    .arg(kNumberingTable),
+                {preCustom, preDate, beginNum});
+    return beginNum;
+}
+
+} // namespace
+
+QString ServerCopy::Report::text() const
+{
+    QString out =
+        QStringLiteral("已将本机数据库 %1 复制到%2。\n").arg(QDir::toNativeSeparators(source), server);
+    int total = 0;
+    for (const TableCount& t : tables) {
+        out += QStringLiteral("%1：%2 行\n").arg(t.table).arg(t.server);
+        total += t.server;
+    }
+    out += QStringLiteral("共 %1 行，各表行数与本机数据库一致。").arg(total);
+    if (!nextNumber.isEmpty())
+        out += QStringLiteral("\n收据编号的流水号从 %1 继续。").arg(nextNumber);
+    return out;
+}
+
+ServerCopy::Report ServerCopy::copy()
+{
+    if (Database::kind() != DatabaseKind::Server)
+        throw DatabaseError(
+            QStringLiteral("配置文件 Data\\Config.ini 的 [Connection] Kind 不是 postgresql："
+                           "请先在 [postgresql] 部分设置服务器的 DataSource、Database、UserID "
+                           "和 Password，再复制。"));
+    Report report;
+    report.source = AppPaths::databasePath();
+    report.server = ServerSettings::read().displayName();
+    const LocalSource source(report.source);
+    const QString problem = Database::serverProblem();
+    if (!problem.isEmpty())
+        throw DatabaseError(problem);
+
+    Transaction transaction;
+    // Nobody writes while the copy runs; reading goes on.
+    QStringList tables = DataFolder::tableNames();
+    serverQuery(
+        QStringLiteral("lock table %1, %2 in exclusive mode").arg(tables.join(u','), kNumberingTable));
+    requireEmptyServer(report.server);
+    for (const QString& table : tables) {
+        serverQuery(QStringLiteral("delete from %1").arg(table));
+        copyTable(source, table);
+        TableCount count{table, source.count(table),
+                         serverCount(QStringLiteral("select count(*) from %1").arg(table))};
+        if (count.local != count.server)
+            throw DatabaseError(QStringLiteral("复制后数据表 %1 的行数不一致（本机 %2 行，服务器 %3 行），"
+                                               "已撤销，服务器上的数据库保持原样。")
+                                    .arg(table)
+                                    .arg(count.local)
+                                    .arg(count.server));
+        report.tables.append(count);
+    }
+    report.nextNumber = moveNumbering();
+    transaction.commit();
+    return report;
+}
+
+QString ServerCopy::confirmText()
+{
+    return QStringLiteral("此操作将把本机数据库 Data/Data.mdb 中的全部数据复制到数据库服务器。\r"
+                          "服务器上的数据库必须是空的，否则不会复制任何数据。\r\r"
+                          "先【是】执行操作，选【否】取消操作");
+}
+
+bool ServerCopy::runFromScreen()
+{
+    if (!CurrentUserIsAdministrator()) {
+        ShowRightsTip();
+        return false;
+    }
+    if (!AskConfirmDefaultNo(confirmText()))
+        return false;
+    try {
+        ShowDone(copy().text());
+        return true;
+    } catch (const AppError& e) {
+        ShowError(QStringLiteral("复制到服务器失败！\r") + e.message());
+        return false;
+    }
+}

@@ -1,0 +1,132 @@
+#include "core/shell/ServerDump.h"
+
+#include "core/common/AppError.h"
+#include "core/common/DataFolder.h"
+#include "core/common/Database.h"
+#include "core/common/ServerSettings.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace {
+
+/// A backup of a large database takes a while; the window waits, as it does for the local copy.
+constexpr int kToolTimeoutMs = 60 * 60 * 1000;
+
+QString toolPath(const QString& name)
+{
+    const QString named = qEnvironmentVariable("RECEIPTS_PG_BIN");
+    if (!named.isEmpty() && QFileInfo(named + QLatin1Char('/') + name).isExecutable())
+        return named + QLatin1Char('/') + name;
+    return QStandardPaths::findExecutable(name);
+}
+
+QStringList connectionArguments(const ServerSettings& s)
+{
+    return {QStringLiteral("--host"),       s.host, QStringLiteral("--port"),   QString::number(s.port),
+            QStringLiteral("--username"),   s.user, QStringLiteral("--dbname"), s.database,
+            QStringLiteral("--no-password")};
+}
+
+/// Runs a PostgreSQL program; its output in `output`. False with `problem` when it cannot run or fails.
+bool runTool(const QString& name, const QStringList& arguments, QByteArray* output, QString* problem)
+{
+    const QString program = toolPath(name);
+    if (program.isEmpty()) {
+        *problem = QStringLiteral("找不到程序 %1，请安装 postgresql-client。").arg(name);
+        return false;
+    }
+    ServerSettings settings;
+    try {
+        settings = ServerSettings::read();
+    } catch (const AppError& e) {
+        *problem = e.message();
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSFILE"));
+    if (settings.password.isEmpty())
+        env.remove(QStringLiteral("PGPASSWORD"));
+    else
+        env.insert(QStringLiteral("PGPASSWORD"), settings.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    // Another workstation holding a table must not keep the restore waiting without end.
+    env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=30000"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments + connectionArguments(settings));
+    if (!process.waitForStarted()) {
+        *problem = QStringLiteral("无法启动 %1：%2").arg(program, process.errorString());
+        return false;
+    }
+    if (!process.waitForFinished(kToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        *problem = QStringLiteral("%1 未在规定时间内完成。").arg(name);
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *problem = QStringLiteral("%1 失败（%2）：%3")
+                       .arg(name, settings.displayName(),
+                            QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ServerDump::dump(const QString& file, QString* problem)
+{
+    QString why;
+    const bool ok =
+        runTool(QStringLiteral("pg_dump"),
+                {QStringLiteral("--format=custom"), QStringLiteral("--file"), file}, nullptr, &why);
+    if (problem)
+        *problem = why;
+    return ok;
+}
+
+bool ServerDump::isReceiptsDump(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    const QString program = toolPath(QStringLiteral("pg_restore"));
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.start(program, {QStringLiteral("--list"), file});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return false;
+    // Lines such as "215; 1259 16390 TABLE public tb_receiptmain postgres".
+    const QString list = QString::fromUtf8(process.readAllStandardOutput()).toLower();
+    for (const QString& table : DataFolder::tableNames()) {
+        if (!list.contains(QStringLiteral(" table public %1 ").arg(table.toLower())))
+            return false;
+    }
+    return true;
+}
+
+bool ServerDump::restore(const QString& file, QString* problem)
+{
+    QString why;
+    if (!isReceiptsDump(file)) {
+        why = QStringLiteral("%1 不是本程序的服务器数据库备份。").arg(file);
+    } else {
+        Database::closeAll(); // this workstation holds no table while the tables are replaced
+        runTool(QStringLiteral("pg_restore"),
+                {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                 QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                 QStringLiteral("--no-privileges"), QStringLiteral("--no-comments"), file},
+                nullptr, &why);
+    }
+    if (problem)
+        *problem = why;
+    return why.isEmpty();
+}
