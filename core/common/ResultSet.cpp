@@ -1,9 +1,9 @@
 #include "core/common/ResultSet.h"
 
 #include "core/common/AppError.h"
+#include "core/common/TextRules.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 
 void ResultSet::open(QStringList fields, QList<QVariantList> rows)
@@ -142,13 +142,9 @@ QString ResultSet::textOf(const QVariant& value, const QString& field)
         return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QMetaType::QString: {
         const QString text = value.toString();
-        // Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
-        if (field.contains(QLatin1String("date"), Qt::CaseInsensitive) && text.size() == 19 &&
-            text.endsWith(QLatin1String(" 00:00:00"))) {
-            static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} 00:00:00$"));
-            if (shape.match(text).hasMatch())
-                return text.left(10);
-        }
+        // Only fields named after a date are read as a stored date-time.
+        if (field.contains(QLatin1String("date"), Qt::CaseInsensitive))
+            return StoredDateShown(text).toString();
         return text;
     }
     default:

@@ -10,3 +10,15 @@ QString TrimBlanks(const QString& text)
         --end;
     return text.mid(begin, end - begin);
 }
+
+QStringView StoredDateShown(QStringView text)
+{
+    if (text.size() != 19 || !text.endsWith(QLatin1String(" 00:00:00")))
+        return text;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text.at(i) != QLatin1Char('-') : !text.at(i).isDigit())
+            return text;
+    }
+    return text.first(10);
+}

@@ -5,6 +5,7 @@
 #include "core/common/LiteQuery.h"
 #include "core/common/Money.h"
 #include "core/common/SqlDialect.h"
+#include "core/common/TextRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -57,19 +58,6 @@ QString amountText(const LiteQuery& query, int column)
         }
     }
     return AmountText(Decimal::fromDouble(value));
-}
-
-/// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
-QStringView dateShown(QStringView text)
-{
-    if (text.size() != 19 || !text.endsWith(QLatin1String(" 00:00:00")))
-        return text;
-    for (int i = 0; i < 10; ++i) {
-        const bool dash = i == 4 || i == 7;
-        if (dash ? text.at(i) != QLatin1Char('-') : !text.at(i).isDigit())
-            return text;
-    }
-    return text.first(10);
 }
 
 } // namespace
@@ -176,7 +164,7 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
         r.id = query.integer(0);
         r.start = quint32(read.characters.size());
         add(r, ReceiptNOColumn, query.text(1));
-        add(r, DateColumn, dateShown(query.text(2)));
+        add(r, DateColumn, StoredDateShown(query.text(2)));
         add(r, TotalColumn, amountText(query, 3));
         for (int column = PayUnitColumn; column < kColumnCount; ++column)
             add(r, column, query.text(column));

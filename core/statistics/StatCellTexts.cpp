@@ -3,6 +3,7 @@
 #include "core/common/Decimal.h"
 #include "core/common/LiteQuery.h"
 #include "core/common/ResultSet.h"
+#include "core/common/TextRules.h"
 #include "core/statistics/StatResults.h"
 
 #include <QLocale>
@@ -74,17 +75,9 @@ QString centsText(__int128 cents)
     return QString::fromLatin1(p, end - p);
 }
 
-QString dateText(QString text)
+QString dateText(const QString& text)
 {
-    if (text.size() != 19 || !text.endsWith(QLatin1String(" 00:00:00")))
-        return text;
-    for (int i = 0; i < 10; ++i) {
-        const bool dash = i == 4 || i == 7;
-        if (dash ? text.at(i) != QLatin1Char('-') : !text.at(i).isDigit())
-            return text;
-    }
-    text.truncate(10);
-    return text;
+    return StoredDateShown(text).toString();
 }
 
 QString cellText(const LiteQuery& query, int column, CellForm form, const QString& field)

@@ -2,6 +2,7 @@
 #include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
 #include "core/common/IniHelper.h"
+#include "core/common/TextRules.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
@@ -87,6 +88,34 @@ private Q_SLOTS:
         QCOMPARE(rs.asString("TotalMoney"), QStringLiteral("1.5"));
         rs.next();
         QVERIFY(rs.eof());
+    }
+
+    void storedDateShown_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("midnight") << "2015-06-12 00:00:00"
+                                  << "2015-06-12";
+        QTest::newRow("time of day") << "2015-06-12 14:05:09"
+                                     << "2015-06-12 14:05:09";
+        QTest::newRow("one second past") << "2015-06-12 00:00:01"
+                                         << "2015-06-12 00:00:01";
+        QTest::newRow("not a date") << "abcd-ef-gh 00:00:00"
+                                    << "abcd-ef-gh 00:00:00";
+        QTest::newRow("slashes") << "2015/06/12 00:00:00"
+                                 << "2015/06/12 00:00:00";
+        QTest::newRow("date alone") << "2015-06-12"
+                                    << "2015-06-12";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    /// Lists, statistics and result sets leave the time off a stored midnight, and nothing else.
+    void storedDateShown()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(StoredDateShown(stored).toString(), shown);
     }
 
     void failedQueryLeavesSetClosedAndReadsThrow()
