@@ -6,17 +6,11 @@
 #include "core/shell/StartupCheck.h"
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
-#include "ui/masterdata/MasterDataScreens.h"
 #include "ui/receipts/CommandLinePrinting.h"
-#include "ui/receipts/PrintingScreens.h"
-#include "ui/receipts/ReceiptScreens.h"
+#include "ui/shell/ProgramStart.h"
 #include "ui/shell/TfrmMain.h"
-#include "ui/statistics/StatisticsScreens.h"
-#include "ui/users/TfrmLogin.h"
-#include "ui/users/UserScreens.h"
 
 #include <QLibraryInfo>
-#include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
@@ -34,13 +28,6 @@ bool displayAvailable()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-}
-
-/// The database is checked before anything can write to it; a failed check has offered a
-/// restore from the newest backup or ends the program.
-bool checkDatabaseAtStart()
-{
-    return StartupCheck::run();
 }
 
 /// A large database's pages are checked in the background while the first window shows (writes
@@ -203,29 +190,8 @@ int runProgram(int argc, char** argv)
     QtDialogs dialogs;
     Dialogs::install(&dialogs);
 
-    if (!checkDatabaseAtStart()) {
-        Dialogs::install(nullptr);
-        return EXIT_FAILURE;
-    }
-
-    RegisterReceiptScreens();
-    RegisterPrintingScreens();
-    RegisterMasterDataScreens();
-    RegisterUserScreens();
-    RegisterStatisticsScreens();
-
-    int result = EXIT_SUCCESS;
-    {
-        // The start order: the main window, the sign-in window (it fills its user list), then the
-        // template window. The sign-in window is shown when the main window is first shown.
-        TfrmMain window;
-        TfrmLogin login(&window);
-        window.setLoginWindow(&login);
-        window.createStartScreens();
-        // Sized to the screen first, for desktops without a window manager to maximise it.
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            window.setGeometry(screen->availableGeometry());
-        window.showMaximized();
+    int result = EXIT_FAILURE;
+    if (const std::unique_ptr<TfrmMain> window = StartMainWindow()) {
         watchBackgroundCheck();
         result = ReceiptsApplication::exec();
     }

@@ -6,12 +6,8 @@
 #include "core/receipts/ReceiptStore.h"
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
-#include "ui/masterdata/MasterDataScreens.h"
-#include "ui/receipts/PrintingScreens.h"
-#include "ui/receipts/ReceiptScreens.h"
+#include "ui/shell/ProgramStart.h"
 #include "ui/shell/TfrmMain.h"
-#include "ui/users/TfrmLogin.h"
-#include "ui/users/UserScreens.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,23 +54,13 @@ int projectStart(const QString& folder)
     AppPaths::setProgramFolder(folder);
     QtDialogs dialogs;
     Dialogs::install(&dialogs);
-    Database::checkFile(AppPaths::databasePath());
-    RegisterReceiptScreens();
-    RegisterPrintingScreens();
-    RegisterMasterDataScreens();
-    RegisterUserScreens();
-    {
-        TfrmMain window;
-        TfrmLogin login(&window);
-        window.setLoginWindow(&login);
-        window.createStartScreens();
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            window.setGeometry(screen->availableGeometry());
-        window.showMaximized();
-        waitUntilMapped(window);
+    int exitCode = 1;
+    if (const std::unique_ptr<TfrmMain> window = StartMainWindow()) {
+        waitUntilMapped(*window);
+        exitCode = 0;
     }
     Dialogs::install(nullptr);
-    return 0;
+    return exitCode;
 }
 
 int bareStart()

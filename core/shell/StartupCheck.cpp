@@ -1,5 +1,6 @@
 #include "core/shell/StartupCheck.h"
 
+#include "core/common/AppError.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Database.h"
 #include "core/common/Dialogs.h"
@@ -11,6 +12,13 @@
 namespace {
 
 std::shared_future<QString>& backgroundCheck()
+{
+    static std::shared_future<QString> check;
+    return check;
+}
+
+/// The check begun by StartupCheck::begin() and not yet finished.
+std::shared_future<QString>& begunCheck()
 {
     static std::shared_future<QString> check;
     return check;
@@ -40,6 +48,29 @@ QString StartupCheck::checkNow(bool allowBackground)
 
 bool StartupCheck::run()
 {
+    begin();
+    return finish();
+}
+
+void StartupCheck::begin()
+{
+    if (Database::kind() == DatabaseKind::Server)
+        return;
+    begunCheck() = std::async(std::launch::async, [] {
+                       try {
+                           DatabaseBackup::cleanLeftovers();
+                           return checkNow(true);
+                       } catch (const AppError& e) {
+                           return e.message();
+                       } catch (const std::exception& e) {
+                           return QString::fromLocal8Bit(e.what());
+                       }
+                   }).share();
+    Database::holdWritesUntil(begunCheck());
+}
+
+bool StartupCheck::finish()
+{
     // A shared server database is looked after on the server: here it must answer and hold the
     // program's tables; otherwise one message names the server and what failed, and the program
     // ends rather than writing anywhere else.
@@ -51,8 +82,12 @@ bool StartupCheck::run()
                   QStringLiteral("\r\r请检查 Data\\Config.ini 中 [postgresql] 的设置和服务器，程序将退出。"));
         return false;
     }
-    DatabaseBackup::cleanLeftovers();
-    const QString problem = checkNow(true);
+    if (!begunCheck().valid())
+        begin();
+    const QString problem = begunCheck().get();
+    begunCheck() = {};
+    // From here on writes wait only for a large file's background page check, if one runs.
+    Database::holdWritesUntil(backgroundCheck());
     if (problem.isEmpty())
         return true;
     if (!offerRestore(problem))

@@ -4,8 +4,9 @@
 #include <future>
 
 /// The check of Data/Data.mdb before the program's first write: its twelve tables and their
-/// columns, then PRAGMA quick_check over its pages. A small file is checked at once; a large
-/// one in the background while the first window shows, with every write held until it passed.
+/// columns, then PRAGMA quick_check over its pages. The check runs on a worker thread while the
+/// main window is built and ends before the window shows; a large file's pages are checked in
+/// the background while the first window shows. Every write is held until the check passed.
 /// A file that fails gives one message naming it and what is wrong, offering to restore the
 /// newest backup (the normal checked restore) or to quit.
 class StartupCheck
@@ -17,6 +18,12 @@ public:
     /// Cleans leftovers of interrupted backups and restores, then checks. True when the program
     /// may go on (the file passed, or was restored from a backup and then passed).
     static bool run();
+
+    /// run() in two halves, so the program can build its main window meanwhile: begin() starts
+    /// cleaning the leftovers and checking a local file on a worker thread; finish() waits for it
+    /// and answers a failure on the calling thread. A shared server is checked by finish().
+    static void begin();
+    static bool finish();
 
     /// The background page check started by run(), if any.
     static std::shared_future<QString> pending();

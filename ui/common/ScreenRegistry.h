@@ -13,8 +13,13 @@ class ScreenRegistry
 {
 public:
     using Factory = std::function<QWidget*()>;
+    using StartStep = std::function<void()>;
 
-    static void add(const QString& entry, Factory create);
+    /// `atStart` is what the screen takes in at program start, before it is first opened (the
+    /// template window's list is the one of program start).
+    static void add(const QString& entry, Factory create, StartStep atStart = {});
+    /// Runs the start steps of the registered screens.
+    static void runStartSteps();
     /// The factory of an entry, or an empty function when no screen is registered for it.
     static Factory find(const QString& entry);
     static QStringList entries();

@@ -2,20 +2,35 @@
 
 #include "ui/common/ScreenNames.h"
 #include "ui/common/ScreenRegistry.h"
+#include "ui/receipts/ReceiptPrinting.h"
 #include "ui/receipts/TfrmPrintSetting.h"
 #include "ui/receipts/TfrmTemplate.h"
 
 #include <QPointer>
+#include <optional>
 
 namespace {
 
-/// The template window is created once, at program start, and every later request shows it again.
+/// The template window lists the templates there were at program start; the window itself is
+/// built when it is first opened, and every later request shows it again.
+struct TemplateScreen
+{
+    QPointer<TfrmTemplate> window;
+    std::optional<QStringList> listedAtStart;
+};
+
+TemplateScreen& templateScreen()
+{
+    static TemplateScreen screen;
+    return screen;
+}
+
 QWidget* templateWindow()
 {
-    static QPointer<TfrmTemplate> window;
-    if (window.isNull())
-        window = new TfrmTemplate;
-    return window;
+    TemplateScreen& screen = templateScreen();
+    if (screen.window.isNull())
+        screen.window = screen.listedAtStart ? new TfrmTemplate(*screen.listedAtStart) : new TfrmTemplate;
+    return screen.window;
 }
 
 } // namespace
@@ -23,5 +38,6 @@ QWidget* templateWindow()
 void RegisterPrintingScreens()
 {
     ScreenRegistry::add(ScreenNames::kPrintSetting, [] { return new TfrmPrintSetting; });
-    ScreenRegistry::add(ScreenNames::kTemplate, templateWindow);
+    ScreenRegistry::add(ScreenNames::kTemplate, templateWindow,
+                        [] { templateScreen().listedAtStart = TemplateNames(); });
 }

@@ -32,6 +32,11 @@ void FillTemplateCombo(QComboBox* box)
         box->setCurrentIndex(0);
 }
 
+QStringList TemplateNames()
+{
+    return ListFolderFiles(AppPaths::templateFolder(), true, kTemplateExtension);
+}
+
 void FillTemplateGrid(QStandardItemModel* grid)
 {
     SearchFilesToGrid(AppPaths::templateFolder(), grid, true, kTemplateExtension);

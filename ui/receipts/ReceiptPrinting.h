@@ -12,6 +12,8 @@ class QWidget;
 /// name) into the box and selects the first entry.
 void FillTemplateCombo(QComboBox* box);
 
+/// The template names of Data/Template (file names ending in ".fr3", without it, sorted by name).
+QStringList TemplateNames();
 /// Lists the template names of Data/Template into the template window's two-column grid.
 void FillTemplateGrid(QStandardItemModel* grid);
 

@@ -30,8 +30,12 @@ void SearchFilesToCombo(const QString& folder, QComboBox* box, bool stripExtensi
 void SearchFilesToGrid(const QString& folder, QStandardItemModel* grid, bool stripExtension,
                        const QString& extension)
 {
+    ListNamesInGrid(ListFolderFiles(folder, stripExtension, extension), grid);
+}
+
+void ListNamesInGrid(const QStringList& names, QStandardItemModel* grid)
+{
     grid->setRowCount(0);
-    const QStringList names = ListFolderFiles(folder, stripExtension, extension);
     for (const QString& name : names) {
         auto* number = new QStandardItem(QString::number(grid->rowCount() + 1));
         number->setTextAlignment(Qt::AlignCenter);

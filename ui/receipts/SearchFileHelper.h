@@ -18,3 +18,5 @@ void SearchFilesToCombo(const QString& folder, QComboBox* box, bool stripExtensi
 /// (1, 2, 3 ...) in column 0, the name in column 1.
 void SearchFilesToGrid(const QString& folder, QStandardItemModel* grid, bool stripExtension,
                        const QString& extension);
+/// The same for names listed before.
+void ListNamesInGrid(const QStringList& names, QStandardItemModel* grid);

@@ -5,6 +5,7 @@
 #include "core/receipts/ReceiptReport.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/receipts/ReceiptPrinting.h"
+#include "ui/receipts/SearchFileHelper.h"
 #include "ui/report/ModalRunner.h"
 #include "ui/report/ReportDesigner.h"
 
@@ -25,7 +26,9 @@ constexpr int kNumberWidth = 60;
 
 } // namespace
 
-TfrmTemplate::TfrmTemplate(QWidget* parent)
+TfrmTemplate::TfrmTemplate(QWidget* parent) : TfrmTemplate(TemplateNames(), parent) {}
+
+TfrmTemplate::TfrmTemplate(const QStringList& templates, QWidget* parent)
     : QWidget(parent), m_btnOpenFolder(new QPushButton(QStringLiteral("打开模板目录"))),
       m_btnRefresh(new QPushButton(QStringLiteral("刷新模板列表"))), m_sg(new QTableView),
       m_model(new QStandardItemModel(0, 2, this))
@@ -66,7 +69,7 @@ TfrmTemplate::TfrmTemplate(QWidget* parent)
     connectGuarded(m_btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
     connectGuarded(m_sg, &QTableView::doubleClicked, this, [this] { sgDblClick(); });
     m_sg->installEventFilter(this);
-    FormCreate();
+    FormCreate(templates);
 }
 
 bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
@@ -82,10 +85,10 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmTemplate::FormCreate()
+void TfrmTemplate::FormCreate(const QStringList& templates)
 {
     m_model->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("模板名称")});
-    FillTemplateGrid(m_model);
+    ListNamesInGrid(templates, m_model);
     FormResize();
 }
 

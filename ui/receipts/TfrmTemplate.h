@@ -7,14 +7,17 @@ class QStandardItemModel;
 class QTableView;
 
 /// "修改收据模板": lists the templates of Data/Template and opens one in the designer on a
-/// double-click. Created once at program start; the list stays until "刷新模板列表".
+/// double-click. Its list is the one of program start until "刷新模板列表".
 class TfrmTemplate : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY(TfrmTemplate)
 
 public:
+    /// Lists the templates there are now.
     explicit TfrmTemplate(QWidget* parent = nullptr);
+    /// Lists `templates`, names listed earlier (at program start).
+    explicit TfrmTemplate(const QStringList& templates, QWidget* parent = nullptr);
 
     QStandardItemModel* gridModel() const { return m_model; }
 
@@ -28,7 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const QStringList& templates);
     void FormResize();
 
     QPushButton* m_btnOpenFolder;

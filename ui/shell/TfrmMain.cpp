@@ -8,6 +8,7 @@
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/ScreenNames.h"
 #include "ui/common/ScreenRegistry.h"
+#include "ui/common/TextBlock.h"
 #include "ui/shell/NavigationBar.h"
 #include "ui/shell/NavigationFrame.h"
 #include "ui/shell/TabStrip.h"
@@ -150,12 +151,13 @@ void TfrmMain::buildDefaultPage()
         buttons->addWidget(button);
     }
 
-    m_tips = new QLabel(m_defaultPage);
+    m_tips = new TextBlock(RightsText(), m_defaultPage);
     m_tips->setObjectName(QStringLiteral("lblTips"));
-    m_tips->setTextFormat(Qt::PlainText);
-    m_tips->setText(RightsText());
     QFont font = m_tips->font();
     font.setPointSize(font.pointSize() + 2);
+    // Unhinted: hinting the hundred-odd distinct Chinese glyphs of this text took about a
+    // twentieth of the start-up, and at this size the text reads as well without it.
+    font.setHintingPreference(QFont::PreferNoHinting);
     m_tips->setFont(font);
     m_tips->adjustSize();
     // Room for the quick buttons above the rights text, which sits 50 below the middle.
@@ -180,17 +182,6 @@ void TfrmMain::buildStatusBar()
 void TfrmMain::setLoginWindow(QDialog* login)
 {
     m_login = login;
-}
-
-void TfrmMain::createStartScreens()
-{
-    const ScreenRegistry::Factory create = ScreenRegistry::find(ScreenNames::kTemplate);
-    if (!create || m_screens.value(ScreenNames::kTemplate))
-        return;
-    QWidget* screen = create();
-    screen->setParent(this, Qt::Widget); // owned by the main window, hidden until opened
-    screen->hide();
-    m_screens.insert(ScreenNames::kTemplate, screen);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

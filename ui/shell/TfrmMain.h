@@ -13,6 +13,7 @@ class QStatusBar;
 class QTabBar;
 class QTimer;
 class QToolButton;
+class TextBlock;
 
 /// The main window: the navigation bar on the left, the tab strip and the pages on the right
 /// (page 0 is the default page with the quick buttons and the rights text), and the status bar
@@ -30,8 +31,6 @@ public:
     /// The sign-in window shown modally when the main window is first shown, unless direct
     /// login is on. Without one (tests) nobody signs in.
     void setLoginWindow(QDialog* login);
-    /// Creates the screens wanted at program start (the template window), when registered.
-    void createStartScreens();
 
     /// Opens the screen of a navigation entry in its tab, creating it on first opening.
     /// Returns the screen, or nullptr when no screen is registered for the entry.
@@ -77,7 +76,7 @@ private:
     QStackedWidget* m_pages = nullptr;
     QWidget* m_defaultPage = nullptr;
     QGroupBox* m_oftenUsed = nullptr;
-    QLabel* m_tips = nullptr;
+    TextBlock* m_tips = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_panels[3] = {};
     QTimer* m_clock = nullptr;

@@ -5,6 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
+#include "ui/common/TextBlock.h"
 #include "ui/receipts/ReceiptScreens.h"
 #include "ui/receipts/TfrmPrint.h"
 #include "ui/shell/NavigationBar.h"
@@ -175,19 +176,6 @@ private Q_SLOTS:
         QCOMPARE(main.pages()->currentIndex(), 0);
     }
 
-    void templateScreenIsCreatedAtStart()
-    {
-        TestEnvironment env;
-        TfrmMain main;
-        main.createStartScreens();
-        QVERIFY(main.screenOf(QStringLiteral("打印模板")));
-        QCOMPARE(m_screens.created.value(QStringLiteral("打印模板")), 1);
-        QCOMPARE(main.tabStrip()->count(), 0);
-        main.ShowFormInTab(QStringLiteral("打印模板"));
-        QCOMPARE(tabTexts(main.tabStrip()), QStringList{QStringLiteral("修改收据模板")});
-        QCOMPARE(m_screens.created.value(QStringLiteral("打印模板")), 1);
-    }
-
     void navigationOpensScreens()
     {
         TestEnvironment env;
@@ -272,7 +260,7 @@ private Q_SLOTS:
         TfrmMain main;
         main.resize(1200, 800);
         main.show();
-        auto* tips = main.findChild<QLabel*>(QStringLiteral("lblTips"));
+        auto* tips = main.findChild<TextBlock*>(QStringLiteral("lblTips"));
         QCOMPARE(tips->text(), RightsText());
         QCOMPARE(tips->text(), QStringLiteral("1、普通用户、未登录\r\n"
                                               "     只能添加收据，不能修改和删除\r\n"
