@@ -33,9 +33,9 @@ BenchRunner::Result BenchRunner::measure(const BenchPair& pair) const
         for (int side = 0; side < 2; ++side) {
             pair.prepare();
             if ((side == 0) == projectFirst)
-                project.append(timed(pair.project));
+                project.append(pair.projectTimed ? pair.projectTimed() : timed(pair.project));
             else
-                bare.append(timed(pair.bare));
+                bare.append(pair.bareTimed ? pair.bareTimed() : timed(pair.bare));
         }
     }
     return {*std::min_element(project.begin(), project.end()), median(project),

@@ -13,6 +13,10 @@ struct BenchPair
     std::function<void()> project;
     std::function<void()> bare;
     std::function<void()> prepare = [] {};
+    /// Sides that time themselves (a child process telling when its window was mapped) answer
+    /// their milliseconds here; `project` and `bare` are then not called.
+    std::function<double()> projectTimed = {};
+    std::function<double()> bareTimed = {};
 };
 
 /// Runs every pair `repeats` times, project and bare interleaved so that a noisy machine slows

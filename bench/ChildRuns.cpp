@@ -19,6 +19,7 @@
 #include <QStyleFactory>
 #include <QTableView>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -46,6 +47,21 @@ void waitUntilMapped(QWidget& window)
     QCoreApplication::processEvents(); // the first paint
 }
 
+/// The moment of now on the machine's monotonic clock, which every process shares.
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/// Tells the parent when the window was mapped and painted.
+void reportMapped()
+{
+    std::printf("mapped %lld\n", static_cast<long long>(monotonicNs()));
+    std::fflush(stdout);
+}
+
 int projectStart(const QString& folder)
 {
     // What main() does, up to the first mapped main window.
@@ -57,6 +73,7 @@ int projectStart(const QString& folder)
     int exitCode = 1;
     if (const std::unique_ptr<TfrmMain> window = StartMainWindow()) {
         waitUntilMapped(*window);
+        reportMapped();
         exitCode = 0;
     }
     Dialogs::install(nullptr);
@@ -73,6 +90,7 @@ int bareStart()
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     waitUntilMapped(window);
+    reportMapped();
     return 0;
 }
 
@@ -109,6 +127,17 @@ QString RunChild(ChildRun run, const QString& programFolder)
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         qFatal("the child run %s failed", kRunNames[int(run)]);
     return QString::fromUtf8(child.readAllStandardOutput());
+}
+
+double RunStartChild(ChildRun run, const QString& programFolder)
+{
+    const qint64 started = monotonicNs();
+    const QString output = RunChild(run, programFolder);
+    const qsizetype at = output.indexOf(QStringLiteral("mapped "));
+    if (at < 0)
+        qFatal("the child run %s did not say when its window was mapped", kRunNames[int(run)]);
+    const qint64 mapped = QStringView(output).mid(at + 7).split(u'\n').value(0).toLongLong();
+    return double(mapped - started) / 1e6;
 }
 
 bool RunAsChild(int argc, char** argv, int* exitCode)

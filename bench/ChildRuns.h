@@ -15,5 +15,9 @@ enum class ChildRun
 /// Ends the benchmark when the child fails.
 QString RunChild(ChildRun run, const QString& programFolder);
 
+/// Runs a start child and answers the milliseconds from starting the process to its main window
+/// mapped and painted, as the child tells them; the child's exit is not counted.
+double RunStartChild(ChildRun run, const QString& programFolder);
+
 /// The child's side: true when `argv` asks for a child run, which then has run; `exitCode` is set.
 bool RunAsChild(int argc, char** argv, int* exitCode);

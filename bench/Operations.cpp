@@ -299,7 +299,14 @@ void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
 
 void AddStartPairs(BenchRunner& runner, const Workload& workload)
 {
-    runner.add({QStringLiteral("start to the mapped main window"), QStringLiteral("direct login"),
-                [&workload] { RunChild(ChildRun::ProjectStart, workload.programFolder()); },
-                [&workload] { RunChild(ChildRun::BareStart, workload.programFolder()); }});
+    const QString folder = workload.programFolder();
+    BenchPair mapped{
+        QStringLiteral("start to the mapped main window"), QStringLiteral("direct login"), {}, {}};
+    mapped.projectTimed = [folder] { return RunStartChild(ChildRun::ProjectStart, folder); };
+    mapped.bareTimed = [folder] { return RunStartChild(ChildRun::BareStart, folder); };
+    runner.add(mapped);
+    // The same runs timed to the end of the child process, its exit included.
+    runner.add({QStringLiteral("start, mapped window and exit"), QStringLiteral("direct login"),
+                [folder] { RunChild(ChildRun::ProjectStart, folder); },
+                [folder] { RunChild(ChildRun::BareStart, folder); }});
 }
