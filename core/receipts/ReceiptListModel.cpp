@@ -62,7 +62,10 @@ QString amountText(const LiteQuery& query, int column)
 
 } // namespace
 
-ReceiptListModel::ReceiptListModel(QObject* parent) : QAbstractTableModel(parent) {}
+ReceiptListModel::ReceiptListModel(QObject* parent)
+    : QAbstractTableModel(parent), m_pages(kPageRows, kKeptPages)
+{
+}
 
 QString ReceiptListModel::heading(int column)
 {
@@ -108,9 +111,6 @@ void ReceiptListModel::clear()
 void ReceiptListModel::forgetPages()
 {
     m_pages.clear();
-    m_pageAge.clear();
-    m_lastPageNumber = -1;
-    m_lastPage = nullptr;
 }
 
 QString ReceiptListModel::orderBy() const
@@ -137,8 +137,8 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
     QVariantList values = m_values;
     const bool newestFirst =
         m_sortColumn < 0 || (m_sortColumn == NumberColumn && m_sortOrder == Qt::AscendingOrder);
-    const auto previous = m_pages.constFind(page - 1);
-    if (newestFirst && previous != m_pages.constEnd() && !previous->rows.isEmpty()) {
+    const Page* previous = m_pages.find(page - 1);
+    if (newestFirst && previous && !previous->rows.isEmpty()) {
         // Scrolling on in list order continues below the last receipt read: no rows are skipped.
         sql += where + QStringLiteral("ID < ?") + orderBy() + QStringLiteral(" limit ?");
         values << previous->rows.last().id << kPageRows;
@@ -173,46 +173,37 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
     return read;
 }
 
-const ReceiptListModel::Row* ReceiptListModel::row(int index) const
+const ReceiptListModel::Row* ReceiptListModel::row(int index, const Page** page) const
 {
     if (index < 0 || index >= m_count)
         return nullptr;
-    const int page = index / kPageRows;
-    if (page != m_lastPageNumber) {
-        // A view asks for the cells of one row after another: the page in hand is looked up once.
-        auto found = m_pages.constFind(page);
-        if (found == m_pages.constEnd()) {
-            Page read;
-            try {
-                read = readPage(page);
-            } catch (const AppError&) {
-                // Read while painting: there is no one to tell; the cells stay empty until the next refill.
-                return nullptr;
-            }
-            if (m_pageAge.size() >= kKeptPages)
-                m_pages.remove(m_pageAge.takeFirst());
-            m_pageAge.append(page);
-            found = m_pages.insert(page, std::move(read));
-        }
-        m_lastPageNumber = page;
-        m_lastPage = &found.value();
+    int offset = 0;
+    const Page* found = nullptr;
+    try {
+        found = &m_pages.pageOf(
+            index, [this](int number) { return readPage(number); }, &offset);
+    } catch (const AppError&) {
+        // Read while painting: there is no one to tell; the cells stay empty until the next refill.
+        return nullptr;
     }
-    const int offset = index - page * kPageRows;
-    return offset < m_lastPage->rows.size() ? &m_lastPage->rows.at(offset) : nullptr;
+    if (page)
+        *page = found;
+    return offset < found->rows.size() ? &found->rows.at(offset) : nullptr;
 }
 
 QString ReceiptListModel::text(int row, int column) const
 {
     if (column < 0 || column >= kColumnCount)
         return {};
-    const Row* r = this->row(row);
+    const Page* page = nullptr;
+    const Row* r = this->row(row, &page);
     if (!r)
         return {};
     if (column == NumberColumn)
         return QString::number(row + 1);
     const quint32 begin = column == 1 ? r->start : r->ends[column - 2];
     const quint32 end = r->ends[column - 1];
-    return begin == end ? QString() : QString(m_lastPage->characters.constData() + begin, end - begin);
+    return begin == end ? QString() : QString(page->characters.constData() + begin, end - begin);
 }
 
 QStringList ReceiptListModel::receiptNumbers() const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/common/PageCache.h"
+
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -75,7 +76,8 @@ private:
         QList<Row> rows;
     };
 
-    const Row* row(int index) const;
+    /// The listed receipt at `index` and the page holding it; nullptr when it could not be read.
+    const Row* row(int index, const Page** page = nullptr) const;
     Page readPage(int page) const;
     QString orderBy() const;
     /// Where a receipt stands in the current order; -1 when it is no longer listed.
@@ -87,8 +89,5 @@ private:
     int m_count = 0;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    mutable QHash<int, Page> m_pages;
-    mutable QList<int> m_pageAge; // pages in the order they were read, oldest first
-    mutable int m_lastPageNumber = -1;
-    mutable const Page* m_lastPage = nullptr; // in m_pages; forgotten whenever m_pages changes
+    mutable PageCache<Page> m_pages;
 };

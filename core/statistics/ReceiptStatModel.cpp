@@ -8,6 +8,7 @@
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatStatements.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -57,7 +58,10 @@ QStringList textKeys(const QString& field)
 
 } // namespace
 
-ReceiptStatModel::ReceiptStatModel(QObject* parent) : QAbstractTableModel(parent) {}
+ReceiptStatModel::ReceiptStatModel(QObject* parent)
+    : QAbstractTableModel(parent), m_pages(kPageRows, kKeptPages)
+{
+}
 
 void ReceiptStatModel::setHeadings(const QStringList& headings)
 {
@@ -108,7 +112,6 @@ QString ReceiptStatModel::caption() const
 void ReceiptStatModel::forgetPages()
 {
     m_pages.clear();
-    m_pageAge.clear();
 }
 
 ReceiptStatModel::Row ReceiptStatModel::readRow(const LiteQuery& query)
@@ -167,8 +170,8 @@ ReceiptStatModel::Page ReceiptStatModel::readPage(int page) const
     const QString more = m_where.isEmpty() ? QStringLiteral(" where ") : m_where + QStringLiteral(" and ");
     QVariantList values = m_values;
     QString sql;
-    const auto previous = m_pages.constFind(page - 1);
-    if (m_sortColumn < 0 && previous != m_pages.constEnd() && !previous->isEmpty()) {
+    const Page* previous = m_pages.find(page - 1);
+    if (m_sortColumn < 0 && previous && !previous->isEmpty()) {
         // Scrolling on in running order continues after the last receipt read: nothing is skipped over.
         sql = kSelect + more + QStringLiteral("ID > ? order by ID limit ?");
         values << previous->last().id << kPageRows;
@@ -187,22 +190,15 @@ const ReceiptStatModel::Row* ReceiptStatModel::row(int index) const
 {
     if (!m_run || index < 0 || index >= m_count)
         return nullptr;
-    const int page = index / kPageRows;
-    auto found = m_pages.constFind(page);
-    if (found == m_pages.constEnd()) {
-        Page rows;
-        try {
-            rows = readPage(page);
-        } catch (const AppError&) {
-            // Read while painting: there is no one to tell; the cells stay empty until the next run.
-            return nullptr;
-        }
-        if (m_pageAge.size() >= kKeptPages)
-            m_pages.remove(m_pageAge.takeFirst());
-        m_pageAge.append(page);
-        found = m_pages.insert(page, std::move(rows));
+    int offset = 0;
+    const Page* found = nullptr;
+    try {
+        found = &m_pages.pageOf(
+            index, [this](int number) { return readPage(number); }, &offset);
+    } catch (const AppError&) {
+        // Read while painting: there is no one to tell; the cells stay empty until the next run.
+        return nullptr;
     }
-    const int offset = index - page * kPageRows;
     return offset < found->size() ? &found->at(offset) : nullptr;
 }
 

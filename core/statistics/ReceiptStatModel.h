@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/common/Decimal.h"
+#include "core/common/PageCache.h"
 #include "core/statistics/StatConditions.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
@@ -80,6 +80,5 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<qint64> m_sortedIds;    // the shown order while sorted by a heading
     QList<qint64> m_ascendingIds; // the same receipts in storing order, for their running numbers
-    mutable QHash<int, Page> m_pages;
-    mutable QList<int> m_pageAge; // pages in the order they were read, oldest first
+    mutable PageCache<Page> m_pages;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+
+/// The pages of a long list a grid shows, read as the grid asks for their rows: a fixed number of
+/// rows a page, and the pages read last kept, the oldest forgotten first. A grid asks for the
+/// cells of one row after another, so the page in hand is looked up once, not per cell.
+template <typename Page> class PageCache
+{
+public:
+    PageCache(int rowsPerPage, int keptPages) : m_rowsPerPage(rowsPerPage), m_keptPages(keptPages) {}
+
+    int rowsPerPage() const { return m_rowsPerPage; }
+
+    /// The page holding row `row`, read with `read(pageNumber)` when it is not kept; `offset` is
+    /// the row's place in it. When `read` throws, nothing is kept and the exception goes on.
+    template <typename Read> const Page& pageOf(int row, Read read, int* offset)
+    {
+        const int number = row / m_rowsPerPage;
+        *offset = row - number * m_rowsPerPage;
+        if (number != m_lastNumber) {
+            auto found = m_pages.constFind(number);
+            if (found == m_pages.constEnd()) {
+                Page fresh = read(number);
+                if (m_age.size() >= m_keptPages)
+                    m_pages.remove(m_age.takeFirst());
+                m_age.append(number);
+                found = m_pages.insert(number, std::move(fresh));
+            }
+            m_lastNumber = number;
+            m_last = &found.value(); // valid until the pages change, which resets it
+        }
+        return *m_last;
+    }
+
+    /// A kept page, or nullptr.
+    const Page* find(int number) const
+    {
+        const auto found = m_pages.constFind(number);
+        return found == m_pages.constEnd() ? nullptr : &found.value();
+    }
+
+    void clear()
+    {
+        m_pages.clear();
+        m_age.clear();
+        m_lastNumber = -1;
+        m_last = nullptr;
+    }
+
+private:
+    int m_rowsPerPage;
+    int m_keptPages;
+    QHash<int, Page> m_pages;
+    QList<int> m_age; // page numbers in the order they were read, oldest first
+    int m_lastNumber = -1;
+    const Page* m_last = nullptr;
+};
