@@ -40,6 +40,13 @@ QSqlQuery run(const Statement& sql, const QString& kind)
     if (kind != kAccess)
         throw DatabaseError(
             QStringLiteral("不支持的数据库类型“%1”：连接字符串为“%2”。").arg(kind, GetConnString(kind)));
+    return RunQuery(sql);
+}
+
+} // namespace
+
+QSqlQuery RunQuery(const Statement& sql)
+{
     const QSqlDatabase db = Database::connection();
     QSqlQuery query(db);
     StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
@@ -55,6 +62,8 @@ QSqlQuery run(const Statement& sql, const QString& kind)
     savepoint.keep();
     return query;
 }
+
+namespace {
 
 QString classOf(const std::exception& e)
 {

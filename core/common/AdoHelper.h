@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQuery;
+
 /// The only road between the screens and the database. Every statement arrives complete,
 /// with its values bound. Helpers catch the errors of their own steps, show the error report
 /// naming themselves and return their failure value; GetQueryList lets failures pass.
@@ -22,6 +24,10 @@ void GetQuery(ResultSet& rs, const Statement& sql, const QString& kind = kAccess
 QStringList GetQueryList(const Statement& sql, const QString& kind = kAccess);
 /// True when a row of `table` has `field` equal to `value` (letter case ignored when asked).
 bool Exists(const QString& table, const QString& field, const QString& value, bool ignoreCase);
+
+/// Runs one statement on the program's connection and answers its rows, read forward only. Throws
+/// DatabaseError; inside a server transaction a failed statement leaves the transaction usable.
+QSqlQuery RunQuery(const Statement& sql);
 
 /// Runs a statement; true when it changed at least one row. Failures are reported and give false.
 bool ExecSql(const Statement& sql, const QString& kind = kAccess);

@@ -1,13 +1,12 @@
 #include "core/receipts/ReceiptNumbering.h"
 
+#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
 #include "core/common/BoolText.h"
 #include "core/common/Clock.h"
 #include "core/common/Database.h"
 #include "core/common/IniHelper.h"
-#include "core/common/StatementSavepoint.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <limits>
@@ -23,21 +22,10 @@ struct NumberingValues
 
 QSqlQuery runShared(const QString& sql, const QVariantList& values = {})
 {
-    const QSqlDatabase db = Database::connection();
-    QSqlQuery query(db);
-    StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DatabaseError(Database::describe(query.lastError()));
+    Statement statement{sql};
     for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        Database::forgetBrokenConnection(error);
-        throw DatabaseError(Database::describe(error));
-    }
-    savepoint.keep();
-    return query;
+        statement.bind(v);
+    return RunQuery(statement);
 }
 
 NumberingValues sharedValues()
