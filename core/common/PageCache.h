@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/AppError.h"
+
 #include <QHash>
 #include <QList>
 
@@ -14,15 +16,22 @@ public:
     int rowsPerPage() const { return m_rowsPerPage; }
 
     /// The page holding row `row`, read with `read(pageNumber)` when it is not kept; `offset` is
-    /// the row's place in it. When `read` throws, nothing is kept and the exception goes on.
-    template <typename Read> const Page& pageOf(int row, Read read, int* offset)
+    /// the row's place in it. Pages are read while a grid paints, where there is no one to tell of
+    /// a failure: when `read` throws AppError, nothing is kept and the answer is nullptr, so the
+    /// rows stay empty until the list is read again.
+    template <typename Read> const Page* pageOf(int row, Read read, int* offset)
     {
         const int number = row / m_rowsPerPage;
         *offset = row - number * m_rowsPerPage;
         if (number != m_lastNumber) {
             auto found = m_pages.constFind(number);
             if (found == m_pages.constEnd()) {
-                Page fresh = read(number);
+                Page fresh;
+                try {
+                    fresh = read(number);
+                } catch (const AppError&) {
+                    return nullptr;
+                }
                 if (m_age.size() >= m_keptPages)
                     m_pages.remove(m_age.takeFirst());
                 m_age.append(number);
@@ -31,7 +40,7 @@ public:
             m_lastNumber = number;
             m_last = &found.value(); // valid until the pages change, which resets it
         }
-        return *m_last;
+        return m_last;
     }
 
     /// A kept page, or nullptr.

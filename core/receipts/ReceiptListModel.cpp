@@ -178,14 +178,10 @@ const ReceiptListModel::Row* ReceiptListModel::row(int index, const Page** page)
     if (index < 0 || index >= m_count)
         return nullptr;
     int offset = 0;
-    const Page* found = nullptr;
-    try {
-        found = &m_pages.pageOf(
-            index, [this](int number) { return readPage(number); }, &offset);
-    } catch (const AppError&) {
-        // Read while painting: there is no one to tell; the cells stay empty until the next refill.
-        return nullptr;
-    }
+    const Page* found = m_pages.pageOf(
+        index, [this](int number) { return readPage(number); }, &offset);
+    if (!found)
+        return nullptr; // the cells stay empty until the next refill
     if (page)
         *page = found;
     return offset < found->rows.size() ? &found->rows.at(offset) : nullptr;

@@ -191,14 +191,10 @@ const ReceiptStatModel::Row* ReceiptStatModel::row(int index) const
     if (!m_run || index < 0 || index >= m_count)
         return nullptr;
     int offset = 0;
-    const Page* found = nullptr;
-    try {
-        found = &m_pages.pageOf(
-            index, [this](int number) { return readPage(number); }, &offset);
-    } catch (const AppError&) {
-        // Read while painting: there is no one to tell; the cells stay empty until the next run.
-        return nullptr;
-    }
+    const Page* found = m_pages.pageOf(
+        index, [this](int number) { return readPage(number); }, &offset);
+    if (!found)
+        return nullptr; // the cells stay empty until the next run
     return offset < found->size() ? &found->at(offset) : nullptr;
 }
 

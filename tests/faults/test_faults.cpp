@@ -68,6 +68,31 @@ void startWorker(QProcess& process, const QStringList& args, const QString& back
     process.start(workerPath(), args);
 }
 
+struct KilledRun
+{
+    bool started = false;
+    bool ended = false;
+    bool storedBefore = false; ///< the worker had stored something when it was killed
+};
+
+/// Runs a worker and kills it (SIGKILL: no handler, no clean-up) at a random moment once it is
+/// at work: between and inside its writes.
+KilledRun killAtWork(const QStringList& args, const QString& backupFolder)
+{
+    KilledRun run;
+    QProcess worker;
+    startWorker(worker, args, backupFolder);
+    run.started = worker.waitForStarted();
+    QByteArray output;
+    if (worker.waitForReadyRead(60000))
+        output = worker.readAll();
+    QThread::msleep(QRandomGenerator::global()->bounded(150));
+    worker.kill();
+    run.ended = worker.waitForFinished();
+    run.storedBefore = QByteArray(output + worker.readAll()).contains("stored");
+    return run;
+}
+
 struct Damage
 {
     int partial = 0;    ///< headers without their three lines, lines without header, totals off
@@ -179,18 +204,12 @@ private Q_SLOTS:
         Damage last;
         for (int trial = 0; trial < trials; ++trial) {
             Database::closeAll();
-            QProcess worker;
-            startWorker(worker, {QStringLiteral("add"), env.programFolder(), QStringLiteral("100000")},
-                        m_backups.path());
-            QVERIFY(worker.waitForStarted());
-            // Killed at a random moment once it is at work: between and inside adds and changes.
-            QByteArray output;
-            if (worker.waitForReadyRead(60000))
-                output = worker.readAll();
-            QThread::msleep(QRandomGenerator::global()->bounded(150));
-            worker.kill(); // SIGKILL: no handler, no clean-up
-            QVERIFY(worker.waitForFinished());
-            if (QByteArray(output + worker.readAll()).contains("stored"))
+            // Killed between and inside adds and changes.
+            const KilledRun run = killAtWork(
+                {QStringLiteral("add"), env.programFolder(), QStringLiteral("100000")}, m_backups.path());
+            QVERIFY(run.started);
+            QVERIFY(run.ended);
+            if (run.storedBefore)
                 ++interruptedWhileWorking;
             last = inspect(env);
             const QString beginNum =
@@ -422,17 +441,12 @@ private Q_SLOTS:
         Damage last;
         Numbering numbering;
         for (int trial = 0; trial < trials; ++trial) {
-            QProcess worker;
-            startWorker(worker, {QStringLiteral("addnext"), env.programFolder(), QStringLiteral("100000")},
-                        m_backups.path());
-            QVERIFY(worker.waitForStarted());
-            QByteArray output;
-            if (worker.waitForReadyRead(60000))
-                output = worker.readAll();
-            QThread::msleep(QRandomGenerator::global()->bounded(150));
-            worker.kill(); // SIGKILL: the server is left with a transaction nobody ends
-            QVERIFY(worker.waitForFinished());
-            if (QByteArray(output + worker.readAll()).contains("stored"))
+            // The server is left with a transaction nobody ends.
+            const KilledRun run = killAtWork(
+                {QStringLiteral("addnext"), env.programFolder(), QStringLiteral("100000")}, m_backups.path());
+            QVERIFY(run.started);
+            QVERIFY(run.ended);
+            if (run.storedBefore)
                 ++interruptedWhileWorking;
             last = inspect(env);
             numbering = inspectNumbering(env);
