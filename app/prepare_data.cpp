@@ -1,6 +1,6 @@
 // Prepares the Data/ folder beside the program: prepare-data <program folder> <shipped Data folder>
 #include "core/common/AppError.h"
-#include "core/common/DataFolder.h"
+#include "core/storage/DataFolder.h"
 
 #include <QCoreApplication>
 #include <cstdio>

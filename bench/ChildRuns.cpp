@@ -1,9 +1,9 @@
 #include "bench/ChildRuns.h"
 
-#include "core/common/AppPaths.h"
-#include "core/common/Database.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptStore.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/Database.h"
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/shell/ProgramStart.h"

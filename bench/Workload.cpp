@@ -1,9 +1,9 @@
 #include "bench/Workload.h"
 
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/DataFolder.h"
-#include "core/common/Database.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/DataFolder.h"
+#include "core/storage/Database.h"
 
 #include <QDir>
 #include <QSqlError>

@@ -4,8 +4,8 @@
 #include "bench/ChildRuns.h"
 #include "bench/Operations.h"
 #include "bench/Workload.h"
-#include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
+#include "core/settings/AppPaths.h"
 #include "core/users/DirectLogin.h"
 #include "ui/common/ReceiptsApplication.h"
 

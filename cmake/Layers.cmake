@@ -2,14 +2,18 @@
 # layer, by subsystem. Every layer/subsystem pair is a library of its own:
 #     receipts_core_<subsystem>   receipts_ui_<subsystem>
 # Subsystems depend one way only, in this order; a subsystem may use the ones before it.
-set(RECEIPTS_SUBSYSTEMS common report masterdata users receipts statistics shell)
+set(RECEIPTS_SUBSYSTEMS common settings storage report masterdata users receipts statistics shell)
 set(RECEIPTS_USES_common)
-set(RECEIPTS_USES_report common)
-set(RECEIPTS_USES_masterdata common report)
-set(RECEIPTS_USES_users common report)
-set(RECEIPTS_USES_receipts common report masterdata users)
-set(RECEIPTS_USES_statistics common report masterdata users receipts)
-set(RECEIPTS_USES_shell common report masterdata users receipts statistics)
+set(RECEIPTS_USES_settings common)
+set(RECEIPTS_USES_storage common settings)
+set(RECEIPTS_USES_report common settings storage)
+set(RECEIPTS_USES_masterdata common settings storage)
+set(RECEIPTS_USES_users common settings storage)
+set(RECEIPTS_USES_receipts common settings storage report masterdata users)
+set(RECEIPTS_USES_statistics common settings storage masterdata)
+set(RECEIPTS_USES_shell common settings storage masterdata users receipts statistics)
+# Settings and storage have no screens of their own: every screen may call them.
+set(RECEIPTS_CORE_ONLY settings storage)
 
 # Fails the configuration when a file includes a header its layer and subsystem may not use:
 # a rule including a screen, or a subsystem including one that comes after it.
@@ -26,6 +30,9 @@ function(receipts_check_includes layer subsystem)
             set(inc_subsystem ${CMAKE_MATCH_2})
             if(layer STREQUAL "core" AND inc_layer STREQUAL "ui")
                 message(FATAL_ERROR "${file}: a rule includes a screen: ${line}")
+            endif()
+            if(layer STREQUAL "ui" AND inc_layer STREQUAL "core" AND inc_subsystem IN_LIST RECEIPTS_CORE_ONLY)
+                continue()
             endif()
             if(NOT inc_subsystem IN_LIST allowed)
                 message(FATAL_ERROR "${file}: ${subsystem} may not use ${inc_subsystem}: ${line}")
@@ -56,9 +63,14 @@ function(receipts_add_library layer subsystem)
         target_link_libraries(${name} ${scope} Qt6::Core Qt6::Gui Qt6::Sql Qt6::Xml PkgConfig::SODIUM)
         list(TRANSFORM RECEIPTS_USES_${subsystem} PREPEND receipts_core_ OUTPUT_VARIABLE used)
     else()
-        target_link_libraries(${name} ${scope} receipts_core_${subsystem}
+        target_link_libraries(${name} ${scope} receipts_core_${subsystem} receipts_core_storage
             Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
-        list(TRANSFORM RECEIPTS_USES_${subsystem} PREPEND receipts_ui_ OUTPUT_VARIABLE used)
+        set(used)
+        foreach(other IN LISTS RECEIPTS_USES_${subsystem})
+            if(NOT other IN_LIST RECEIPTS_CORE_ONLY)
+                list(APPEND used receipts_ui_${other})
+            endif()
+        endforeach()
     endif()
     target_link_libraries(${name} ${scope} ${used})
 endfunction()

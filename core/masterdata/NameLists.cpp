@@ -1,6 +1,6 @@
 #include "core/masterdata/NameLists.h"
 
-#include "core/common/AdoHelper.h"
+#include "core/storage/AdoHelper.h"
 
 bool NameExists(const QString& table, const QString& name)
 {

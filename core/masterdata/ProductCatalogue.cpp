@@ -1,8 +1,8 @@
 #include "core/masterdata/ProductCatalogue.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/Dialogs.h"
 #include "core/masterdata/NameLists.h"
+#include "core/storage/AdoHelper.h"
 
 #include <QRegularExpression>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "core/masterdata/ProductSearch.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
 #include "core/common/TextRules.h"
+#include "core/storage/AdoHelper.h"
 
 std::optional<QList<ProductPick>> SearchProducts(const QString& text)
 {

@@ -1,6 +1,6 @@
 #include "core/receipts/ReceiptEditRules.h"
 
-#include "core/common/Session.h"
+#include "core/users/Session.h"
 
 bool MayChangeStoredReceipts(const QString& userPower)
 {

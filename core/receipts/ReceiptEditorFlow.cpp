@@ -1,14 +1,14 @@
 #include "core/receipts/ReceiptEditorFlow.h"
 
 #include "core/common/AppError.h"
-#include "core/common/Database.h"
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
-#include "core/common/Session.h"
 #include "core/receipts/ReceiptLine.h"
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptStore.h"
+#include "core/storage/Database.h"
+#include "core/users/Session.h"
 
 QString ReceiptEditorFlow::zeroTotalMessage(const QString& amountText)
 {

@@ -2,10 +2,10 @@
 
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
-#include "core/common/LiteQuery.h"
 #include "core/common/Money.h"
-#include "core/common/SqlDialect.h"
 #include "core/common/TextRules.h"
+#include "core/storage/LiteQuery.h"
+#include "core/storage/SqlDialect.h"
 
 #include <algorithm>
 #include <charconv>

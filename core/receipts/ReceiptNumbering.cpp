@@ -1,11 +1,11 @@
 #include "core/receipts/ReceiptNumbering.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
 #include "core/common/BoolText.h"
 #include "core/common/Clock.h"
-#include "core/common/Database.h"
-#include "core/common/IniHelper.h"
+#include "core/settings/IniHelper.h"
+#include "core/storage/AdoHelper.h"
+#include "core/storage/Database.h"
 
 #include <QSqlQuery>
 #include <QVariant>

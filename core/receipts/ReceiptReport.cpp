@@ -1,11 +1,11 @@
 #include "core/receipts/ReceiptReport.h"
 
-#include "core/common/AdoHelper.h"
-#include "core/common/AppPaths.h"
-#include "core/common/SqlDialect.h"
 #include "core/receipts/ReceiptStore.h"
 #include "core/report/ReportFile.h"
 #include "core/report/ReportPreparer.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/AdoHelper.h"
+#include "core/storage/SqlDialect.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,20 +1,20 @@
 #include "core/receipts/ReceiptStore.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
-#include "core/common/Database.h"
-#include "core/common/DatabaseErrorText.h"
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
-#include "core/common/SchemaUpgrade.h"
-#include "core/common/Session.h"
-#include "core/common/SqlDialect.h"
-#include "core/common/StatementSavepoint.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/AdoHelper.h"
+#include "core/storage/Database.h"
+#include "core/storage/DatabaseErrorText.h"
+#include "core/storage/SchemaUpgrade.h"
+#include "core/storage/SqlDialect.h"
+#include "core/storage/StatementSavepoint.h"
+#include "core/users/Session.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

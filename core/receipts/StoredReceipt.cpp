@@ -1,12 +1,12 @@
 #include "core/receipts/StoredReceipt.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
-#include "core/common/ResultSet.h"
-#include "core/common/Statement.h"
 #include "core/receipts/ReceiptStore.h"
+#include "core/storage/AdoHelper.h"
+#include "core/storage/ResultSet.h"
+#include "core/storage/Statement.h"
 
 std::optional<StoredReceipt> LoadStoredReceipt(const QString& receiptNO)
 {

@@ -1,6 +1,6 @@
 #include "core/report/PrinterCalibration.h"
 
-#include "core/common/IniHelper.h"
+#include "core/settings/IniHelper.h"
 
 #include <QUrl>
 

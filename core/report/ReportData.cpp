@@ -1,6 +1,6 @@
 #include "core/report/ReportData.h"
 
-#include "core/common/ResultSet.h"
+#include "core/storage/ResultSet.h"
 
 namespace report {
 

@@ -1,13 +1,13 @@
 #include "core/shell/DatabaseBackup.h"
 
-#include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
-#include "core/common/DataFolder.h"
-#include "core/common/Database.h"
 #include "core/common/Dialogs.h"
-#include "core/common/SafeFileWriter.h"
-#include "core/common/Session.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/SafeFileWriter.h"
 #include "core/shell/ServerDump.h"
+#include "core/storage/DataFolder.h"
+#include "core/storage/Database.h"
+#include "core/users/Session.h"
 
 #include <QDir>
 #include <QFile>

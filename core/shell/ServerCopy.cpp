@@ -1,16 +1,16 @@
 #include "core/shell/ServerCopy.h"
 
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/DataFolder.h"
-#include "core/common/Database.h"
-#include "core/common/DatabaseErrorText.h"
 #include "core/common/Dialogs.h"
-#include "core/common/IniHelper.h"
-#include "core/common/SchemaUpgrade.h"
-#include "core/common/ServerSettings.h"
-#include "core/common/Session.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
+#include "core/storage/DataFolder.h"
+#include "core/storage/Database.h"
+#include "core/storage/DatabaseErrorText.h"
+#include "core/storage/SchemaUpgrade.h"
+#include "core/storage/ServerSettings.h"
+#include "core/users/Session.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -1,9 +1,9 @@
 #include "core/shell/ServerDump.h"
 
 #include "core/common/AppError.h"
-#include "core/common/DataFolder.h"
-#include "core/common/Database.h"
-#include "core/common/ServerSettings.h"
+#include "core/storage/DataFolder.h"
+#include "core/storage/Database.h"
+#include "core/storage/ServerSettings.h"
 
 #include <QFileInfo>
 #include <QProcess>

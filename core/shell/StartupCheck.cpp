@@ -1,10 +1,10 @@
 #include "core/shell/StartupCheck.h"
 
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/Database.h"
 #include "core/common/Dialogs.h"
+#include "core/settings/AppPaths.h"
 #include "core/shell/DatabaseBackup.h"
+#include "core/storage/Database.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "core/statistics/ReceiptStatModel.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
-#include "core/common/LiteQuery.h"
-#include "core/common/SqlDialect.h"
 #include "core/statistics/StatCellTexts.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatStatements.h"
+#include "core/storage/AdoHelper.h"
+#include "core/storage/LiteQuery.h"
+#include "core/storage/SqlDialect.h"
 
 #include <QHash>
 #include <algorithm>

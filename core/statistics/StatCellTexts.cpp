@@ -1,10 +1,10 @@
 #include "core/statistics/StatCellTexts.h"
 
 #include "core/common/Decimal.h"
-#include "core/common/LiteQuery.h"
-#include "core/common/ResultSet.h"
 #include "core/common/TextRules.h"
 #include "core/statistics/StatResults.h"
+#include "core/storage/LiteQuery.h"
+#include "core/storage/ResultSet.h"
 
 #include <QLocale>
 #include <charconv>

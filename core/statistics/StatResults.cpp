@@ -1,11 +1,11 @@
 #include "core/statistics/StatResults.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
-#include "core/common/LiteQuery.h"
 #include "core/common/Money.h"
 #include "core/statistics/StatCellTexts.h"
 #include "core/statistics/StatStatements.h"
+#include "core/storage/AdoHelper.h"
+#include "core/storage/LiteQuery.h"
 
 #include <QHash>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "core/statistics/StatSettings.h"
 
-#include "core/common/IniHelper.h"
+#include "core/settings/IniHelper.h"
 
 namespace {
 const QString kSection = QStringLiteral("Main");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/Statement.h"
 #include "core/statistics/StatConditions.h"
+#include "core/storage/Statement.h"
 
 /// The statements of the statistics windows, line by line, every value bound. Dates are bound
 /// as the texts receipts are stored with: the whole first day from 00:00:00 to the whole last

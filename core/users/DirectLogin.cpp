@@ -1,7 +1,7 @@
 #include "core/users/DirectLogin.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/BoolText.h"
+#include "core/storage/AdoHelper.h"
 
 namespace {
 const QString kDirectLoginItem = QStringLiteral("DirectLogin");

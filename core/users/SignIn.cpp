@@ -1,10 +1,10 @@
 #include "core/users/SignIn.h"
 
-#include "core/common/AdoHelper.h"
-#include "core/common/Session.h"
 #include "core/common/TextRules.h"
+#include "core/storage/AdoHelper.h"
 #include "core/users/DirectLogin.h"
 #include "core/users/PasswordHash.h"
+#include "core/users/Session.h"
 #include "core/users/UserAccounts.h"
 
 QString SignInFailedText()

@@ -1,8 +1,8 @@
 #include "core/users/UserAccounts.h"
 
-#include "core/common/AdoHelper.h"
-#include "core/common/Session.h"
+#include "core/storage/AdoHelper.h"
 #include "core/users/PasswordHash.h"
+#include "core/users/Session.h"
 #include "core/users/UserRights.h"
 
 #include <optional>

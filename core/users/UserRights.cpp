@@ -1,7 +1,7 @@
 #include "core/users/UserRights.h"
 
-#include "core/common/AdoHelper.h"
-#include "core/common/Session.h"
+#include "core/storage/AdoHelper.h"
+#include "core/users/Session.h"
 
 bool IsAdminAccount(const QString& userName)
 {

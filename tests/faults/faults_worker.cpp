@@ -16,17 +16,17 @@
 //                                                    "stored <number>" or "failed <message>"
 
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
-#include "core/common/IniHelper.h"
 #include "core/common/Money.h"
-#include "core/common/Session.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
 #include "core/shell/DatabaseBackup.h"
 #include "core/shell/StartupCheck.h"
+#include "core/users/Session.h"
 
 #include <QCoreApplication>
 #include <QDate>

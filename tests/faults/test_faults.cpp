@@ -3,10 +3,10 @@
 // at once, kill -9 of a writer, and the server stopped under an open workstation. Each drill
 // prints its figures.
 
-#include "core/common/AppPaths.h"
-#include "core/common/Database.h"
-#include "core/common/IniHelper.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
 #include "core/shell/DatabaseBackup.h"
+#include "core/storage/Database.h"
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/PgTestServer.h"
 
-#include "core/common/DataFolder.h"
+#include "core/storage/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

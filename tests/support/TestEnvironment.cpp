@@ -1,13 +1,13 @@
 #include "tests/support/TestEnvironment.h"
 
-#include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
-#include "core/common/DataFolder.h"
-#include "core/common/Database.h"
-#include "core/common/DatabaseKind.h"
-#include "core/common/IniHelper.h"
-#include "core/common/ServerSettings.h"
-#include "core/common/Session.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
+#include "core/storage/DataFolder.h"
+#include "core/storage/Database.h"
+#include "core/storage/DatabaseKind.h"
+#include "core/storage/ServerSettings.h"
+#include "core/users/Session.h"
 #include "tests/support/PgTestServer.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "ui/common/ComboHelpers.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
 #include "core/common/Dialogs.h"
+#include "core/storage/AdoHelper.h"
 
 #include <QComboBox>
 #include <QLineEdit>

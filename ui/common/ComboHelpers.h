@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/Statement.h"
+#include "core/storage/Statement.h"
 
 #include <QString>
 

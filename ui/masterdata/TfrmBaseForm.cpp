@@ -1,10 +1,10 @@
 #include "ui/masterdata/TfrmBaseForm.h"
 
 #include "core/common/GridSortProxy.h"
-#include "core/common/InputNames.h"
 #include "core/masterdata/TextTableModel.h"
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

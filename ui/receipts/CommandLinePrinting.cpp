@@ -1,10 +1,10 @@
 #include "ui/receipts/CommandLinePrinting.h"
 
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/Database.h"
 #include "core/receipts/ReceiptReport.h"
 #include "core/report/ReportPainter.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/Database.h"
 #include "ui/report/ReportOutput.h"
 
 #include <QFileInfo>

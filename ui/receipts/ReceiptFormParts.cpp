@@ -1,6 +1,6 @@
 #include "ui/receipts/ReceiptFormParts.h"
 
-#include "core/common/InputNames.h"
+#include "ui/common/InputNames.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 #include "ui/receipts/ReceiptListPanel.h"
 
 #include "core/common/Dialogs.h"
-#include "core/common/IniHelper.h"
-#include "core/common/Session.h"
 #include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptStore.h"
+#include "core/settings/IniHelper.h"
+#include "core/users/Session.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/receipts/DropDownComboBox.h"
 #include "ui/receipts/ReceiptFormParts.h"

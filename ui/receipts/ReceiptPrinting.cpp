@@ -1,10 +1,10 @@
 #include "ui/receipts/ReceiptPrinting.h"
 
-#include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
-#include "core/common/IniHelper.h"
 #include "core/receipts/ReceiptPdfName.h"
 #include "core/receipts/ReceiptReport.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
 #include "ui/receipts/SearchFileHelper.h"
 #include "ui/report/ReportOutput.h"
 

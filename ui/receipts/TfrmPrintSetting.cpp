@@ -1,10 +1,10 @@
 #include "ui/receipts/TfrmPrintSetting.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/Dialogs.h"
-#include "core/common/InputNames.h"
 #include "core/common/TextRules.h"
+#include "core/storage/AdoHelper.h"
 #include "ui/common/AutoHideMessageLine.h"
+#include "ui/common/InputNames.h"
 #include "ui/common/ScreenNames.h"
 #include "ui/receipts/PrinterCalibrationBox.h"
 

@@ -1,8 +1,8 @@
 #include "ui/receipts/TfrmTemplate.h"
 
-#include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
 #include "core/receipts/ReceiptReport.h"
+#include "core/settings/AppPaths.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/receipts/ReceiptPrinting.h"
 #include "ui/receipts/SearchFileHelper.h"

@@ -1,9 +1,9 @@
 #include "ui/report/ReportDesigner.h"
 
-#include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
 #include "core/report/LayoutEdits.h"
 #include "core/report/ReportFile.h"
+#include "core/settings/AppPaths.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/report/BandPropertyPanel.h"
 #include "ui/report/DesignerCanvas.h"

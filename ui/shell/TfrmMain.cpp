@@ -1,8 +1,8 @@
 #include "ui/shell/TfrmMain.h"
 
 #include "core/common/Clock.h"
-#include "core/common/Session.h"
 #include "core/users/DirectLogin.h"
+#include "core/users/Session.h"
 #include "core/users/SignIn.h"
 #include "ui/common/ArtWork.h"
 #include "ui/common/GuardedHandler.h"

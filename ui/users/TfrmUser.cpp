@@ -2,15 +2,15 @@
 
 #include "core/common/Dialogs.h"
 #include "core/common/GridSortProxy.h"
-#include "core/common/InputNames.h"
-#include "core/common/Session.h"
 #include "core/users/AccountEditing.h"
 #include "core/users/DirectLogin.h"
+#include "core/users/Session.h"
 #include "core/users/UserAccounts.h"
 #include "core/users/UserRights.h"
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/ComboHelpers.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 #include "ui/common/ScreenNames.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "core/common/AppError.h"
 #include "core/common/Clock.h"
-#include "core/common/IniHelper.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/settings/IniHelper.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 

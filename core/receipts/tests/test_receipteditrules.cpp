@@ -1,9 +1,9 @@
 #include "core/common/AppError.h"
-#include "core/common/NumberInput.h"
-#include "core/common/Session.h"
+#include "core/receipts/NumberInput.h"
 #include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptPdfName.h"
 #include "core/receipts/StoredReceipt.h"
+#include "core/users/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 

@@ -1,11 +1,11 @@
 #include "core/common/AppError.h"
 #include "core/common/Clock.h"
-#include "core/common/Database.h"
-#include "core/common/IniHelper.h"
 #include "core/common/Money.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/settings/IniHelper.h"
+#include "core/storage/Database.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 

@@ -1,7 +1,7 @@
-#include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
-#include "core/common/Session.h"
+#include "core/settings/AppPaths.h"
 #include "core/shell/DatabaseBackup.h"
+#include "core/users/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 

@@ -1,10 +1,10 @@
 #include "core/common/AppError.h"
-#include "core/common/Database.h"
 #include "core/common/Dialogs.h"
 #include "core/masterdata/TextTableModel.h"
 #include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatSortProxy.h"
+#include "core/storage/Database.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 

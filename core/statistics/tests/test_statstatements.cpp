@@ -1,9 +1,9 @@
 #include "core/common/AppError.h"
-#include "core/common/Database.h"
-#include "core/common/IniHelper.h"
+#include "core/settings/IniHelper.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatSettings.h"
 #include "core/statistics/StatStatements.h"
+#include "core/storage/Database.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 

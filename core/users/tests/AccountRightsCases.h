@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/Session.h"
 #include "core/users/PasswordHash.h"
+#include "core/users/Session.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTest>

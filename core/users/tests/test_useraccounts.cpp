@@ -1,6 +1,6 @@
-#include "core/common/Session.h"
 #include "core/users/AccountEditing.h"
 #include "core/users/PasswordHash.h"
+#include "core/users/Session.h"
 #include "core/users/SignIn.h"
 #include "core/users/UserAccounts.h"
 #include "core/users/UserRights.h"

@@ -1,6 +1,6 @@
-#include "core/common/Session.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptStore.h"
+#include "core/users/Session.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"

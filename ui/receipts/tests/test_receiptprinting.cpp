@@ -1,6 +1,6 @@
-#include "core/common/AppPaths.h"
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
+#include "core/settings/AppPaths.h"
 #include "tests/support/GuiTestMain.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/ReceiptPrinting.h"

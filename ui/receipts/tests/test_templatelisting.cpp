@@ -1,5 +1,5 @@
-#include "core/common/AppPaths.h"
-#include "core/common/IniHelper.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"

@@ -1,6 +1,6 @@
-#include "core/common/AppPaths.h"
 #include "core/report/ReportFile.h"
 #include "core/report/TextFit.h"
+#include "core/settings/AppPaths.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"

@@ -1,6 +1,6 @@
 #include "core/common/Clock.h"
-#include "core/common/Session.h"
 #include "core/shell/DatabaseBackup.h"
+#include "core/users/Session.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"

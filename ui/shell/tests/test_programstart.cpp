@@ -1,5 +1,5 @@
-#include "core/common/AppPaths.h"
-#include "core/common/Database.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/Database.h"
 #include "core/users/DirectLogin.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"

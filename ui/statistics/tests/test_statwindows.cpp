@@ -1,5 +1,5 @@
 #include "core/common/Clock.h"
-#include "core/common/IniHelper.h"
+#include "core/settings/IniHelper.h"
 #include "core/statistics/StatSettings.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,5 +1,5 @@
-#include "core/common/Session.h"
 #include "core/users/PasswordHash.h"
+#include "core/users/Session.h"
 #include "core/users/SignIn.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "core/common/ResultSet.h"
+#include "core/storage/ResultSet.h"
 
 #include "core/common/AppError.h"
 #include "core/common/TextRules.h"

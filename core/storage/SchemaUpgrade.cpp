@@ -1,4 +1,4 @@
-#include "core/common/SchemaUpgrade.h"
+#include "core/storage/SchemaUpgrade.h"
 
 #include <QSqlQuery>
 #include <QVariant>

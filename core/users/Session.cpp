@@ -1,4 +1,4 @@
-#include "core/common/Session.h"
+#include "core/users/Session.h"
 
 #include "core/common/Dialogs.h"
 

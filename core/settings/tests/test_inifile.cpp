@@ -1,5 +1,5 @@
-#include "core/common/IniFile.h"
-#include "core/common/IniHelper.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/IniHelper.h"
 
 #include <QDir>
 #include <QFile>

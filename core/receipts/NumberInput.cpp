@@ -1,4 +1,4 @@
-#include "core/common/NumberInput.h"
+#include "core/receipts/NumberInput.h"
 
 QString NormalizeNumberInput(const QString& text)
 {

@@ -1,4 +1,4 @@
-#include "core/common/IniHelper.h"
+#include "core/settings/IniHelper.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>

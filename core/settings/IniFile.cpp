@@ -1,4 +1,4 @@
-#include "core/common/IniFile.h"
+#include "core/settings/IniFile.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/common/Database.h"
+#include "core/storage/Database.h"
 
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/DataFolder.h"
-#include "core/common/DatabaseErrorText.h"
-#include "core/common/SchemaUpgrade.h"
-#include "core/common/ServerSettings.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/DataFolder.h"
+#include "core/storage/DatabaseErrorText.h"
+#include "core/storage/SchemaUpgrade.h"
+#include "core/storage/ServerSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "core/common/StatementSavepoint.h"
+#include "core/storage/StatementSavepoint.h"
 
 #include "core/common/AppError.h"
-#include "core/common/Database.h"
-#include "core/common/SqlDialect.h"
+#include "core/storage/Database.h"
+#include "core/storage/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
-#include "core/common/DatabaseKind.h"
+#include "core/storage/DatabaseKind.h"
 
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/IniHelper.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "core/common/DataFolder.h"
+#include "core/storage/DataFolder.h"
 
 #include "core/common/AppError.h"
-#include "core/common/SafeFileWriter.h"
+#include "core/settings/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "core/common/AdoHelper.h"
+#include "core/storage/AdoHelper.h"
 
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/Database.h"
-#include "core/common/DatabaseErrorText.h"
-#include "core/common/DatabaseKind.h"
 #include "core/common/Dialogs.h"
-#include "core/common/IniHelper.h"
-#include "core/common/StatementSavepoint.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
+#include "core/storage/Database.h"
+#include "core/storage/DatabaseErrorText.h"
+#include "core/storage/DatabaseKind.h"
+#include "core/storage/StatementSavepoint.h"
 
 #include <QDir>
 #include <QRandomGenerator>

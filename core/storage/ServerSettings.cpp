@@ -1,8 +1,8 @@
-#include "core/common/ServerSettings.h"
+#include "core/storage/ServerSettings.h"
 
-#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
-#include "core/common/IniHelper.h"
+#include "core/settings/IniHelper.h"
+#include "core/storage/AdoHelper.h"
 
 bool ServerSettings::parseDataSource(const QString& dataSource, QString* host, int* port)
 {

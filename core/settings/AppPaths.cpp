@@ -1,4 +1,4 @@
-#include "core/common/AppPaths.h"
+#include "core/settings/AppPaths.h"
 
 #include <QDir>
 

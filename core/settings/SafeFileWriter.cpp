@@ -1,4 +1,4 @@
-#include "core/common/SafeFileWriter.h"
+#include "core/settings/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>

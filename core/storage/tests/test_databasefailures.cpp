@@ -1,7 +1,7 @@
-#include "core/common/AdoHelper.h"
-#include "core/common/AppPaths.h"
-#include "core/common/Database.h"
-#include "core/common/DatabaseErrorText.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/AdoHelper.h"
+#include "core/storage/Database.h"
+#include "core/storage/DatabaseErrorText.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "core/common/LiteQuery.h"
+#include "core/storage/LiteQuery.h"
 
 #include "core/common/AppError.h"
-#include "core/common/Database.h"
+#include "core/storage/Database.h"
 
 #include <QLocale>
 #include <QSqlDriver>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/ResultSet.h"
-#include "core/common/Statement.h"
+#include "core/storage/ResultSet.h"
+#include "core/storage/Statement.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "core/common/IniHelper.h"
+#include "core/settings/IniHelper.h"
 
-#include "core/common/AppPaths.h"
 #include "core/common/Dialogs.h"
-#include "core/common/IniFile.h"
-#include "core/common/SafeFileWriter.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>

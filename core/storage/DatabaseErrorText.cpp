@@ -1,4 +1,4 @@
-#include "core/common/DatabaseErrorText.h"
+#include "core/storage/DatabaseErrorText.h"
 
 #include <QDir>
 #include <QSqlError>

@@ -1,8 +1,8 @@
-#include "core/common/AdoHelper.h"
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/IniHelper.h"
 #include "core/common/TextRules.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
+#include "core/storage/AdoHelper.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 

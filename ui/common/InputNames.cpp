@@ -1,4 +1,4 @@
-#include "core/common/InputNames.h"
+#include "ui/common/InputNames.h"
 
 QString AccessibleNameOf(const QString& labelText)
 {

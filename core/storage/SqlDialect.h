@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/DatabaseKind.h"
+#include "core/storage/DatabaseKind.h"
 
 #include <QString>
 

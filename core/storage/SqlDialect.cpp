@@ -1,4 +1,4 @@
-#include "core/common/SqlDialect.h"
+#include "core/storage/SqlDialect.h"
 
 QString SqlDialect::binaryOrder(const QString& field, DatabaseKind kind)
 {

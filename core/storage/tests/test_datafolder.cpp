@@ -1,7 +1,7 @@
 #include "core/common/AppError.h"
-#include "core/common/AppPaths.h"
-#include "core/common/DataFolder.h"
-#include "core/common/Database.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/DataFolder.h"
+#include "core/storage/Database.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
