@@ -1,3 +1,4 @@
+#include "app/DisplayGuard.h"
 #include "core/common/AppError.h"
 #include "core/settings/AppPaths.h"
 #include "core/shell/ServerCopy.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -61,7 +63,9 @@ int reportFatal(int argc, char** argv, const QString& text)
     if (!displayAvailable())
         return EXIT_FAILURE;
     if (!QCoreApplication::instance()) {
+        std::optional<DisplayGuard> noDisplay(std::in_place);
         ReceiptsApplication app(argc, argv);
+        noDisplay.reset();
         QtDialogs dialogs;
         Dialogs::install(&dialogs);
         ShowError(text + QStringLiteral("\r\r程序将退出。"));
@@ -167,15 +171,19 @@ int runProgram(int argc, char** argv)
         return runEncipherPassword(argc, argv);
     if (isCopyToServer(argc, argv))
         return runCopyToServer(argc, argv);
-    if (IsCommandLinePrinting(argc, argv))
+    if (IsCommandLinePrinting(argc, argv)) {
+        UseOffscreenPlatform();
         return RunCommandLinePrinting(argc, argv);
+    }
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "没有可用的图形显示（未设置 DISPLAY）。请在桌面环境中运行，或使用 xvfb-run。\n"
                      "No display is available (DISPLAY is not set): run on a desktop or under xvfb-run.\n");
         return EXIT_FAILURE;
     }
+    std::optional<DisplayGuard> noDisplay(std::in_place);
     ReceiptsApplication app(argc, argv);
+    noDisplay.reset();
     ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The toolkit's own dialogs (print, preview, file choice) speak Chinese like the rest.
     QTranslator qtTexts;

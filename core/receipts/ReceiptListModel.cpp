@@ -21,16 +21,29 @@ constexpr int kKeptPages =
 const char* const kSelect = "select ID, ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant, "
                             "Payee, Remark from tb_ReceiptMain ";
 
+const char* const kSortFields[ReceiptListModel::kColumnCount] = {
+    "ID", "ReceiptNO", "ReceiptDate", "TotalMoney", "PayUnit", "PayType", "Accountant", "Payee", "Remark",
+};
+
+bool isTextColumn(int column)
+{
+    return column != 0 && column != 2 && column != 3;
+}
+
 /// The database field each heading sorts by (column 0 sorts by storing order); texts by their
 /// exact characters, as the dialect of the database spells it.
 QString sortField(int column)
 {
-    static const char* const fields[ReceiptListModel::kColumnCount] = {
-        "ID", "ReceiptNO", "ReceiptDate", "TotalMoney", "PayUnit", "PayType", "Accountant", "Payee", "Remark",
-    };
-    const QString field = QLatin1String(fields[column]);
-    const bool text = column != 0 && column != 2 && column != 3;
-    return text ? SqlDialect::binaryOrder(field) : field;
+    const QString field = QLatin1String(kSortFields[column]);
+    return isTextColumn(column) ? SqlDialect::binaryOrder(field) : field;
+}
+
+/// The sort keys of a heading, each in `direction`: the same order as sortField, spelled so that
+/// the server's bounded sort indexes serve it.
+QString sortKeys(int column, const QString& direction)
+{
+    const QString field = QLatin1String(kSortFields[column]);
+    return isTextColumn(column) ? SqlDialect::binaryOrderKeys(field, direction) : field + direction;
 }
 
 /// An amount as the list shows it: two decimals, empty when the receipt has none.
@@ -124,7 +137,7 @@ QString ReceiptListModel::orderBy() const
     if (m_sortColumn == NumberColumn)
         return QStringLiteral(" order by ID") +
                (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" desc") : QStringLiteral(" asc"));
-    return QStringLiteral(" order by ") + sortField(m_sortColumn) + direction + QStringLiteral(", ID") +
+    return QStringLiteral(" order by ") + sortKeys(m_sortColumn, direction) + QStringLiteral(", ID") +
            direction;
 }
 

@@ -139,19 +139,30 @@ void IncReceiptNOBeginNum()
         return;
     }
     // Read and written under the settings file's lock: two copies never both advance from one value.
-    UpdateIniString(kNumberingSection, kKeyBeginNum, [](const std::optional<QString>& stored) {
-        const QString current = stored.value_or(QString());
-        int next = 0;
-        const QString problem = advanceProblem(current, &next);
-        if (!problem.isEmpty())
-            throw ConvertError(problem);
-        const int width = int(current.size());
-        QString text =
-            QString::number(std::abs(qint64(next))).rightJustified(next < 0 ? width - 1 : width, u'0');
-        if (next < 0)
-            text.prepend(u'-');
-        return std::optional<QString>(text);
-    });
+    const bool written =
+        UpdateIniString(kNumberingSection, kKeyBeginNum, [](const std::optional<QString>& stored) {
+            const QString current = stored.value_or(QString());
+            int next = 0;
+            const QString problem = advanceProblem(current, &next);
+            if (!problem.isEmpty())
+                throw ConvertError(problem);
+            const int width = int(current.size());
+            QString text =
+                QString::number(std::abs(qint64(next))).rightJustified(next < 0 ? width - 1 : width, u'0');
+            if (next < 0)
+                text.prepend(u'-');
+            return std::optional<QString>(text);
+        });
+    // A number that did not advance would be offered again and refused as taken: say why now.
+    if (!written)
+        throw AppError(NumberNotAdvancedMessage(LastIniWriteError()));
+}
+
+QString NumberNotAdvancedMessage(const QString& why)
+{
+    return QStringLiteral("收据编号的流水号未能前进，下一张收据无法取得新的编号。\r%1\r"
+                          "请检查设置文件的写入权限和磁盘空间。")
+        .arg(why);
 }
 
 bool SaveReceiptNumbering(const QString& preCustom, const QString& preDate, const QString& beginNum)

@@ -19,8 +19,11 @@ QString GetReceiptNOBeginNum();
 /// The stored custom prefix.
 QString GetReceiptNOPreCustom();
 /// Advances the running number by one, keeping its width (000009 -> 000010, 999 -> 1000).
-/// Throws ConvertError, leaving the stored value, when it is not a 32-bit integer.
+/// Throws ConvertError, leaving the stored value, when it is not a 32-bit integer, and AppError
+/// naming the settings file and the reason when the advanced number cannot be written.
 void IncReceiptNOBeginNum();
+/// The message of a running number that could not be written; `why` names the file and the reason.
+QString NumberNotAdvancedMessage(const QString& why);
 
 /// Whether the stored date-prefix setting is on; throws ConvertError when it is not a boolean.
 bool ReceiptNumberUsesDate();
@@ -38,5 +41,6 @@ bool ReceiptNumberingIsShared();
 QString TakeSharedReceiptNO();
 
 /// The step after a receipt was added with the running number: the local numbering advances
-/// now; the shared one advanced already, inside the receipt's transaction.
+/// now; the shared one advanced already, inside the receipt's transaction. Throws as
+/// IncReceiptNOBeginNum; the receipt stays stored.
 void AdvanceAfterAddedReceipt();

@@ -9,6 +9,7 @@
 #include "core/receipts/ReceiptListModel.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
+#include "core/storage/BoundTexts.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/SchemaUpgrade.h"
@@ -139,6 +140,7 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
         QSqlQuery query(db);
         // A refused insert is undone alone: the receipt goes on under a new number.
         StatementSavepoint savepoint(db);
+        RefuseNulTexts(sql.values());
         if (!query.prepare(sql.text()))
             throw DatabaseError(Database::describe(query.lastError()));
         for (const QVariant& v : sql.values())
@@ -174,6 +176,7 @@ bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
             throw DatabaseError(Database::describe(query.lastError()));
         for (const ReceiptLine& line : lines) {
             const QVariantList values = detailInsert(line).values();
+            RefuseNulTexts(values);
             for (int i = 0; i < values.size(); ++i)
                 query.bindValue(i, values.at(i));
             if (!query.exec()) {

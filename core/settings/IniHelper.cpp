@@ -3,12 +3,14 @@
 #include "core/common/Dialogs.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/IniWriteProblem.h"
 #include "core/settings/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStorageInfo>
 
 namespace {
 
@@ -55,6 +57,33 @@ QString& lastWriteError()
     return text;
 }
 
+/// Below this many free bytes a disk counts as full for the settings file and its lock.
+constexpr qint64 kNearlyFull = 64 * 1024;
+
+/// A file no one may write (no write bit at all) is read-only even for an administrator.
+bool isReadOnly(const QFileInfo& info)
+{
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !(info.permissions() & anyWrite) || !info.isWritable();
+}
+
+/// Why a file cannot be created in `folder` (its lock, its temporary file), empty when it can.
+QString folderProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!info.isDir())
+        return QStringLiteral("文件夹 %1 不存在").arg(shown);
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < kNearlyFull)
+        return QStringLiteral("文件夹 %1 所在的磁盘已满").arg(shown);
+    if (storage.isValid() && storage.isReadOnly())
+        return QStringLiteral("文件夹 %1 所在的磁盘是只读的").arg(shown);
+    if (isReadOnly(info))
+        return QStringLiteral("文件夹 %1 没有写入权限").arg(shown);
+    return {};
+}
+
 enum class Tell
 {
     User,  ///< refusals the caller cannot foresee: a message box
@@ -87,9 +116,11 @@ bool UpdateIniString(const QString& section, const QString& key,
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(kLockTimeoutMs)) {
         if (lock.error() != QLockFile::LockFailedError) {
+            const QString why = folderProblem(QFileInfo(path).absolutePath());
             reportNotSaved(path, key,
-                           QStringLiteral("无法创建锁定文件 %1（文件夹不存在或没有写入权限）。")
-                               .arg(QDir::toNativeSeparators(path + QStringLiteral(".lock"))));
+                           QStringLiteral("无法创建锁定文件 %1（%2）。")
+                               .arg(QDir::toNativeSeparators(path + QStringLiteral(".lock")),
+                                    why.isEmpty() ? QStringLiteral("无法写入该文件夹") : why));
             return false;
         }
         reportNotSaved(path, key,
@@ -110,6 +141,10 @@ bool UpdateIniString(const QString& section, const QString& key,
         reportNotSaved(path, key, QStringLiteral("设置值中不能有换行符或其他控制字符。"));
         return false;
     }
+    if (const QFileInfo target(path); target.exists() && isReadOnly(target)) {
+        reportNotSaved(path, key, QStringLiteral("设置文件是只读的。"), Tell::Caller);
+        return false;
+    }
     ini.setValue(section, key, *value);
     QString why;
     if (!SafeFileWriter::write(path, ini.toBytes(), &why)) {
@@ -117,6 +152,19 @@ bool UpdateIniString(const QString& section, const QString& key,
         return false;
     }
     return true;
+}
+
+QString IniWriteProblem(const QString& file)
+{
+    const QString path = resolve(file);
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (info.exists() && isReadOnly(info))
+        return QStringLiteral("设置文件 %1 是只读的，设置和收据编号无法保存。").arg(shown);
+    const QString folder = folderProblem(info.absolutePath());
+    if (!folder.isEmpty())
+        return QStringLiteral("%1，设置文件 %2 无法保存。").arg(folder, shown);
+    return {};
 }
 
 QString LastIniWriteError()

@@ -1,12 +1,17 @@
 #include "core/shell/DatabaseBackup.h"
 
+#include "core/common/AppError.h"
 #include "core/common/Clock.h"
 #include "core/common/Dialogs.h"
 #include "core/settings/AppPaths.h"
+#include "core/settings/PrivateFile.h"
 #include "core/settings/SafeFileWriter.h"
+#include "core/shell/PartFileLock.h"
 #include "core/shell/ServerDump.h"
 #include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
+#include "core/storage/DatabaseErrorText.h"
+#include "core/storage/DatabaseFileLock.h"
 #include "core/users/Session.h"
 
 #include <QDir>
@@ -17,12 +22,11 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-#ifdef Q_OS_UNIX
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -32,25 +36,60 @@ QString& folderOverride()
     return folder;
 }
 
-/// Flushes a file's contents to the disk before it is renamed into place.
-bool syncFile(const QString& path)
+QString native(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-#ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0;
-#else
-    return file.flush();
-#endif
+    return QDir::toNativeSeparators(path);
 }
 
-/// Removes the journal files a database may leave beside it, so that none of them can be
-/// applied to the file that takes its place.
-void removeJournals(const QString& dbPath)
+/// Renames `from` to `to`, which must not exist; false with the reason in `why`.
+bool renameNew(const QString& from, const QString& to, QString* why)
 {
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(dbPath + QLatin1String(suffix));
+    if (QFileInfo::exists(to)) {
+        *why = QStringLiteral("无法把 %1 改名为 %2：同名文件已存在。").arg(native(from), native(to));
+        return false;
+    }
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        *why = QStringLiteral("无法把 %1 改名为 %2：%3。")
+                   .arg(native(from), native(to), PrivateFile::reasonOf(errno));
+        return false;
+    }
+    return true;
+}
+
+/// Flushes a file written by another program (pg_dump, the engine) to the disk before it is
+/// renamed into place.
+bool syncFile(const QString& path, QString* why)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0)
+        return true;
+    *why = QStringLiteral("无法把备份文件 %1 写入磁盘：%2。").arg(native(path), PrivateFile::reasonOf(errno));
+    return false;
+}
+
+/// Temporary settings files of a write cut short; a younger one may belong to a copy at work.
+void removeStaleTemporarySettings()
+{
+    const QDateTime limit = QDateTime::currentDateTime().addSecs(-10 * 60);
+    const QFileInfoList found = QDir(AppPaths::dataFolder())
+                                    .entryInfoList({SafeFileWriter::temporaryPattern(AppPaths::configPath())},
+                                                   QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : found) {
+        if (file.lastModified() < limit)
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+/// Creates the backup folder (one level) when it is missing; false with the reason in `why`.
+bool makeFolder(const QString& dir, QString* why)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    std::error_code error;
+    if (std::filesystem::create_directory(std::filesystem::path(QFile::encodeName(dir).toStdString()), error))
+        return true;
+    *why = QStringLiteral("无法创建备份目录 %1：%2。").arg(native(dir), PrivateFile::reasonOf(error.value()));
+    return false;
 }
 
 bool renameOver(const QString& from, const QString& to)
@@ -58,48 +97,68 @@ bool renameOver(const QString& from, const QString& to)
     return SafeFileWriter::renameOver(from, to);
 }
 
-/// A leftover this old is no longer being written by anyone.
-constexpr int kLeftoverAgeSeconds = 10 * 60;
-
-void removeStale(const QDir& dir, const QStringList& patterns)
-{
-    const QDateTime limit = QDateTime::currentDateTime().addSecs(-kLeftoverAgeSeconds);
-    const QFileInfoList found = dir.entryInfoList(patterns, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& file : found) {
-        if (file.lastModified() < limit)
-            QFile::remove(file.absoluteFilePath());
-    }
-}
-
 QString safetyCopyPrefix()
 {
     return QFileInfo(AppPaths::databasePath()).fileName() + QStringLiteral(".before-restore-");
 }
 
-void keepNewestSafetyCopies(int kept)
+/// Keeps the newest `kept` of the files "<prefix>yyyyMMdd-hhmmss[-n].bak" in `dir` (with
+/// what lies beside each, such as a journal moved aside with it).
+void keepNewest(const QDir& dir, const QString& prefix, int kept)
 {
-    const QDir dir(AppPaths::dataFolder());
-    QStringList copies = dir.entryList({safetyCopyPrefix() + QLatin1Char('*')}, QDir::Files, QDir::Name);
-    // "<prefix>yyyyMMdd-hhmmss[-n].bak": ordered by the moment, then by n.
-    const auto order = [](const QString& name) {
-        const QStringList parts = name.section(QStringLiteral(".before-restore-"), 1).chopped(4).split(u'-');
+    QStringList copies = dir.entryList({prefix + QStringLiteral("*.bak")}, QDir::Files, QDir::Name);
+    // Ordered by the moment, then by n.
+    const auto order = [&prefix](const QString& name) {
+        const QStringList parts = name.mid(prefix.size()).chopped(4).split(u'-');
         return std::make_pair(parts.mid(0, 2).join(u'-'), parts.size() > 2 ? parts.at(2).toInt() : 1);
     };
     std::sort(copies.begin(), copies.end(),
               [&order](const QString& a, const QString& b) { return order(a) < order(b); });
-    while (copies.size() > kept)
-        QFile::remove(dir.filePath(copies.takeFirst()));
+    while (copies.size() > kept) {
+        const QString oldest = dir.filePath(copies.takeFirst());
+        QFile::remove(oldest);
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(oldest + QLatin1String(suffix));
+    }
 }
 
-/// A consistent copy of the local file made by the database itself.
-bool writeLocalCopy(const QString& target)
+void keepNewestSafetyCopies(int kept)
+{
+    keepNewest(QDir(AppPaths::dataFolder()), safetyCopyPrefix(), kept);
+}
+
+QString serverSafetyPrefix()
+{
+    return QStringLiteral("before-restore-");
+}
+
+/// A name "<base>yyyyMMdd-hhmmss[-n].bak" for the moment that no file carries yet.
+QString freshSafetyName(const QString& base)
+{
+    const QString moment = Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString name = base + moment + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + moment + QStringLiteral("-%1.bak").arg(n);
+    return name;
+}
+
+/// A consistent copy of the local file made by the database itself, into the empty `target`.
+bool writeLocalCopy(const QString& target, QString* why)
 {
     try {
         QSqlQuery query(Database::connection());
-        bool copied = query.prepare(QStringLiteral("VACUUM INTO ?"));
-        query.addBindValue(target);
-        return copied && query.exec();
-    } catch (const std::exception&) {
+        if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
+            query.addBindValue(target);
+            if (query.exec())
+                return true;
+        }
+        const QString cause = DatabaseErrorText::causeOf(query.lastError());
+        *why = QStringLiteral("无法把数据库复制到备份文件 %1%2。\n详细信息：%3")
+                   .arg(native(target), cause.isEmpty() ? QString() : QStringLiteral("：") + cause,
+                        query.lastError().text().trimmed());
+        return false;
+    } catch (const AppError& e) {
+        *why = e.message();
         return false;
     }
 }
@@ -120,24 +179,28 @@ QString DatabaseBackup::lastProblem()
 bool DatabaseBackup::replaceServerDatabase(const QString& source, QString* safetyCopy)
 {
     if (!ServerDump::isReceiptsDump(source)) {
-        ::lastProblem() = QStringLiteral("所选文件不是本程序的服务器数据库备份。");
+        ::lastProblem() = QStringLiteral("所选文件 %1 不是本程序的服务器数据库备份。").arg(native(source));
         return false;
     }
     // The database as it was goes into a dump of its own first, so a restore can be undone.
     const QString dir = folder();
-    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
+    if (!makeFolder(dir, &::lastProblem()))
         return false;
-    QString safety = dir + QStringLiteral("/before-restore-") +
-                     Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(safety); ++n)
-        safety = dir + QStringLiteral("/before-restore-") +
-                 Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral("-%1.bak").arg(n);
+    cleanLeftovers();
+    const QString safety = freshSafetyName(dir + QLatin1Char('/') + serverSafetyPrefix());
     const QString partial = safety + QStringLiteral(".part");
-    if (!ServerDump::dump(partial, &::lastProblem()) || !QFile::rename(partial, safety)) {
+    PartFileLock writing(partial);
+    if (!writing.lock()) {
+        ::lastProblem() = QStringLiteral("另一个还原正在写入 %1，请稍后再试。").arg(native(partial));
+        return false;
+    }
+    if (!PrivateFile::createEmpty(partial, &::lastProblem()))
+        return false;
+    if (!ServerDump::dump(partial, &::lastProblem()) || !renameNew(partial, safety, &::lastProblem())) {
         QFile::remove(partial);
         return false;
     }
-    SafeFileWriter::restrictToOwner(safety);
+    keepNewest(QDir(dir), serverSafetyPrefix(), kSafetyCopiesKept);
     if (!ServerDump::restore(source, &::lastProblem()))
         return false;
     if (safetyCopy)
@@ -168,22 +231,31 @@ QString DatabaseBackup::backupFileName(const QDateTime& moment)
 
 QString DatabaseBackup::backup()
 {
-    ::lastProblem().clear();
+    QString& why = ::lastProblem();
+    why.clear();
     const QString dir = folder();
-    if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
+    if (!makeFolder(dir, &why))
         return {};
     cleanLeftovers();
     const QString target = backupFileName(Clock::now());
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target)) {
+        why = QStringLiteral("备份文件 %1 已存在（这一秒内已备份过），请稍后再试。").arg(native(target));
         return {};
-    // Written under a passing name first, so a failed copy never leaves a half backup behind.
+    }
+    // Written under a passing name first, readable by its owner only from the start (it holds
+    // password hashes), so a failed copy never leaves a half backup behind.
     const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    const bool copied = Database::kind() == DatabaseKind::Server ? ServerDump::dump(partial, &::lastProblem())
-                                                                 : writeLocalCopy(partial);
-    if (copied)
-        SafeFileWriter::restrictToOwner(partial);                           // it holds password hashes
-    if (!copied || !syncFile(partial) || !QFile::rename(partial, target)) { // rename never overwrites
+    PartFileLock writing(partial);
+    if (!writing.lock()) {
+        why = QStringLiteral("另一个备份正在写入 %1，请稍后再试。").arg(native(partial));
+        return {};
+    }
+    QFile::remove(partial); // a leftover of an interrupted backup: its lock was free
+    if (!PrivateFile::createEmpty(partial, &why))
+        return {};
+    const bool copied = Database::kind() == DatabaseKind::Server ? ServerDump::dump(partial, &why)
+                                                                 : writeLocalCopy(partial, &why);
+    if (!copied || !syncFile(partial, &why) || !renameNew(partial, target, &why)) {
         QFile::remove(partial);
         return {};
     }
@@ -224,42 +296,72 @@ bool DatabaseBackup::isReceiptsDatabase(const QString& path)
 
 bool DatabaseBackup::replaceDatabase(const QString& source, QString* safetyCopy)
 {
-    ::lastProblem().clear();
+    QString& why = ::lastProblem();
+    why.clear();
     if (Database::kind() == DatabaseKind::Server)
         return replaceServerDatabase(source, safetyCopy);
-    if (!isReceiptsDatabase(source))
+    if (!isReceiptsDatabase(source)) {
+        why = QStringLiteral("所选文件 %1 不是本程序可用的数据库（已损坏，或不是数据库备份）。")
+                  .arg(native(source));
         return false;
+    }
     const QString dbPath = AppPaths::databasePath();
     const QString incoming = dbPath + QStringLiteral(".restoring");
-    QFile::remove(incoming);
-    const bool copied = QFile::copy(source, incoming);
-    if (copied)
-        SafeFileWriter::restrictToOwner(incoming);
-    if (!copied || !syncFile(incoming) || !isReceiptsDatabase(incoming)) {
+    PartFileLock writing(incoming);
+    if (!writing.lock()) {
+        why = QStringLiteral("另一个还原正在进行（%1），请稍后再试。").arg(native(incoming));
+        return false;
+    }
+    QFile::remove(incoming); // a leftover of an interrupted restore: its lock was free
+    if (!PrivateFile::copy(source, incoming, &why))
+        return false;
+    if (!isReceiptsDatabase(incoming)) {
         QFile::remove(incoming);
+        why = QStringLiteral("复制到 %1 的备份未通过检查。").arg(native(incoming));
         return false;
     }
 
     Database::closeAll();
+    // Held until the new file is in place: no other program is in the middle of a write, and
+    // none starts one on the replaced file.
+    DatabaseFileLock held(dbPath);
     QString safety;
     if (QFileInfo::exists(dbPath)) {
-        safety = dbPath + QStringLiteral(".before-restore-") +
-                 Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".bak");
-        for (int n = 2; QFileInfo::exists(safety); ++n)
-            safety = dbPath + QStringLiteral(".before-restore-") +
-                     Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
-                     QStringLiteral("-%1.bak").arg(n);
-        if (!QFile::copy(dbPath, safety)) {
+        if (!held.tryLockExclusive()) {
+            const QString holder = DatabaseFileLock::holderText(dbPath);
+            why = holder.isEmpty()
+                      ? QStringLiteral("无法锁定数据库文件 %1（正被另一个程序占用，或没有写入权限），"
+                                       "数据库保持原样。")
+                            .arg(native(dbPath))
+                      : QStringLiteral("数据库文件 %1 正被另一个程序（%2）占用，数据库保持原样。"
+                                       "请先关闭该程序再还原。")
+                            .arg(native(dbPath), holder);
             QFile::remove(incoming);
             return false;
         }
-        SafeFileWriter::restrictToOwner(safety);
+        safety = freshSafetyName(dbPath + QStringLiteral(".before-restore-"));
+        if (!held.copyTo(safety, &why)) {
+            QFile::remove(incoming);
+            return false;
+        }
+        // With the lock held nobody is writing: a journal beside the file is what a write cut
+        // short left. It goes aside with the safety copy (where it completes that copy) and is
+        // never applied to the restored file.
+        for (const char* suffix : {"-journal", "-wal"}) {
+            const QString journal = dbPath + QLatin1String(suffix);
+            if (QFileInfo::exists(journal) && !renameNew(journal, safety + QLatin1String(suffix), &why)) {
+                QFile::remove(incoming);
+                return false;
+            }
+        }
     }
-    removeJournals(dbPath);
     if (!renameOver(incoming, dbPath)) { // one step: the old file until here, the new one after
+        why = QStringLiteral("无法用 %1 替换数据库文件 %2，数据库保持原样。")
+                  .arg(native(incoming), native(dbPath));
         QFile::remove(incoming);
         return false;
     }
+    held.release();
     keepNewestSafetyCopies(kSafetyCopiesKept);
     if (safetyCopy)
         *safetyCopy = safety;
@@ -269,12 +371,18 @@ bool DatabaseBackup::replaceDatabase(const QString& source, QString* safetyCopy)
 void DatabaseBackup::cleanLeftovers()
 {
     const QString dbName = QFileInfo(AppPaths::databasePath()).fileName();
-    removeStale(QDir(folder()), {QStringLiteral("*.bak.part"), QStringLiteral("*.bak.part-*")});
+    // Any age: a file whose writer's lock is free was left by an interrupted copy.
+    PartFileLock::removeLeftovers(QDir(folder()),
+                                  {QStringLiteral("*.bak.part"), QStringLiteral("*.bak.part-*")},
+                                  {QStringLiteral(".bak.part")});
     // Never the database's own journal: it may be needed to undo a write cut short.
-    removeStale(QDir(AppPaths::dataFolder()),
-                {dbName + QStringLiteral(".restoring"), dbName + QStringLiteral(".restoring-*"),
-                 SafeFileWriter::temporaryPattern(AppPaths::configPath())});
+    PartFileLock::removeLeftovers(
+        QDir(AppPaths::dataFolder()),
+        {dbName + QStringLiteral(".restoring"), dbName + QStringLiteral(".restoring-*")},
+        {QStringLiteral(".restoring")});
+    removeStaleTemporarySettings();
     keepNewestSafetyCopies(kSafetyCopiesKept);
+    keepNewest(QDir(folder()), serverSafetyPrefix(), kSafetyCopiesKept);
 }
 
 QString DatabaseBackup::newestBackup()

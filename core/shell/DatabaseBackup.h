@@ -10,7 +10,9 @@
 /// a file that may be in the middle of a write, and never overwrites an existing backup.
 /// A restore accepts only a database of this program (it opens, passes the integrity check and
 /// holds the twelve tables) and replaces Data/Data.mdb in one rename, so there is no moment
-/// without a database; the replaced file is kept beside it as a safety copy.
+/// without a database; the replaced file is kept beside it as a safety copy. A file another
+/// program holds is never replaced. Files being written are readable by their owner only from
+/// the moment they exist.
 class DatabaseBackup
 {
 public:
@@ -37,9 +39,10 @@ public:
     static bool replaceDatabase(const QString& source, QString* safetyCopy = nullptr);
 
     /// Removes what interrupted backups and restores left behind: passing backup files
-    /// (*.bak.part and their journals) and Data.mdb.restoring, once they are older than a few
-    /// minutes (a younger one may belong to another copy at work), temporary settings files, and
-    /// all but the newest three safety copies Data.mdb.before-restore-*.
+    /// (*.bak.part and their journals) and Data.mdb.restoring of any age once no copy at work
+    /// holds their lock (PartFileLock), temporary settings files older than a few minutes, and
+    /// all but the newest three safety copies (Data.mdb.before-restore-* beside the database,
+    /// before-restore-*.bak of the server kind in the backup folder).
     static void cleanLeftovers();
     /// How many safety copies of replaced databases are kept.
     static constexpr int kSafetyCopiesKept = 3;
@@ -56,7 +59,8 @@ public:
     /// can be started, a message shows the folder's path instead.
     static void openFolder();
 
-    /// Why the last backup or restore of the server database failed, empty when unknown.
+    /// Why the last backup or restore failed (a Chinese sentence, the engine's own text after
+    /// "详细信息："), empty when unknown.
     static QString lastProblem();
     /// `text`, followed by lastProblem() on a line of its own when there is one.
     static QString withProblem(const QString& text);

@@ -5,10 +5,12 @@
 #include "core/storage/Database.h"
 #include "core/storage/ServerSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -25,13 +27,22 @@ QString toolPath(const QString& name)
 
 QStringList connectionArguments(const ServerSettings& s)
 {
-    return {QStringLiteral("--host"),       s.host, QStringLiteral("--port"),   QString::number(s.port),
-            QStringLiteral("--username"),   s.user, QStringLiteral("--dbname"), s.database,
-            QStringLiteral("--no-password")};
+    // What Config.ini leaves out comes from the service file or PostgreSQL's defaults.
+    QStringList arguments;
+    if (!s.host.isEmpty())
+        arguments << QStringLiteral("--host") << s.host << QStringLiteral("--port")
+                  << QString::number(s.port);
+    if (!s.user.isEmpty())
+        arguments << QStringLiteral("--username") << s.user;
+    if (!s.database.isEmpty())
+        arguments << QStringLiteral("--dbname") << s.database;
+    arguments << QStringLiteral("--no-password");
+    return arguments;
 }
 
 /// Runs a PostgreSQL program; its output in `output`. False with `problem` when it cannot run or fails.
-bool runTool(const QString& name, const QStringList& arguments, QByteArray* output, QString* problem)
+bool runTool(const QString& name, const QStringList& arguments, QByteArray* output, QString* problem,
+             bool connects = true)
 {
     const QString program = toolPath(name);
     if (program.isEmpty()) {
@@ -46,18 +57,20 @@ bool runTool(const QString& name, const QStringList& arguments, QByteArray* outp
         return false;
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("PGPASSFILE"));
-    if (settings.password.isEmpty())
-        env.remove(QStringLiteral("PGPASSWORD"));
-    else
+    // An empty Password leaves the password to PostgreSQL's own sources (PGPASSWORD, the
+    // password file), as for the program's own connection.
+    if (!settings.password.isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), settings.password);
+    const QStringList variables = settings.environment();
+    for (qsizetype i = 0; i + 1 < variables.size(); i += 2)
+        env.insert(variables.at(i), variables.at(i + 1));
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     // Another workstation holding a table must not keep the restore waiting without end.
     env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=30000"));
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments + connectionArguments(settings));
+    process.start(program, connects ? arguments + connectionArguments(settings) : arguments);
     if (!process.waitForStarted()) {
         *problem = QStringLiteral("无法启动 %1：%2").arg(program, process.errorString());
         return false;
@@ -113,18 +126,40 @@ bool ServerDump::isReceiptsDump(const QString& file)
     return true;
 }
 
+QString ServerDump::restoreList(const QString& list)
+{
+    QStringList lines = list.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        // "215; 1259 16390 TABLE public tb_receiptnumbering postgres", its data and its key.
+        const QString lower = line.toLower() + QLatin1Char(' ');
+        if (!line.startsWith(QLatin1Char(';')) && lower.contains(QLatin1String(" tb_receiptnumbering ")))
+            line.prepend(QLatin1Char(';'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool ServerDump::restore(const QString& file, QString* problem)
 {
     QString why;
+    QByteArray list;
+    QTemporaryFile chosen(QDir::tempPath() + QStringLiteral("/receipts-restore-XXXXXX.list"));
     if (!isReceiptsDump(file)) {
-        why = QStringLiteral("%1 不是本程序的服务器数据库备份。").arg(file);
-    } else {
-        Database::closeAll(); // this workstation holds no table while the tables are replaced
-        runTool(QStringLiteral("pg_restore"),
-                {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-                 QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                 QStringLiteral("--no-privileges"), QStringLiteral("--no-comments"), file},
-                nullptr, &why);
+        why = QStringLiteral("%1 不是本程序的服务器数据库备份。").arg(QDir::toNativeSeparators(file));
+    } else if (runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, &list, &why, false)) {
+        // Everything but the shared running number, which goes on from the highest number issued:
+        // numbers printed since the backup are never issued again.
+        const QByteArray kept = restoreList(QString::fromUtf8(list)).toUtf8();
+        if (!chosen.open() || chosen.write(kept) != kept.size() || !chosen.flush()) {
+            why = QStringLiteral("无法写入临时文件 %1。").arg(QDir::toNativeSeparators(chosen.fileName()));
+        } else {
+            Database::closeAll(); // this workstation holds no table while the tables are replaced
+            runTool(QStringLiteral("pg_restore"),
+                    {QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                     QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                     QStringLiteral("--no-privileges"), QStringLiteral("--no-comments"),
+                     QStringLiteral("--use-list"), chosen.fileName(), file},
+                    nullptr, &why);
+        }
     }
     if (problem)
         *problem = why;

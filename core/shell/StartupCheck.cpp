@@ -3,8 +3,11 @@
 #include "core/common/AppError.h"
 #include "core/common/Dialogs.h"
 #include "core/settings/AppPaths.h"
+#include "core/settings/IniWriteProblem.h"
 #include "core/shell/DatabaseBackup.h"
 #include "core/storage/Database.h"
+#include "core/storage/DatabaseErrorText.h"
+#include "core/storage/DatabaseFileLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,20 +79,33 @@ bool StartupCheck::finish()
     // ends rather than writing anywhere else.
     if (Database::kind() == DatabaseKind::Server) {
         const QString problem = Database::serverProblem();
-        if (problem.isEmpty())
+        if (problem.isEmpty()) {
+            tellWriteProblems();
             return true;
+        }
         ShowError(problem +
                   QStringLiteral("\r\r请检查 Data\\Config.ini 中 [postgresql] 的设置和服务器，程序将退出。"));
         return false;
     }
     if (!begunCheck().valid())
         begin();
-    const QString problem = begunCheck().get();
+    QString problem = begunCheck().get();
     begunCheck() = {};
+    // A file another program holds is not damaged: the user may wait for it or quit, and is
+    // never offered a restore over it.
+    while (isBusy(problem)) {
+        if (!AskConfirm(busyText(problem)))
+            return false;
+        begin();
+        problem = begunCheck().get();
+        begunCheck() = {};
+    }
     // From here on writes wait only for a large file's background page check, if one runs.
     Database::holdWritesUntil(backgroundCheck());
-    if (problem.isEmpty())
+    if (problem.isEmpty()) {
+        tellWriteProblems();
         return true;
+    }
     if (!offerRestore(problem))
         return false;
     // The restore checked the backup already; this is the same check the program starts with.
@@ -98,6 +114,55 @@ bool StartupCheck::finish()
         return true;
     ShowError(after);
     return false;
+}
+
+QString StartupCheck::writeProblems()
+{
+    QStringList problems;
+    const QString settings = IniWriteProblem();
+    if (!settings.isEmpty())
+        problems.append(settings);
+    if (Database::kind() == DatabaseKind::Local) {
+        const QFileInfo database(AppPaths::databasePath());
+        const QFileInfo folder(AppPaths::dataFolder());
+        constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        // The engine writes a journal beside the file for every change.
+        if (folder.isDir() && (!(folder.permissions() & anyWrite) || !folder.isWritable()))
+            problems.append(QStringLiteral("数据文件夹 %1 没有写入权限，收据无法保存。")
+                                .arg(QDir::toNativeSeparators(AppPaths::dataFolder())));
+        else if (database.exists() && (!(database.permissions() & anyWrite) || !database.isWritable()))
+            problems.append(QStringLiteral("数据库文件 %1 是只读的，收据无法保存。")
+                                .arg(QDir::toNativeSeparators(AppPaths::databasePath())));
+    }
+    return problems.join(QLatin1Char('\r'));
+}
+
+void StartupCheck::tellWriteProblems()
+{
+    const QString problems = writeProblems();
+    if (!problems.isEmpty())
+        ShowError(problems + QStringLiteral("\r\r程序可以查看数据，但在解决之前保存会失败。"));
+}
+
+bool StartupCheck::isBusy(const QString& problem)
+{
+    return !problem.isEmpty() &&
+           (DatabaseErrorText::saysBusy(problem) || DatabaseFileLock::holder(AppPaths::databasePath()) != 0);
+}
+
+QString StartupCheck::busyText(const QString& problem)
+{
+    const QString path = QDir::toNativeSeparators(AppPaths::databasePath());
+    const QString holder = DatabaseFileLock::holderText(AppPaths::databasePath());
+    QString text = holder.isEmpty()
+                       ? QStringLiteral("数据库文件 %1 正被另一个程序占用，").arg(path)
+                       : QStringLiteral("数据库文件 %1 正被另一个程序（%2）占用，").arg(path, holder);
+    text += QStringLiteral("本程序暂时无法打开它。数据库文件没有损坏，不需要还原。\r\r"
+                           "请等待或关闭占用它的程序，然后选【是】重试；选【否】退出程序。");
+    const qsizetype detail = problem.indexOf(QStringLiteral("\n详细信息："));
+    if (detail >= 0)
+        text += problem.mid(detail);
+    return text;
 }
 
 QString StartupCheck::offerText(const QString& problem, const QString& backup)
@@ -112,17 +177,20 @@ QString StartupCheck::offerText(const QString& problem, const QString& backup)
 
 bool StartupCheck::offerRestore(const QString& problem)
 {
+    if (isBusy(problem)) {
+        ShowError(busyText(problem));
+        return false;
+    }
     const QString backup = DatabaseBackup::newestBackup();
     if (backup.isEmpty()) {
         ShowError(offerText(problem, backup));
         return false;
     }
-    if (!AskConfirm(offerText(problem, backup)))
+    if (!AskConfirmDefaultNo(offerText(problem, backup)))
         return false;
     QString safety;
     if (!DatabaseBackup::replaceDatabase(backup, &safety)) {
-        ShowError(QStringLiteral("恢复数据库失败！备份文件 %1 不是可用的数据库。")
-                      .arg(QDir::toNativeSeparators(backup)));
+        ShowError(DatabaseBackup::withProblem(QStringLiteral("恢复数据库失败！")));
         return false;
     }
     QString done = QStringLiteral("已用备份文件 %1 还原数据库。").arg(QDir::toNativeSeparators(backup));

@@ -8,7 +8,9 @@
 /// main window is built and ends before the window shows; a large file's pages are checked in
 /// the background while the first window shows. Every write is held until the check passed.
 /// A file that fails gives one message naming it and what is wrong, offering to restore the
-/// newest backup (the normal checked restore) or to quit.
+/// newest backup (the normal checked restore, 否 the default) or to quit. A file another program
+/// holds (locked, busy) is not damaged: the message names the holder when the system can tell
+/// and offers to try again (是, the default) or to quit, never a restore.
 class StartupCheck
 {
 public:
@@ -32,7 +34,15 @@ public:
     static bool offerRestore(const QString& problem);
 
     static QString offerText(const QString& problem, const QString& backup);
+    /// Why Data/, Data/Data.mdb or Data/Config.ini cannot be written (one line each), empty when
+    /// they can; told once at start, so a running number that cannot advance is no surprise.
+    static QString writeProblems();
+    /// Whether the problem is another program holding the file rather than a damaged file.
+    static bool isBusy(const QString& problem);
+    /// The message for a file another program holds, naming the holder when known.
+    static QString busyText(const QString& problem);
 
 private:
     static QString checkNow(bool allowBackground);
+    static void tellWriteProblems();
 };

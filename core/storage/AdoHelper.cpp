@@ -4,6 +4,7 @@
 #include "core/common/Dialogs.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
+#include "core/storage/BoundTexts.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/DatabaseKind.h"
@@ -30,6 +31,7 @@ QString decryptKey()
 
 void bindAll(QSqlQuery& query, const Statement& sql)
 {
+    RefuseNulTexts(sql.values());
     for (const QVariant& v : sql.values())
         query.addBindValue(v);
 }
@@ -44,6 +46,22 @@ QSqlQuery run(const Statement& sql, const QString& kind)
 }
 
 } // namespace
+
+void RefuseNulTexts(const QVariantList& values)
+{
+    for (const QVariant& v : values) {
+        if (v.typeId() != QMetaType::QString)
+            continue;
+        const QString text = v.toString();
+        if (!text.contains(QChar(0)))
+            continue;
+        QString shown = text.left(20);
+        shown.replace(QChar(0), QStringLiteral("␀"));
+        throw DatabaseError(QStringLiteral("文本“%1%2”中含有空字符（NUL，编码为 0 的控制字符），无法保存。"
+                                           "请删除该字符后再试。")
+                                .arg(shown, text.size() > 20 ? QStringLiteral("…") : QString()));
+    }
+}
 
 QSqlQuery RunQuery(const Statement& sql)
 {

@@ -102,7 +102,8 @@ QString serverConnectionName()
 bool sameServer(const QSqlDatabase& db, const ServerSettings& s)
 {
     return db.hostName() == s.host && db.port() == s.port && db.databaseName() == s.database &&
-           db.userName() == s.user && db.password() == s.password;
+           db.userName() == s.user && db.password() == s.password &&
+           db.connectOptions() == s.connectOptions();
 }
 
 /// What a failed connection means to the person at the workstation.
@@ -113,7 +114,16 @@ QString connectFailure(const QSqlError& error, const ServerSettings& s)
     QString what;
     if (lower.contains(QLatin1String("password")) || lower.contains(QLatin1String("authentication")) ||
         (lower.contains(QLatin1String("role")) && lower.contains(QLatin1String("does not exist"))))
-        what = QStringLiteral("登录名 %1 或密码错误").arg(s.user);
+        what = s.password.isEmpty()
+                   ? QStringLiteral(
+                         "登录名 %1 未通过服务器的身份验证（Password 为空时，密码取自 PostgreSQL "
+                         "自己的密码文件 ~/.pgpass 或 PGPASSFILE，或由服务器按证书、操作系统用户验证）")
+                         .arg(s.user)
+                   : QStringLiteral("登录名 %1 或密码错误").arg(s.user);
+    else if (lower.contains(QLatin1String("ssl")) || lower.contains(QLatin1String("certificate")))
+        what = QStringLiteral("加密连接（SSLMode=%1）或证书有误").arg(s.sslMode);
+    else if (lower.contains(QLatin1String("service")))
+        what = QStringLiteral("找不到服务 %1（PostgreSQL 的服务文件）").arg(s.service);
     else if (lower.contains(QLatin1String("database")) && lower.contains(QLatin1String("does not exist")))
         what = QStringLiteral("服务器上没有数据库 %1").arg(s.database);
     else if (lower.contains(QLatin1String("could not translate host name")) ||
@@ -121,7 +131,12 @@ QString connectFailure(const QSqlError& error, const ServerSettings& s)
              lower.contains(QLatin1String("no such file or directory")) ||
              lower.contains(QLatin1String("timeout")) ||
              lower.contains(QLatin1String("connection to server")))
-        what = QStringLiteral("无法连接到服务器 %1:%2（地址错误，或服务器未运行）").arg(s.host).arg(s.port);
+        what = s.host.isEmpty()
+                   ? QStringLiteral("无法连接到服务器（服务 %1 的地址错误，或服务器未运行）").arg(s.service)
+                   : QStringLiteral("无法连接到服务器 %1:%2（地址错误，或服务器未运行）")
+                         .arg(s.host)
+                         .arg(s.port);
+
     else if (lower.contains(QLatin1String("driver not loaded")))
         what = QStringLiteral("缺少 PostgreSQL 数据库驱动（请安装 libqt6sql6-psql）");
     else
@@ -130,14 +145,45 @@ QString connectFailure(const QSqlError& error, const ServerSettings& s)
         .arg(s.displayName(), s.user, what, text.trimmed());
 }
 
+thread_local int openTransactions = 0;
+
+/// Which copy of the tables a connection works on: a restore on the server creates the tables
+/// anew, so their identity changes.
+QString serverIdentity(const QSqlDatabase& db, QSqlError* error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("select coalesce(to_regclass('tb_receiptmain')::oid, 0)")) && q.next())
+        return q.value(0).toString();
+    *error = q.lastError();
+    return {};
+}
+
 QSqlDatabase serverConnection()
 {
     const ServerSettings settings = ServerSettings::read();
     const QString name = serverConnectionName();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() && sameServer(db, settings))
-            return db;
+        if (db.isOpen() && sameServer(db, settings)) {
+            if (openTransactions > 0)
+                return db; // the transaction began on the tables as they are
+            QSqlError error;
+            const QString identity = serverIdentity(db, &error);
+            if (identity.isEmpty())
+                throw DatabaseError(Database::describe(error));
+            QMutexLocker lock(&identityMutex());
+            QString& opened = openedIdentities()[name];
+            if (opened == identity)
+                return db;
+            // Restored from a backup by another workstation since this one last looked: what the
+            // screens show is gone. Told once; the next action works on the restored tables.
+            opened = identity;
+            throw DatabaseError(
+                QStringLiteral("%1已被还原（由另一台电脑从备份还原），本程序显示的数据已过时，"
+                               "这次操作未完成。请关闭本程序并重新运行。")
+                    .arg(settings.displayName()));
+        }
         db.close();
     } else {
         QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -148,9 +194,15 @@ QSqlDatabase serverConnection()
     db.setDatabaseName(settings.database);
     db.setUserName(settings.user);
     db.setPassword(settings.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=receipts"));
+    db.setConnectOptions(settings.connectOptions());
     if (!db.open())
         throw DatabaseError(connectFailure(db.lastError(), settings));
+    QSqlError error;
+    const QString identity = serverIdentity(db, &error);
+    if (identity.isEmpty())
+        throw DatabaseError(Database::describe(error));
+    QMutexLocker lock(&identityMutex());
+    openedIdentities().insert(name, identity);
     return db;
 }
 
@@ -365,10 +417,6 @@ void Database::requireChecked()
     const QString problem = check.get(); // waits while the check still runs
     if (!problem.isEmpty())
         throw DatabaseError(problem);
-}
-
-namespace {
-thread_local int openTransactions = 0;
 }
 
 Transaction::Transaction() : m_db((Database::requireChecked(), Database::connection()))

@@ -1,6 +1,7 @@
 #include "core/storage/LiteQuery.h"
 
 #include "core/common/AppError.h"
+#include "core/storage/BoundTexts.h"
 #include "core/storage/Database.h"
 
 #include <QLocale>
@@ -68,6 +69,7 @@ void LiteQuery::bind(const QVariantList& values)
 
 void LiteQuery::bind(const QVariant& v)
 {
+    RefuseNulTexts({v});
     ++m_bound;
     if (m_query) {
         const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();

@@ -1,8 +1,43 @@
 #include "core/storage/ServerSettings.h"
 
 #include "core/common/AppError.h"
+#include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "core/storage/AdoHelper.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace {
+
+QString configName()
+{
+    return QDir::toNativeSeparators(AppPaths::configPath());
+}
+
+DatabaseError settingError(const QString& what)
+{
+    return DatabaseError(QStringLiteral("配置文件 %1 的 [postgresql] 部分%2").arg(configName(), what));
+}
+
+/// A value as libpq reads it between single quotes.
+QString quoted(const QString& value)
+{
+    QString text = value;
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+const QStringList& sslModes()
+{
+    static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                      QStringLiteral("prefer"),    QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modes;
+}
+
+} // namespace
 
 bool ServerSettings::parseDataSource(const QString& dataSource, QString* host, int* port)
 {
@@ -23,36 +58,84 @@ bool ServerSettings::parseDataSource(const QString& dataSource, QString* host, i
 ServerSettings ServerSettings::read()
 {
     ServerSettings s;
-    const QString dataSource = ReadIniString(kServerSection, QStringLiteral("DataSource"), QString());
-    s.database = ReadIniString(kServerSection, QStringLiteral("Database"), QString()).trimmed();
-    s.user = ReadIniString(kServerSection, QStringLiteral("UserID"), QString()).trimmed();
+    const auto text = [](const char* key) {
+        return ReadIniString(kServerSection, QString::fromLatin1(key), QString()).trimmed();
+    };
+    const QString dataSource = text("DataSource");
+    s.database = text("Database");
+    s.user = text("UserID");
+    s.service = text("Service");
+    const QString mode = text("SSLMode");
+    s.sslCert = text("SSLCert");
+    s.sslKey = text("SSLKey");
+    s.sslRootCert = text("SSLRootCert");
     const QString stored = ReadIniString(kServerSection, QStringLiteral("Password"), QString());
     const auto missing = [](const QString& key) {
-        return DatabaseError(QStringLiteral("配置文件 Data\\Config.ini 的 [postgresql] 部分缺少 %1，"
-                                            "无法连接数据库服务器。")
-                                 .arg(key));
+        return settingError(QStringLiteral("缺少 %1，无法连接数据库服务器。").arg(key));
     };
-    if (dataSource.trimmed().isEmpty())
+    // A service entry may name the server, the database and the login itself.
+    const bool fromService = !s.service.isEmpty();
+    if (dataSource.isEmpty() && !fromService)
         throw missing(QStringLiteral("DataSource（服务器地址）"));
-    if (!parseDataSource(dataSource, &s.host, &s.port))
-        throw DatabaseError(
-            QStringLiteral("配置文件 Data\\Config.ini 中的服务器地址 DataSource=%1 无效：冒号后应为端口号。")
-                .arg(dataSource));
-    if (s.database.isEmpty())
+    if (!dataSource.isEmpty() && !parseDataSource(dataSource, &s.host, &s.port))
+        throw settingError(
+            QStringLiteral("中的服务器地址 DataSource=%1 无效：冒号后应为端口号。").arg(dataSource));
+    if (s.database.isEmpty() && !fromService)
         throw missing(QStringLiteral("Database（数据库名）"));
-    if (s.user.isEmpty())
+    if (s.user.isEmpty() && !fromService)
         throw missing(QStringLiteral("UserID（登录名）"));
+    if (!mode.isEmpty()) {
+        if (!sslModes().contains(mode.toLower()))
+            throw settingError(QStringLiteral("中的 SSLMode=%1 无效，应为 %2 之一。")
+                                   .arg(mode, sslModes().join(QStringLiteral("、"))));
+        s.sslMode = mode.toLower();
+    }
+    for (const QString& value : {s.service, s.sslCert, s.sslKey, s.sslRootCert}) {
+        if (value.contains(QLatin1Char(';')))
+            throw settingError(QStringLiteral("中的值“%1”含有分号，无法使用。").arg(value));
+    }
     if (!stored.trimmed().isEmpty()) {
         s.password = DecipherPassword(stored);
         if (s.password.isEmpty())
-            throw DatabaseError(
-                QStringLiteral("配置文件 Data\\Config.ini 中 [postgresql] 的 Password 无法解密，"
-                               "请用 receipts --encipher-password 重新生成。"));
+            throw settingError(
+                QStringLiteral("的 Password 无法解密，请用 receipts --encipher-password 重新生成，"
+                               "或把它留空，改用 PostgreSQL 自己的密码文件（见说明文件）。"));
     }
     return s;
 }
 
+QString ServerSettings::connectOptions() const
+{
+    QStringList options = {QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=receipts"),
+                           QStringLiteral("sslmode=") + sslMode};
+    const auto add = [&options](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            options.append(QString::fromLatin1(key) + QLatin1Char('=') + quoted(value));
+    };
+    add("service", service);
+    add("sslcert", sslCert);
+    add("sslkey", sslKey);
+    add("sslrootcert", sslRootCert);
+    return options.join(QLatin1Char(';'));
+}
+
+QStringList ServerSettings::environment() const
+{
+    QStringList variables = {QStringLiteral("PGSSLMODE"), sslMode};
+    const auto add = [&variables](const char* name, const QString& value) {
+        if (!value.isEmpty())
+            variables << QString::fromLatin1(name) << value;
+    };
+    add("PGSERVICE", service);
+    add("PGSSLCERT", sslCert);
+    add("PGSSLKEY", sslKey);
+    add("PGSSLROOTCERT", sslRootCert);
+    return variables;
+}
+
 QString ServerSettings::displayName() const
 {
-    return QStringLiteral("数据库服务器 %1:%2 上的数据库 %3").arg(host).arg(port).arg(database);
+    const QString where = host.isEmpty() ? QStringLiteral("（服务 %1）").arg(service)
+                                         : QStringLiteral(" %1:%2").arg(host).arg(port);
+    return QStringLiteral("数据库服务器%1 上的数据库 %2").arg(where, database.isEmpty() ? service : database);
 }

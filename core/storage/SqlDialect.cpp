@@ -12,6 +12,14 @@ QString SqlDialect::binaryOrder(const QString& field)
     return binaryOrder(field, ConfiguredDatabaseKind());
 }
 
+QString SqlDialect::binaryOrderKeys(const QString& field, const QString& direction)
+{
+    if (ConfiguredDatabaseKind() != DatabaseKind::Server)
+        return binaryOrder(field, DatabaseKind::Local) + direction;
+    return QStringLiteral("(left(%1::text, %2) collate \"C\")").arg(field).arg(kBoundedPrefix) + direction +
+           QStringLiteral(", ") + binaryOrder(field, DatabaseKind::Server) + direction;
+}
+
 namespace {
 
 bool onServer()

@@ -20,6 +20,12 @@ public:
     /// "field collate binary" on the file, "(field::text collate \"C\")" on the server.
     static QString binaryOrder(const QString& field, DatabaseKind kind);
     static QString binaryOrder(const QString& field);
+    /// The sort keys of a heading of the receipt list, each followed by `direction` (" asc",
+    /// " desc"). On the server a sort index holds the first kBoundedPrefix characters only (an
+    /// index entry has a size limit a long text would pass), so the full text follows as the
+    /// second key; the order is the same as on the file.
+    static QString binaryOrderKeys(const QString& field, const QString& direction);
+    static constexpr int kBoundedPrefix = 200;
 
     /// `expr` ordered without letter case: "collate nocase" on the file, lower() on the server.
     static QString caseFoldedOrder(const QString& expr);

@@ -14,6 +14,13 @@
 //   faults_worker workstation <program folder> -     a workstation left open: every line "add" on
 //                                                    standard input adds a receipt and answers
 //                                                    "stored <number>" or "failed <message>"
+//   faults_worker told <program folder> <count>      adds receipts as the editor does and prints
+//                                                    "stored <number>", then "told <message>" for
+//                                                    each add whose number could not advance
+//   faults_worker hold <program folder> -            another program in the middle of a write:
+//                                                    takes the write lock of Data.mdb, inserts a
+//                                                    remark, prints "holding", commits at the first
+//                                                    line on standard input and prints "released"
 
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
@@ -30,10 +37,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -145,6 +154,41 @@ int workstation()
     return 0;
 }
 
+int toldLoop(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        try {
+            const auto number = storeReceipt(i);
+            std::printf("%s\n",
+                        number ? qPrintable(QStringLiteral("stored ") + *number) : "failed (reported)");
+        } catch (const AppError& e) {
+            std::printf("told %s\n",
+                        qPrintable(QString(e.message()).replace(u'\r', u' ').replace(u'\n', u' ')));
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int holdWriteLock()
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(AppPaths::databasePath());
+    if (sqlite3_open(path.constData(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "begin exclusive; insert into tb_Remark(Name) values('另一个程序')", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
+        return 2;
+    std::printf("holding\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    const bool committed = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    std::printf("released %d\n", int(committed));
+    std::fflush(stdout);
+    return committed ? 0 : 3;
+}
+
 int settingsLoop(const QString& tag, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -194,6 +238,10 @@ int main(int argc, char** argv)
             result = addLoop(args.at(3).toInt());
         else if (mode == QLatin1String("workstation"))
             result = workstation();
+        else if (mode == QLatin1String("told"))
+            result = toldLoop(args.at(3).toInt());
+        else if (mode == QLatin1String("hold"))
+            result = holdWriteLock();
         else if (mode == QLatin1String("addnext"))
             result = addNextLoop(args.at(3).toInt());
         else if (mode == QLatin1String("settings") && args.size() > 4)

@@ -3,10 +3,15 @@
 // at once, kill -9 of a writer, and the server stopped under an open workstation. Each drill
 // prints its figures.
 
+#include "core/receipts/ReceiptEditorFlow.h"
+#include "core/receipts/ReceiptLinesModel.h"
+#include "core/receipts/ReceiptListModel.h"
+#include "core/receipts/ReceiptNumbering.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "core/shell/DatabaseBackup.h"
 #include "core/storage/Database.h"
+#include "core/users/Session.h"
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -15,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringEncoder>
@@ -391,6 +397,235 @@ private Q_SLOTS:
         QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份里的'")),
                  QStringLiteral("1"));
         QVERIFY(output.contains(QStringLiteral("原来的数据库已保存为")));
+    }
+
+    /// Another program holds Data.mdb at start, in the middle of a write: the start waits and
+    /// asks to try again or quit, and a start that answers every question with 是 restores nothing
+    /// and deletes no journal; once the other program is done, the start goes on over its data.
+    void lockedAtStart()
+    {
+        TestEnvironment env;
+        QTemporaryDir backups;
+        DatabaseBackup::setFolder(backups.path());
+        QVERIFY(!DatabaseBackup::backup().isEmpty()); // a restore could be offered: it must not be
+        DatabaseBackup::setFolder(m_backups.path());
+        Database::closeAll();
+        QProcess holder;
+        startWorker(holder, {QStringLiteral("hold"), env.programFolder(), QStringLiteral("-")},
+                    backups.path());
+        QVERIFY(holder.waitForReadyRead(60000));
+        QVERIFY(holder.readAll().contains("holding"));
+        const QString journal = AppPaths::databasePath() + QStringLiteral("-journal");
+        QVERIFY(QFile::exists(journal));
+
+        QProcess start;
+        startWorker(start, {QStringLiteral("start"), env.programFolder(), QStringLiteral("yes")},
+                    backups.path());
+        QString output;
+        while (!output.contains(QStringLiteral("选【是】重试")) && start.waitForReadyRead(120000))
+            output += QString::fromUtf8(start.readAll());
+        const bool asked = output.contains(QStringLiteral("选【是】重试"));
+        const bool namesHolder = output.contains(QString::number(holder.processId()));
+        const bool journalKept = QFile::exists(journal);
+        holder.write("done\n");
+        QVERIFY(holder.waitForFinished(60000));
+        QVERIFY(start.waitForFinished(120000));
+        output += QString::fromUtf8(start.readAll());
+        const bool offeredRestore = output.contains(QStringLiteral("还原数据库？"));
+        const QStringList safetyCopies =
+            QDir(env.dataFolder()).entryList({QStringLiteral("Data.mdb.before-restore-*")}, QDir::Files);
+        const bool otherProgramsDataKept =
+            env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '另一个程序'")) ==
+            QStringLiteral("1");
+        figures(
+            QStringLiteral("locked at start (another program holds the write lock, every question answered "
+                           "是): asked to retry %1, holder named %2, restore offered %3, files restored %4, "
+                           "journal kept while held %5, other program's write kept %6, start passes after "
+                           "its release %7")
+                .arg(asked ? u"yes" : u"NO", namesHolder ? u"yes" : u"NO", offeredRestore ? u"YES" : u"no")
+                .arg(safetyCopies.size())
+                .arg(journalKept ? u"yes" : u"NO", otherProgramsDataKept ? u"yes" : u"NO",
+                     start.exitCode() == 0 ? u"yes" : u"NO"));
+        QVERIFY2(asked && namesHolder, qPrintable(output));
+        QVERIFY2(!offeredRestore, qPrintable(output));
+        QVERIFY(safetyCopies.isEmpty());
+        QVERIFY(journalKept);
+        QVERIFY(otherProgramsDataKept);
+        QCOMPARE(start.exitCode(), 0);
+    }
+
+    /// Config.ini cannot be written (read-only) while receipts are added: the start says so once,
+    /// the first add is stored and told at once that the number did not advance, the next adds
+    /// are refused naming the settings file (never "已被使用"), and numbering resumes once the file
+    /// is writable again, without a number given twice.
+    void readOnlySettingsDuringAdds()
+    {
+        TestEnvironment env;
+        Database::closeAll();
+        const QString config = AppPaths::configPath();
+        QVERIFY(QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+        QProcess start;
+        startWorker(start, {QStringLiteral("start"), env.programFolder(), QStringLiteral("no")},
+                    m_backups.path());
+        QVERIFY(start.waitForFinished(60000));
+        const QString atStart = QString::fromUtf8(start.readAll());
+        QProcess adds;
+        startWorker(adds, {QStringLiteral("told"), env.programFolder(), QStringLiteral("3")},
+                    m_backups.path());
+        QVERIFY(adds.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(adds.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        const int stored = int(lines.filter(QRegularExpression(QStringLiteral("^stored "))).size());
+        const int toldWithFile =
+            int(lines.filter(QStringLiteral("told")).filter(QDir::toNativeSeparators(config)).size());
+        const int wrongCause = int(lines.filter(QStringLiteral("已被使用")).size());
+        QVERIFY(QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QProcess after;
+        startWorker(after, {QStringLiteral("told"), env.programFolder(), QStringLiteral("1")},
+                    m_backups.path());
+        QVERIFY(after.waitForFinished(60000));
+        const QString resumed = QString::fromUtf8(after.readAll()).trimmed();
+        const Damage d = inspect(env);
+        figures(QStringLiteral(
+                    "read-only Config.ini during 3 adds: told at start %1, receipts stored %2, adds told "
+                    "naming the settings file %3 of 3, wrong-cause messages %4, duplicate numbers %5, "
+                    "after the file is writable again: %6")
+                    .arg(atStart.count(QStringLiteral("只读")) == 1 ? u"once" : u"NO")
+                    .arg(stored)
+                    .arg(toldWithFile)
+                    .arg(wrongCause)
+                    .arg(d.duplicates)
+                    .arg(resumed));
+        QVERIFY2(atStart.contains(QStringLiteral("只读")) &&
+                     atStart.contains(QDir::toNativeSeparators(config)),
+                 qPrintable(atStart));
+        QCOMPARE(stored, 1);
+        QCOMPARE(toldWithFile, 3);
+        QCOMPARE(wrongCause, 0);
+        QCOMPARE(d.duplicates, 0);
+        QVERIFY2(resumed.startsWith(QStringLiteral("stored 000002")) &&
+                     !resumed.contains(QStringLiteral("told")),
+                 qPrintable(resumed));
+    }
+
+    /// Texts the local file accepts, up to several thousand characters, are accepted by the server
+    /// kind too and sort the same way; a text with a NUL character is refused with a clear
+    /// message on both kinds.
+    void longTextsOnBothKinds()
+    {
+        int refusedLong = 0;
+        int orderDiffers = 0;
+        int unclearNul = 0;
+        QStringList orders;
+        for (const auto kind : {TestEnvironment::Kind::Local, TestEnvironment::Kind::Server}) {
+            TestEnvironment env(kind);
+            SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+            QStringList stored;
+            for (const int length : {1000, 3000, 20})
+                for (const QChar fill : {u'乙', u'甲'}) {
+                    const QString text = QString(length, fill) + QString::number(length);
+                    ReceiptLinesModel grid;
+                    grid.setCell(1, ReceiptLinesModel::ProductColumn, text);
+                    grid.setCell(1, ReceiptLinesModel::UnitColumn, text);
+                    grid.setCell(1, ReceiptLinesModel::QuantityColumn, QStringLiteral("1"));
+                    grid.setCell(1, ReceiptLinesModel::PriceColumn, QStringLiteral("1.00"));
+                    grid.setCell(1, ReceiptLinesModel::AmountColumn, QStringLiteral("1.00"));
+                    ReceiptHeader header;
+                    header.receiptNO = GetNewReceiptNO();
+                    header.receiptDate = QStringLiteral("2024-05-01 08:00:00");
+                    header.payUnit = text;
+                    header.remark = text;
+                    header.totalMoney = QStringLiteral("1.00");
+                    header.totalMoneyBig = QStringLiteral("壹元整");
+                    const auto number = ReceiptEditorFlow::AddReceipt(header, grid);
+                    if (!number) {
+                        ++refusedLong;
+                        continue;
+                    }
+                    AdvanceAfterAddedReceipt();
+                }
+            ReceiptListModel list;
+            list.open(QString(), {});
+            list.sort(ReceiptListModel::RemarkColumn, Qt::AscendingOrder);
+            QStringList order;
+            for (int row = 0; row < list.rowCount(); ++row)
+                order.append(list.text(row, ReceiptListModel::RemarkColumn).right(6));
+            orders.append(order.join(u','));
+
+            ReceiptHeader nul;
+            nul.receiptNO = GetNewReceiptNO();
+            nul.receiptDate = QStringLiteral("2024-05-01 08:00:00");
+            nul.payUnit = QStringLiteral("单位") + QChar(0) + QStringLiteral("尾");
+            nul.totalMoney = QStringLiteral("1.00");
+            ReceiptLinesModel oneLine;
+            oneLine.setCell(1, ReceiptLinesModel::ProductColumn, QStringLiteral("品"));
+            oneLine.setCell(1, ReceiptLinesModel::QuantityColumn, QStringLiteral("1"));
+            oneLine.setCell(1, ReceiptLinesModel::PriceColumn, QStringLiteral("1.00"));
+            oneLine.setCell(1, ReceiptLinesModel::AmountColumn, QStringLiteral("1.00"));
+            env.dialogs.clear();
+            const bool nulStored = ReceiptEditorFlow::AddReceipt(nul, oneLine).has_value();
+            const QString message = env.dialogs.allTexts().join(u' ');
+            if (nulStored || !message.contains(QStringLiteral("空字符")))
+                ++unclearNul;
+        }
+        if (orders.size() == 2 && orders.at(0) != orders.at(1))
+            ++orderDiffers;
+        figures(QStringLiteral(
+                    "long texts (remark, paying unit, product and unit of 20, 1 000 and 3 000 "
+                    "characters) on both kinds: refused %1 of 12, sort order differs between kinds %2, "
+                    "NUL text not refused clearly %3 of 2")
+                    .arg(refusedLong)
+                    .arg(orderDiffers)
+                    .arg(unclearNul));
+        QCOMPARE(refusedLong, 0);
+        QCOMPARE(orderDiffers, 0);
+        QCOMPARE(unclearNul, 0);
+    }
+
+    /// Workstation A adds receipts; B backs up, A adds more, B restores the backup. A is told of
+    /// the restore at its next action and its next receipt continues from the highest number
+    /// ever issued: no number printed since the backup is issued again.
+    void restoreThenAddAcrossTwoWorkstations()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        QTemporaryDir backups;
+        DatabaseBackup::setFolder(backups.path());
+        Database::closeAll();
+        QProcess a;
+        startWorker(a, {QStringLiteral("workstation"), env.programFolder(), QStringLiteral("-")},
+                    backups.path());
+        QVERIFY(a.waitForStarted());
+        QStringList issued;
+        for (int i = 0; i < 2; ++i)
+            issued.append(ask(a, "add"));
+        const QString backup = DatabaseBackup::backup();
+        QVERIFY2(!backup.isEmpty(), qPrintable(DatabaseBackup::lastProblem()));
+        for (int i = 0; i < 3; ++i)
+            issued.append(ask(a, "add"));
+        QVERIFY2(DatabaseBackup::replaceDatabase(backup), qPrintable(DatabaseBackup::lastProblem()));
+        const QString told = ask(a, "add");
+        const QString next = ask(a, "add");
+        a.closeWriteChannel();
+        QVERIFY(a.waitForFinished(60000));
+        DatabaseBackup::setFolder(m_backups.path());
+        QStringList numbers;
+        for (const QString& answer : issued)
+            numbers.append(answer.section(u' ', -1));
+        const QString nextNumber = next.section(u' ', -1);
+        const bool toldOfRestore = told.contains(QStringLiteral("已被还原"));
+        const bool issuedAgain = numbers.contains(nextNumber);
+        figures(
+            QStringLiteral("restore then add across two workstations (5 numbers issued, restore of a backup "
+                           "taken after 2): other workstation told at its next action %1, next number %2 "
+                           "after %3, numbers issued again %4")
+                .arg(toldOfRestore ? u"yes" : u"NO", nextNumber, numbers.constLast())
+                .arg(issuedAgain ? 1 : 0));
+        for (const QString& answer : issued)
+            QVERIFY2(answer.startsWith(QStringLiteral("stored ")), qPrintable(answer));
+        QVERIFY2(toldOfRestore, qPrintable(told));
+        QVERIFY2(next.startsWith(QStringLiteral("stored ")), qPrintable(next));
+        QVERIFY(!issuedAgain);
+        QVERIFY(nextNumber.toLongLong() > numbers.constLast().toLongLong());
     }
 
     void sharedServerThreeWorkstationsAtOnce()

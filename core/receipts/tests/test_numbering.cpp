@@ -1,10 +1,15 @@
 #include "core/common/AppError.h"
 #include "core/common/Clock.h"
+#include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/receipts/tests/ReceiptFixture.h"
+#include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 class TestNumbering : public QObject
@@ -127,6 +132,39 @@ private Q_SLOTS:
         store("A", "0", stored);
         QVERIFY_THROWS_EXCEPTION(ConvertError, IncReceiptNOBeginNum());
         QCOMPARE(GetReceiptNOBeginNum(), stored);
+    }
+
+    /// A running number that cannot be written is told at once, naming the settings file and
+    /// the reason; the next receipt is refused for that reason, never as a number in use.
+    void advanceThatCannotBeWrittenIsTold()
+    {
+        TestEnvironment env;
+        if (ReceiptNumberingIsShared())
+            QSKIP("the shared running number lives in the database");
+        store("", "0", "000001");
+        const QString config = AppPaths::configPath();
+        QVERIFY(QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+        InsertReceipt(env, QStringLiteral("000001"), 1); // stored under the running number
+        try {
+            AdvanceAfterAddedReceipt();
+            QFAIL("the running number advanced without being written");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(config)) &&
+                         e.message().contains(QStringLiteral("只读")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(GetReceiptNOBeginNum(), QStringLiteral("000001"));
+        try {
+            ReceiptEditorFlow::TakeFreeReceiptNO();
+            QFAIL("a number was taken without advancing");
+        } catch (const AppError& e) {
+            QVERIFY2(!e.message().contains(QStringLiteral("已被使用")) &&
+                         e.message().contains(QDir::toNativeSeparators(config)),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(ReceiptEditorFlow::TakeFreeReceiptNO(), QStringLiteral("000002"));
     }
 
     void shippedSettingsGiveAFirstNumber()

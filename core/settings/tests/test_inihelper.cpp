@@ -1,4 +1,5 @@
 #include "core/settings/IniHelper.h"
+#include "core/settings/IniWriteProblem.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
@@ -121,6 +122,28 @@ private Q_SLOTS:
         const QString nowhere = m_dir.filePath(QStringLiteral("no-such-folder/Config.ini"));
         QVERIFY(!WriteIniString("Main", "ReceiptNOBeginNum", "6", nowhere));
         QCOMPARE(ReadIniString("Main", "ReceiptNOBeginNum", "dflt", nowhere), QStringLiteral("dflt"));
+        // The reason names the missing folder, here and in the check made at start.
+        QVERIFY2(LastIniWriteError().contains(QStringLiteral("不存在")), qPrintable(LastIniWriteError()));
+        QVERIFY2(IniWriteProblem(nowhere).contains(QStringLiteral("不存在")),
+                 qPrintable(IniWriteProblem(nowhere)));
+    }
+
+    /// A settings file nobody may write stays as it is, even for an administrator who could
+    /// replace it, and the caller learns why.
+    void readOnlyFileIsNeverReplaced()
+    {
+        writeRaw("[Main]\r\nReceiptNOBeginNum=000001\r\n");
+        QVERIFY(IniWriteProblem(m_file).isEmpty());
+        QVERIFY(QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+        const QByteArray before = readRaw();
+        QVERIFY(!WriteIniString("Main", "ReceiptNOBeginNum", "000002", m_file));
+        QVERIFY2(LastIniWriteError().contains(QStringLiteral("只读")), qPrintable(LastIniWriteError()));
+        QCOMPARE(readRaw(), before);
+        QVERIFY2(IniWriteProblem(m_file).contains(QStringLiteral("只读")),
+                 qPrintable(IniWriteProblem(m_file)));
+        QVERIFY(QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(WriteIniString("Main", "ReceiptNOBeginNum", "000002", m_file));
     }
 };
 

@@ -1,10 +1,15 @@
 #include "core/common/Clock.h"
 #include "core/settings/AppPaths.h"
 #include "core/shell/DatabaseBackup.h"
+#include "core/shell/PartFileLock.h"
+#include "core/shell/StartupCheck.h"
+#include "core/storage/Database.h"
+#include "core/storage/DatabaseErrorText.h"
 #include "core/users/Session.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -12,6 +17,60 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+/// Another process in the middle of a write to the database: its write lock taken and its
+/// journal beside the file, until the object goes.
+struct OtherWriter
+{
+    pid_t pid = -1;
+    explicit OtherWriter(const QString& path)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        const QByteArray file = QFile::encodeName(path);
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            sqlite3* db = nullptr;
+            const bool holding =
+                sqlite3_open(file.constData(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, "begin exclusive; insert into tb_Remark(Name) values('另一个程序')", nullptr,
+                             nullptr, nullptr) == SQLITE_OK;
+            (void)!::write(ready[1], holding ? "1" : "0", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char answer = '0';
+        if (pid < 0 || ::read(ready[0], &answer, 1) != 1 || answer != '1')
+            pid = -1;
+        ::close(ready[0]);
+    }
+    ~OtherWriter()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+} // namespace
 
 /// Backups go to a temporary folder; the home folder is never touched.
 class TestBackup : public QObject
@@ -77,7 +136,12 @@ private Q_SLOTS:
         const QFileDevice::Permissions p =
             QFile::permissions(m_folder + QStringLiteral("/Data_2015-06-12-140510.bak"));
         QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error), QStringList{QStringLiteral("备份数据库失败！")});
+        // The spec's first line, then the reason.
+        const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.constFirst().startsWith(QStringLiteral("备份数据库失败！\r")) &&
+                     errors.constFirst().contains(QStringLiteral("已存在")),
+                 qPrintable(errors.constFirst()));
     }
 
     void backupFolderThatCannotBeCreated()
@@ -88,7 +152,11 @@ private Q_SLOTS:
         blocker.close();
         DatabaseBackup::setFolder(blocker.fileName() + QStringLiteral("/backups"));
         DatabaseBackup::runBackup();
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error), QStringList{QStringLiteral("备份数据库失败！")});
+        const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.constFirst().startsWith(QStringLiteral("备份数据库失败！\r无法创建备份目录 ") +
+                                                QDir::toNativeSeparators(blocker.fileName())),
+                 qPrintable(errors.constFirst()));
         DatabaseBackup::openFolder(); // a missing folder: nothing, no message
         QVERIFY(env.dialogs.openedFolders.isEmpty());
         QCOMPARE(env.dialogs.shown.size(), 1);
@@ -181,7 +249,11 @@ private Q_SLOTS:
         env.dialogs.confirmAnswers.enqueue(true);
         env.dialogs.fileAnswers.enqueue(chosen);
         QVERIFY(!DatabaseBackup::runRestore());
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error), QStringList{QStringLiteral("恢复数据库失败！")});
+        const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.constFirst().startsWith(QStringLiteral("恢复数据库失败！\r所选文件 ") +
+                                                QDir::toNativeSeparators(chosen)),
+                 qPrintable(errors.constFirst()));
         QVERIFY(env.dialogs.texts(Dialogs::Kind::Done).isEmpty());
         QCOMPARE(env.scalar(QStringLiteral("select Name from tb_Remark where Name = '原来的数据'")),
                  QStringLiteral("原来的数据"));
@@ -267,31 +339,99 @@ private Q_SLOTS:
         QCOMPARE(dataFiles(env), kept);
     }
 
-    void leftoversAreCleanedOnceStale()
+    void leftoversAreCleanedUnlessAtWork()
     {
         TestEnvironment env;
         QVERIFY(QDir().mkpath(m_folder));
-        const QString stale = m_folder + QStringLiteral("/Data_2024-01-01-000000.bak.part");
-        const QString staleJournal = stale + QStringLiteral("-journal");
-        const QString fresh = m_folder + QStringLiteral("/Data_2024-01-01-000001.bak.part");
+        // Interrupted a moment ago, yet nobody holds their locks: they go, whatever their age.
+        const QString interrupted = m_folder + QStringLiteral("/Data_2024-01-01-000000.bak.part");
+        const QString interruptedJournal = interrupted + QStringLiteral("-journal");
         const QString restoring = env.dataFolder() + QStringLiteral("/Data.mdb.restoring");
+        // Being written by another copy: its lock is held.
+        const QString atWork = m_folder + QStringLiteral("/Data_2024-01-01-000001.bak.part");
         const QString journal = env.dataFolder() + QStringLiteral("/Data.mdb-journal"); // may be needed: kept
-        for (const QString& file : {stale, staleJournal, fresh, restoring, journal}) {
+        for (const QString& file : {interrupted, interruptedJournal, atWork, restoring, journal}) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
-            f.flush();
-            if (file != fresh)
-                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                      QFileDevice::FileModificationTime));
         }
+        PartFileLock writer(atWork);
+        QVERIFY(writer.lock());
         DatabaseBackup::cleanLeftovers();
-        QVERIFY(!QFile::exists(stale));
-        QVERIFY(!QFile::exists(staleJournal));
+        QVERIFY(!QFile::exists(interrupted));
+        QVERIFY(!QFile::exists(interruptedJournal));
         QVERIFY(!QFile::exists(restoring));
-        QVERIFY(QFile::exists(fresh)); // perhaps another copy's backup at work
+        QVERIFY(QFile::exists(atWork));
         QVERIFY(QFile::exists(journal));
         QFile::remove(journal);
+    }
+
+    void onlyTheNewestThreeServerSafetyDumpsAreKept()
+    {
+        TestEnvironment env;
+        QVERIFY(QDir().mkpath(m_folder));
+        QStringList names;
+        for (int n = 0; n < 5; ++n)
+            names.append(
+                QStringLiteral("before-restore-20240301-0900%1.bak").arg(n, 2, 10, QLatin1Char('0')));
+        names.append(QStringLiteral("before-restore-20240301-090004-2.bak"));
+        for (const QString& name : names) {
+            QFile f(m_folder + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        DatabaseBackup::cleanLeftovers();
+        QCOMPARE(backupFiles(m_folder), (QStringList{QStringLiteral("before-restore-20240301-090003.bak"),
+                                                     QStringLiteral("before-restore-20240301-090004-2.bak"),
+                                                     QStringLiteral("before-restore-20240301-090004.bak")}));
+    }
+
+    /// A file another program holds (its write lock taken, its journal beside the file) is not
+    /// damaged: it is never restored over, its journal stays, and the start offers to try again or quit.
+    void fileHeldByAnotherProgramIsNeverReplaced()
+    {
+        TestEnvironment env;
+        signInAdministrator();
+        const QString backup = DatabaseBackup::backup();
+        QVERIFY(!backup.isEmpty());
+        Database::closeAll();
+        const QString database = AppPaths::databasePath();
+        OtherWriter other(database);
+        QVERIFY(other.pid > 0);
+        const QByteArray before = hashOf(database);
+        QVERIFY(QFile::exists(database + QStringLiteral("-journal")));
+
+        QString safety;
+        QVERIFY(!DatabaseBackup::replaceDatabase(backup, &safety));
+        QVERIFY2(DatabaseBackup::lastProblem().contains(QString::number(other.pid)),
+                 qPrintable(DatabaseBackup::lastProblem()));
+        QCOMPARE(hashOf(database), before);
+        QVERIFY(QFile::exists(database + QStringLiteral("-journal")));
+        QVERIFY(!QFile::exists(database + QStringLiteral(".restoring")));
+
+        // At start: the check waits for the file, then asks to try again or quit; quitting ends the start.
+        env.dialogs.confirmAnswers.enqueue(false);
+        QVERIFY(!StartupCheck::run());
+        QCOMPARE(env.dialogs.confirmations.size(), 1);
+        QVERIFY2(env.dialogs.confirmations.constFirst().contains(QString::number(other.pid)) &&
+                     env.dialogs.confirmations.constFirst().contains(QStringLiteral("选【是】重试")) &&
+                     !env.dialogs.confirmations.constFirst().contains(QStringLiteral("还原数据库？")),
+                 qPrintable(env.dialogs.confirmations.constFirst()));
+        // A message for the background check's failure says the same, and restores nothing.
+        QVERIFY(!StartupCheck::offerRestore(
+            DatabaseErrorText::describe(QStringLiteral("database is locked"), 5, database)));
+        QCOMPARE(env.dialogs.confirmations.size(), 1);
+        QCOMPARE(hashOf(database), before);
+        QVERIFY(QFile::exists(database + QStringLiteral("-journal")));
+    }
+
+    void restoreOfferAtStartHasNoAsDefault()
+    {
+        TestEnvironment env;
+        QVERIFY(!DatabaseBackup::backup().isEmpty());
+        env.dialogs.confirmAnswers.enqueue(false);
+        QVERIFY(!StartupCheck::offerRestore(QStringLiteral("数据库文件已损坏。")));
+        QCOMPARE(env.dialogs.defaultNoQuestions.size(), 1);
+        QVERIFY(env.dialogs.defaultNoQuestions.constFirst().contains(QStringLiteral("还原数据库")));
     }
 };
 

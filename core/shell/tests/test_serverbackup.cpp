@@ -1,8 +1,11 @@
+#include "core/common/AppError.h"
 #include "core/common/Clock.h"
+#include "core/receipts/ReceiptNumbering.h"
 #include "core/settings/IniHelper.h"
 #include "core/shell/DatabaseBackup.h"
 #include "core/shell/ServerDump.h"
 #include "core/storage/AdoHelper.h"
+#include "core/storage/Database.h"
 #include "core/storage/ServerSettings.h"
 #include "core/users/Session.h"
 #include "tests/support/PgTestServer.h"
@@ -13,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
+#include <thread>
 
 /// Backup and restore of the server database with pg_dump and pg_restore, against the test server.
 class TestServerBackup : public QObject
@@ -50,7 +55,10 @@ private Q_SLOTS:
         const QFileDevice::Permissions p = QFile::permissions(backup);
         QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
         DatabaseBackup::runBackup(); // the same second: never overwritten
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error), QStringList{QStringLiteral("备份数据库失败！")});
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Error)
+                    .constFirst()
+                    .startsWith(QStringLiteral("备份数据库失败！\r")));
 
         env.exec(QStringLiteral("insert into tb_Remark(Name) values('备份之后')"));
         QVERIFY(!DatabaseBackup::runRestore()); // nobody signed in
@@ -139,6 +147,90 @@ private Q_SLOTS:
         QVERIFY(!errors.constFirst().contains(QStringLiteral("Wrong1")));
         QCOMPARE(QDir(m_folder).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
         Clock::reset();
+    }
+
+    /// An empty Password: pg_dump finds the password where psql would, in the password file.
+    void emptyPasswordReachesTheToolsThroughThePasswordFile()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        PgTestServer& server = PgTestServer::instance();
+        server.createRole(QStringLiteral("keeper"), QStringLiteral("From-pgpass-7"));
+        server.exec(env.serverDatabase(),
+                    {QStringLiteral("grant select on all tables in schema public to keeper"),
+                     QStringLiteral("grant select on all sequences in schema public to keeper")});
+        WriteIniString(kServerSection, QStringLiteral("UserID"), QStringLiteral("keeper"));
+        const QString passFile = m_home.filePath(QStringLiteral("pgpass"));
+        QFile pass(passFile);
+        QVERIFY(pass.open(QIODevice::WriteOnly));
+        pass.write("*:*:*:keeper:From-pgpass-7\n");
+        pass.close();
+        QVERIFY(QFile::setPermissions(passFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        qputenv("PGPASSFILE", QFile::encodeName(passFile));
+        const QString written = DatabaseBackup::backup();
+        const QString why = DatabaseBackup::lastProblem();
+        qunsetenv("PGPASSFILE");
+        QVERIFY2(!written.isEmpty(), qPrintable(why));
+        QVERIFY(ServerDump::isReceiptsDump(written));
+    }
+
+    /// Restoring a backup never gives out again a number issued since: the shared running
+    /// number goes on; another workstation is told of the restore at its next action, once.
+    void restoreKeepsTheRunningNumberAndTellsOtherWorkstations()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        QVERIFY(SaveReceiptNumbering(QString(), QStringLiteral("0"), QStringLiteral("000001")));
+        const QString backup = DatabaseBackup::backup();
+        QVERIFY(!backup.isEmpty());
+        for (int i = 0; i < 3; ++i)
+            IncReceiptNOBeginNum(); // 000001 to 000003 issued after the backup
+        QCOMPARE(GetReceiptNOBeginNum(), QStringLiteral("000004"));
+
+        // Another workstation, with a connection of its own (one per thread).
+        std::promise<void> restored;
+        std::promise<QStringList> seen;
+        std::thread other([restoredLater = restored.get_future(), &seen]() mutable {
+            QStringList answers{GetNewReceiptNO()};
+            restoredLater.wait();
+            for (int action = 0; action < 2; ++action) {
+                try {
+                    answers.append(GetNewReceiptNO());
+                } catch (const AppError& e) {
+                    answers.append(e.message());
+                }
+            }
+            Database::closeAll();
+            seen.set_value(answers);
+        });
+        Clock::setFixed(QDateTime(QDate(2015, 6, 12), QTime(16, 0, 0)));
+        QString safety;
+        const bool replaced = DatabaseBackup::replaceDatabase(backup, &safety);
+        restored.set_value();
+        const QStringList answers = seen.get_future().get();
+        other.join();
+        QVERIFY2(replaced, qPrintable(DatabaseBackup::lastProblem()));
+        QCOMPARE(GetReceiptNOBeginNum(), QStringLiteral("000004"));
+        QCOMPARE(answers.size(), 3);
+        QCOMPARE(answers.at(0), QStringLiteral("000004"));
+        QVERIFY2(answers.at(1).contains(QStringLiteral("已被还原")), qPrintable(answers.at(1)));
+        QCOMPARE(answers.at(2), QStringLiteral("000004"));
+        Clock::reset();
+    }
+
+    void onlyTheNewestThreeSafetyDumpsAreKept()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        const QString backup = DatabaseBackup::backup();
+        QVERIFY(!backup.isEmpty());
+        for (int second = 0; second < 5; ++second) {
+            Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 0, second)));
+            QVERIFY2(DatabaseBackup::replaceDatabase(backup), qPrintable(DatabaseBackup::lastProblem()));
+        }
+        Clock::reset();
+        QCOMPARE(QDir(m_folder).entryList({QStringLiteral("before-restore-*")}, QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("before-restore-20240301-090002.bak"),
+                              QStringLiteral("before-restore-20240301-090003.bak"),
+                              QStringLiteral("before-restore-20240301-090004.bak")}));
     }
 };
 

@@ -9,9 +9,11 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 /// The server kind: settings, the connection and its failures, the schema beside the local one.
@@ -173,6 +175,96 @@ private Q_SLOTS:
         QVERIFY(problem.contains(env.serverDatabase()));
         WriteIniString(kServerSection, "Password", EncipherPassword("right-one"));
         QCOMPARE(connectionProblem(), QString());
+    }
+
+    /// No password in Config.ini: it comes from PostgreSQL's own password file, as for psql.
+    void emptyPasswordComesFromThePasswordFile()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        PgTestServer::instance().createRole("keeper", "From-pgpass-7");
+        WriteIniString(kServerSection, "UserID", "keeper");
+        Database::closeAll();
+        QTemporaryDir home;
+        const QString passFile = home.filePath("pgpass");
+        qputenv("PGPASSFILE", QFile::encodeName(passFile));
+        QString problem = connectionProblem(); // no password anywhere: told where it is looked for
+        QVERIFY2(problem.contains("~/.pgpass"), qPrintable(problem));
+        QFile pass(passFile);
+        QVERIFY(pass.open(QIODevice::WriteOnly));
+        pass.write("*:*:*:keeper:From-pgpass-7\n");
+        pass.close();
+        QVERIFY(QFile::setPermissions(passFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        problem = connectionProblem();
+        qunsetenv("PGPASSFILE");
+        QCOMPARE(problem, QString());
+    }
+
+    /// A service entry names server, database and login; Config.ini then needs only Service.
+    void serviceEntryNamesTheServer()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        PgTestServer& server = PgTestServer::instance();
+        QTemporaryDir home;
+        const QString serviceFile = home.filePath("pg_service.conf");
+        QFile file(serviceFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[receipts]\nhost=%1\nport=%2\ndbname=%3\nuser=%4\n")
+                       .arg(server.socketFolder())
+                       .arg(server.port())
+                       .arg(env.serverDatabase(), PgTestServer::superUser())
+                       .toUtf8());
+        file.close();
+        qputenv("PGSERVICEFILE", QFile::encodeName(serviceFile));
+        for (const char* key : {"DataSource", "Database", "UserID"})
+            WriteIniString(kServerSection, key, QString());
+        WriteIniString(kServerSection, "Service", "receipts");
+        Database::closeAll();
+        const QString problem = connectionProblem();
+        QCOMPARE(GetQueryList(Statement{" select UserName from tb_User "}), QStringList{"admin"});
+        WriteIniString(kServerSection, "Service", "no_such_service");
+        Database::closeAll();
+        const QString unknown = connectionProblem();
+        qunsetenv("PGSERVICEFILE");
+        QCOMPARE(problem, QString());
+        QVERIFY2(unknown.contains("no_such_service"), qPrintable(unknown));
+    }
+
+    void encryptionSettings_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("rootCert");
+        QTest::addColumn<QString>("expected"); // in the options, or in the message
+        QTest::newRow("default") << ""
+                                 << ""
+                                 << "sslmode=prefer";
+        QTest::newRow("verify-full, any case") << "Verify-Full"
+                                               << "/etc/ssl/ca.crt"
+                                               << "sslmode=verify-full;sslrootcert='/etc/ssl/ca.crt'";
+        QTest::newRow("quote in a path") << "require"
+                                         << "/home/o'brien/ca.crt"
+                                         << "sslrootcert='/home/o\\'brien/ca.crt'";
+        QTest::newRow("unknown mode") << "sometimes"
+                                      << ""
+                                      << "SSLMode=sometimes 无效";
+        QTest::newRow("semicolon in a path") << "require"
+                                             << "/tmp/a;b"
+                                             << "含有分号";
+    }
+    void encryptionSettings()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, rootCert);
+        QFETCH(QString, expected);
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        WriteIniString(kServerSection, "SSLMode", mode);
+        WriteIniString(kServerSection, "SSLRootCert", rootCert);
+        QString seen;
+        try {
+            seen = ServerSettings::read().connectOptions();
+        } catch (const DatabaseError& e) {
+            seen = e.message();
+        }
+        QVERIFY2(seen.contains(expected), qPrintable(seen));
     }
 
     /// The server stopped while the program runs: the next action is told so and stores nothing;
