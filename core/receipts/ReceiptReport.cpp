@@ -1,6 +1,7 @@
 #include "core/receipts/ReceiptReport.h"
 
 #include "core/receipts/ReceiptStore.h"
+#include "core/report/LayoutCheck.h"
 #include "core/report/ReportFile.h"
 #include "core/report/ReportPreparer.h"
 #include "core/settings/AppPaths.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 
 using namespace report;
 
@@ -28,6 +30,20 @@ ReportDataSource sourceOf(const QString& name, const Statement& sql)
 QString TemplateFilePath(const QString& templateName)
 {
     return AppPaths::templateFile(templateName);
+}
+
+QString TemplateNameFault(const QString& templateName)
+{
+    if (templateName.trimmed().isEmpty())
+        return QStringLiteral("模板名称是空的。");
+    const bool control = std::any_of(templateName.cbegin(), templateName.cend(),
+                                     [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (templateName.contains(QLatin1Char('/')) || templateName.contains(QLatin1Char('\\')) ||
+        templateName.contains(QLatin1String("..")) || control)
+        return QStringLiteral("模板名称“%1”无效：模板名称只能是模板文件夹中的文件名，"
+                              "不能含有“/”“\\”“..”或控制字符。")
+            .arg(templateName);
+    return {};
 }
 
 ReportData ReceiptReportData(const QString& receiptNO)
@@ -65,6 +81,10 @@ void LoadLogoPicture(Report& layout, const QString& logoPath)
 ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO)
 {
     ReceiptReport result;
+    if (const QString fault = TemplateNameFault(templateName); !fault.isEmpty()) {
+        result.error = fault;
+        return result;
+    }
     const QString path = TemplateFilePath(templateName);
     ReportLoadResult loaded = loadReportFile(path);
     if (!loaded.ok()) {
@@ -72,6 +92,10 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
         return result;
     }
     result.layout = loaded.report;
+    if (const QString fault = layoutFault(result.layout); !result.layout.isEmpty() && !fault.isEmpty()) {
+        result.error = QStringLiteral("模板文件“%1”无法排出收据：%2").arg(path, fault);
+        return result;
+    }
     const ReportData data = ReceiptReportData(receiptNO);
 
     QStringList unknown;

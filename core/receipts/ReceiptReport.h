@@ -17,6 +17,11 @@ inline const QString kLogoPicture = QStringLiteral("PicLogo");
 /// The file of a template name: <program>/Data/Template/<name>.fr3.
 QString TemplateFilePath(const QString& templateName);
 
+/// Why a text cannot be a template name, empty when it can: a template name is the name of a file
+/// inside the template folder, so it is not empty and holds no folder separator, no ".." and no
+/// control character. Names from the command line and the settings file are checked with it.
+QString TemplateNameFault(const QString& templateName);
+
 /// A receipt laid out on a template, or why it could not be.
 struct ReceiptReport
 {
@@ -35,8 +40,9 @@ report::ReportData ReceiptReportData(const QString& receiptNO);
 void LoadLogoPicture(report::Report& layout, const QString& logoPath);
 
 /// Starts again from the template file: loads it, hands it the receipt's data and the logo,
-/// and prepares the pages. A missing template gives an empty report without an error; a template
-/// that cannot be read, or that names data sources the receipt does not have, gives an error.
+/// and prepares the pages. A missing template gives an empty report without an error; a name that
+/// is no template name, a template that cannot be read, that names data sources the receipt does
+/// not have or that cannot lay a receipt out on its paper gives an error.
 ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO);
 
 /// Several stored receipts on one template, in the order given, as the pages of one print job.

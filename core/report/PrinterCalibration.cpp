@@ -37,10 +37,14 @@ PlacedObject label(double x, double y, double w, const QString& text, HAlign ali
 
 } // namespace
 
-PrinterOffset ReadPrinterOffset(const QString& printerName)
+PrinterOffset ReadPrinterOffset(const QString& printerName, QString* error)
 {
-    const QStringList parts =
-        ReadIniString(kCalibrationSection, keyOf(printerName), QString()).split(QLatin1Char(','));
+    if (error)
+        error->clear();
+    const QString stored = ReadIniString(kCalibrationSection, keyOf(printerName), QString());
+    if (stored.trimmed().isEmpty())
+        return {};
+    const QStringList parts = stored.split(QLatin1Char(','));
     PrinterOffset offset;
     bool okX = false;
     bool okY = false;
@@ -48,7 +52,47 @@ PrinterOffset ReadPrinterOffset(const QString& printerName)
         offset.x = parts.at(0).trimmed().toInt(&okX);
         offset.y = parts.at(1).trimmed().toInt(&okY);
     }
-    return okX && okY ? offset : PrinterOffset();
+    if (okX && okY && qAbs(offset.x) <= kMaxOffsetTenths && qAbs(offset.y) <= kMaxOffsetTenths)
+        return offset;
+    if (error)
+        *error = QStringLiteral("设置文件中打印机“%1”的校准值“%2”无效：应为用逗号隔开的两个整数"
+                                "（单位 0.1 毫米，各在 -500 到 500 之间，即 ±50 毫米），例如“12,-5”。"
+                                "请在“打印设置”的“打印校准”中重新保存。")
+                     .arg(printerName, stored);
+    return {};
+}
+
+PrinterOffset OffsetFromMeasurement(const QPointF& label, const QPointF& measured)
+{
+    return PrinterOffset{qRound((label.x() - measured.x()) * 10), qRound((label.y() - measured.y()) * 10)};
+}
+
+QString OffsetFault(const PreparedReport& report, PrinterOffset offset, const QString& printerName)
+{
+    if (qAbs(offset.x) > kMaxOffsetTenths || qAbs(offset.y) > kMaxOffsetTenths)
+        return QStringLiteral("打印机“%1”的校准偏移（%2, %3 毫米）超出了 ±50 毫米，没有打印。")
+            .arg(printerName)
+            .arg(offset.x / 10.0)
+            .arg(offset.y / 10.0);
+    const QRectF paper(0, 0, report.pageWidth, report.pageHeight);
+    int lost = 0;
+    for (const PreparedPage& page : report.pages)
+        for (const PlacedObject& item : page.objects) {
+            // A line's rect may run backwards or have no width; its span is what counts.
+            const QRectF span = item.object.rect.normalized().translated(offset.millimetres());
+            if (span.right() < paper.left() || span.left() > paper.right() || span.bottom() < paper.top() ||
+                span.top() > paper.bottom())
+                ++lost;
+        }
+    if (lost == 0)
+        return {};
+    return QStringLiteral(
+               "打印机“%1”的校准偏移（向右 %2 毫米，向下 %3 毫米）会把 %4 处内容移出纸张，没有打印。"
+               "请检查“打印校准”中的偏移。")
+        .arg(printerName)
+        .arg(offset.x / 10.0)
+        .arg(offset.y / 10.0)
+        .arg(lost);
 }
 
 bool WritePrinterOffset(const QString& printerName, PrinterOffset offset)
@@ -84,10 +128,17 @@ PreparedReport CalibrationSheet()
         page.objects.append(
             label(at.x() + 1.5, at.y() + 1, 30, QStringLiteral("(%1, %2) mm").arg(at.x()).arg(at.y())));
     }
-    PlacedObject note = label(20, 60, 170,
-                              QStringLiteral("打印校准页：用尺量出十字中心到纸张左边和上边的实际距离，"
-                                             "与标注相减，即为该打印机需要的 X/Y 偏移（向右、向下为正）。"));
-    note.object.rect.setHeight(12);
+    PlacedObject note =
+        label(20, 60, 170,
+              QStringLiteral(
+                  "打印校准页（打印时不加任何偏移）：用尺量出左上角十字 (%1, %2) mm 的中心到纸张左边和上边的"
+                  "实际距离，填入“打印设置”→“打印校准”的“量得距离”，程序会算出偏移。\n"
+                  "规则：偏移 = 标注距离 − 量得距离（向右、向下为正）。\n"
+                  "例：十字标注在距左边 30 mm 处，量得 32 mm，说明打印机偏右 2 mm，"
+                  "向右偏移应为 30 − 32 = −2.0 mm（即向左移 2 mm）。")
+                  .arg(kCalibrationCross.x())
+                  .arg(kCalibrationCross.y()));
+    note.object.rect.setHeight(24);
     note.object.fontSize = 9;
     note.fitted = fitText(note.object);
     page.objects.append(note);

@@ -1,6 +1,10 @@
 #include "core/report/ReportPainter.h"
 
+#include "core/settings/SafeFileWriter.h"
+
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,6 +16,10 @@
 namespace report {
 
 namespace {
+
+/// Pictures print at this resolution at most: a logo scanned at many thousand pixels takes no more
+/// room in a PDF than the paper can show.
+constexpr double kPictureDpi = 300;
 
 QRectF toPixels(const QRectF& mm, double scale)
 {
@@ -39,7 +47,13 @@ int horizontalFlag(const ReportObject& o)
 class ObjectPainter
 {
 public:
-    ObjectPainter(QPainter& painter, double scale) : m_painter(painter), m_scale(scale) {}
+    /// With `documentPictures` every picture is painted at the resolution it prints at, and a
+    /// picture that comes again (on the next page, or loaded again for the next receipt) is the
+    /// same image, which a PDF holds once.
+    ObjectPainter(QPainter& painter, double scale, bool documentPictures = false)
+        : m_painter(painter), m_scale(scale), m_documentPictures(documentPictures)
+    {
+    }
 
     void paint(const ReportObject& o, const FittedText* fitted)
     {
@@ -66,7 +80,7 @@ public:
             break;
         case ObjectKind::Picture:
             if (!o.image.isNull())
-                m_painter.drawImage(box, o.image);
+                m_painter.drawImage(box, m_documentPictures ? printedImage(o.image, o.rect.size()) : o.image);
             break;
         case ObjectKind::Line:
             m_painter.setPen(linePen(o, m_scale));
@@ -81,6 +95,28 @@ public:
     }
 
 private:
+    /// The picture at kPictureDpi over `mm` (never enlarged), made once per picture and size.
+    const QImage& printedImage(const QImage& image, const QSizeF& mm)
+    {
+        const QSize wanted(qBound(1, qRound(qAbs(mm.width()) * kPictureDpi / 25.4), image.width()),
+                           qBound(1, qRound(qAbs(mm.height()) * kPictureDpi / 25.4), image.height()));
+        const auto byKey = std::make_tuple(image.cacheKey(), wanted.width(), wanted.height());
+        if (auto found = m_pictures.find(byKey); found != m_pictures.end())
+            return found->second;
+        // Another copy of the same picture (each receipt of a job loads the logo anew) is the same image.
+        const auto byContent =
+            std::make_tuple(qHash(QByteArrayView(image.constBits(), image.sizeInBytes())), image.width(),
+                            image.height(), wanted.width(), wanted.height());
+        auto same = m_sameContent.find(byContent);
+        if (same == m_sameContent.end()) {
+            const QImage printed = wanted == image.size() ? image
+                                                          : image.scaled(wanted, Qt::IgnoreAspectRatio,
+                                                                         Qt::SmoothTransformation);
+            same = m_sameContent.emplace(byContent, printed).first;
+        }
+        return m_pictures.emplace(byKey, same->second).first->second;
+    }
+
     struct DeviceFont
     {
         QFont font;
@@ -146,7 +182,10 @@ private:
 
     QPainter& m_painter;
     double m_scale;
+    bool m_documentPictures;
     std::map<std::tuple<QString, double, bool, bool>, DeviceFont> m_fonts;
+    std::map<std::tuple<qint64, int, int>, QImage> m_pictures;
+    std::map<std::tuple<size_t, int, int, int, int>, QImage> m_sameContent;
 };
 
 void paintPageWith(QPainter& painter, ObjectPainter& objects, const PreparedPage& page, double scale,
@@ -190,12 +229,62 @@ void ReportPainter::paintReport(const PreparedReport& report, QPagedPaintDevice*
 {
     QPainter painter(device);
     const double scale = device->logicalDpiX() / 25.4;
-    ObjectPainter objects(painter, scale);
+    ObjectPainter objects(painter, scale, true);
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         if (i > 0)
             device->newPage();
         paintPageWith(painter, objects, report.pages.at(i), scale, markOverflow);
     }
+}
+
+QString ReportPainter::pdfTargetFault(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return QStringLiteral("没有给出 PDF 文件名。");
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("文件夹“%1”不存在，未写入文件“%2”。").arg(folder.filePath(), path);
+    // Devices, pipes and the kernel's own files are never a place for a document.
+    const QString canonicalFolder = folder.canonicalFilePath();
+    for (const QLatin1String system : {QLatin1String("/dev"), QLatin1String("/proc"), QLatin1String("/sys")})
+        if (canonicalFolder == system || canonicalFolder.startsWith(system + QLatin1Char('/')))
+            return QStringLiteral("“%1”是系统的特殊文件，不能写入 PDF。").arg(path);
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("“%1”不是普通文件（文件夹或设备），不能写入 PDF。").arg(path);
+    return {};
+}
+
+QByteArray ReportPainter::pdfBytes(const PreparedReport& report)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(int(kLayoutDpi));
+    pdf.setCreator(QStringLiteral("澄川收据通"));
+    pdf.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(report.pageWidth, report.pageHeight), QPageSize::Millimeter),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return {};
+    const double scale = pdf.resolution() / 25.4;
+    ObjectPainter objects(painter, scale, true);
+    for (qsizetype i = 0; i < report.pages.size(); ++i) {
+        if (i > 0 && !pdf.newPage())
+            return {};
+        paintPageWith(painter, objects, report.pages.at(i), scale, false);
+    }
+    if (!painter.end())
+        return {};
+    return bytes;
+}
+
+bool ReportPainter::isWholePdf(const QByteArray& bytes)
+{
+    // A PDF the writer finished starts with its header and ends with the trailer after its table.
+    return bytes.startsWith("%PDF-") && bytes.contains("startxref") && bytes.trimmed().endsWith("%%EOF");
 }
 
 bool ReportPainter::writePdf(const PreparedReport& report, const QString& path, QString* error)
@@ -204,31 +293,28 @@ bool ReportPainter::writePdf(const PreparedReport& report, const QString& path, 
         *error = QStringLiteral("没有可保存的收据页面：所选模板不存在或是空的，未写入文件“%1”。").arg(path);
         return false;
     }
-    {
-        QPdfWriter pdf(path);
-        pdf.setResolution(300);
-        pdf.setCreator(QStringLiteral("澄川收据通"));
-        pdf.setPageLayout(
-            QPageLayout(QPageSize(QSizeF(report.pageWidth, report.pageHeight), QPageSize::Millimeter),
-                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            *error = QStringLiteral("无法写入文件“%1”。").arg(path);
-            return false;
-        }
-        const double scale = pdf.resolution() / 25.4;
-        ObjectPainter objects(painter, scale);
-        for (qsizetype i = 0; i < report.pages.size(); ++i) {
-            if (i > 0)
-                pdf.newPage();
-            paintPageWith(painter, objects, report.pages.at(i), scale, false);
-        }
-        painter.end();
-    }
-    if (!QFile::exists(path)) {
-        *error = QStringLiteral("无法写入文件“%1”。").arg(path);
+    if (const QString fault = pdfTargetFault(path); !fault.isEmpty()) {
+        *error = fault;
         return false;
     }
+    const QByteArray bytes = pdfBytes(report);
+    if (!isWholePdf(bytes)) {
+        *error = QStringLiteral("PDF 没有完整生成，未写入文件“%1”。").arg(path);
+        return false;
+    }
+    // The old file keeps its place until the new one is whole on the disk.
+    const bool replacing = QFileInfo(path).isFile();
+    const QFileDevice::Permissions permissions = replacing
+                                                     ? QFile::permissions(path)
+                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QString why;
+    if (!SafeFileWriter::write(path, bytes, &why)) {
+        *error = QStringLiteral("无法写入文件“%1”：%2%3")
+                     .arg(path, why, replacing ? QStringLiteral("原有的文件没有改动。") : QString());
+        return false;
+    }
+    QFile::setPermissions(path, permissions);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/report/PreparedReport.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -28,8 +29,19 @@ public:
                             bool markOverflow = false);
 
     /// Writes the pages to a PDF file of the report's page size. A report without pages is refused.
-    /// On failure returns false with a message naming the file.
+    /// The file is written whole or not at all: the document is made and checked first, then goes
+    /// to a temporary file beside the target that is read back and renamed over it, so a full disk
+    /// leaves an older file of that name as it was. Devices and system files are refused.
+    /// On failure returns false with a message naming the file and the reason.
     static bool writePdf(const PreparedReport& report, const QString& path, QString* error);
+
+    /// Why a PDF may not be written to `path` (a missing folder, a device, a folder, a file of
+    /// /proc, /sys or /dev); empty when it may.
+    static QString pdfTargetFault(const QString& path);
+    /// The PDF document of the pages; empty when the writer failed.
+    static QByteArray pdfBytes(const PreparedReport& report);
+    /// Whether the bytes are a PDF its writer finished: the header, the cross-reference and the trailer.
+    static bool isWholePdf(const QByteArray& bytes);
 };
 
 } // namespace report

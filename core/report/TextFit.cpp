@@ -11,7 +11,7 @@ namespace report {
 
 namespace {
 
-constexpr double kMeasureDpi = 720; // ten device pixels per point
+constexpr double kMeasureDpi = kLayoutDpi;
 constexpr double kPixelsPerMm = kMeasureDpi / 25.4;
 constexpr int kShrinkSteps = 8; // 100 %, 95 % … 60 %
 
@@ -66,22 +66,42 @@ struct Measured
     double height = 0; // mm of all lines
 };
 
-/// Lays the paragraphs out at `size`; with `wrapWidth` > 0 each paragraph wraps at that many mm
-/// (between words, or anywhere in a word too long for a line).
-Measured measure(const ReportObject& o, const QStringList& paragraphs, double size, double wrapWidth)
+/// How a paragraph may be broken into lines.
+enum class Breaking
+{
+    None,         ///< one line per paragraph
+    Words,        ///< between words; a word longer than a whole line breaks anywhere
+    AnyCharacter, ///< between any two characters, for a run of letters or digits that must break
+};
+
+/// The width a line takes on paper: the spaces a line ends with print nothing.
+double inkWidth(const QFontMetricsF& metrics, const QString& line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).isSpace())
+        --end;
+    return metrics.horizontalAdvance(line.left(end));
+}
+
+/// Lays the paragraphs out at `size`, breaking them as `breaking` says at `wrapWidth` mm. The lines
+/// found here are the lines that print, and their widths and height decide whether the text fits:
+/// the warning and the layout are one measurement.
+Measured measure(const ReportObject& o, const QStringList& paragraphs, double size, double wrapWidth,
+                 Breaking breaking)
 {
     const MeasuringFont& measuring = measuringFont(o, size);
     const QFont& font = measuring.font;
     const QFontMetricsF& metrics = measuring.metrics;
     Measured m;
     for (const QString& paragraph : paragraphs) {
-        if (wrapWidth <= 0 || paragraph.isEmpty()) {
+        if (breaking == Breaking::None || wrapWidth <= 0 || paragraph.isEmpty()) {
             m.lines.append(paragraph);
             continue;
         }
         QTextLayout layout(paragraph, font, measuringDevice());
         QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(breaking == Breaking::Words ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                       : QTextOption::WrapAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -91,7 +111,7 @@ Measured measure(const ReportObject& o, const QStringList& paragraphs, double si
         layout.endLayout();
     }
     for (const QString& line : m.lines)
-        m.width = qMax(m.width, metrics.horizontalAdvance(line) / kPixelsPerMm);
+        m.width = qMax(m.width, inkWidth(metrics, line) / kPixelsPerMm);
     m.height = (metrics.height() + (m.lines.size() - 1) * metrics.lineSpacing()) / kPixelsPerMm;
     return m;
 }
@@ -117,12 +137,12 @@ FittedText shrinkOnly(const ReportObject& o, const QStringList& paragraphs, cons
                       bool isNumber)
 {
     double size = o.fontSize;
-    Measured m = measure(o, paragraphs, size, 0);
+    Measured m = measure(o, paragraphs, size, 0, Breaking::None);
     if (!within(m, inner) && m.width > 0 && m.height > 0) {
         // Widths scale with the size; a few steps more cover what rounding leaves over.
         size *= qMin(inner.width() / m.width, inner.height() / m.height);
         for (int i = 0; i < 20; ++i) {
-            m = measure(o, paragraphs, size, 0);
+            m = measure(o, paragraphs, size, 0, Breaking::None);
             if (within(m, inner))
                 break;
             size *= 0.97;
@@ -174,7 +194,10 @@ FittedText fitText(const ReportObject& o, QSizeF box)
     if (number || o.fit == FitRule::ShrinkOnly)
         return shrinkOnly(o, paragraphs, inner, number);
     if (o.fit == FitRule::None) {
-        const Measured m = measure(o, paragraphs, o.fontSize, o.wordWrap ? inner.width() : 0);
+        Measured m =
+            measure(o, paragraphs, o.fontSize, inner.width(), o.wordWrap ? Breaking::Words : Breaking::None);
+        if (o.wordWrap && !within(m, inner))
+            m = measure(o, paragraphs, o.fontSize, inner.width(), Breaking::AnyCharacter);
         return result(m, o.fontSize, within(m, inner), false);
     }
 
@@ -182,23 +205,28 @@ FittedText fitText(const ReportObject& o, QSizeF box)
     const double step = (1.0 - kMinFitScale) / kShrinkSteps;
     for (int i = 0; i <= kShrinkSteps; ++i) {
         const double size = o.fontSize * (1.0 - step * i);
-        const Measured m = measure(o, paragraphs, size, 0);
+        const Measured m = measure(o, paragraphs, size, 0, Breaking::None);
         if (within(m, inner))
             return result(m, size, true, false);
     }
     if (!o.wordWrap) {
         const double smallest = o.fontSize * kMinFitScale;
-        return result(measure(o, paragraphs, smallest, 0), smallest, false, false);
+        return result(measure(o, paragraphs, smallest, 0, Breaking::None), smallest, false, false);
     }
-    // Then wrap, at the largest of those sizes whose lines fit the box.
+    // Then wrap, at the largest of those sizes whose lines fit the box: between words where that
+    // fits, else between characters, so that a long run of letters or digits breaks where it must
+    // instead of moving whole to a line of its own.
     for (int i = 0; i <= kShrinkSteps; ++i) {
         const double size = o.fontSize * (1.0 - step * i);
-        const Measured m = measure(o, paragraphs, size, inner.width());
-        if (within(m, inner))
-            return result(m, size, true, false);
+        for (const Breaking breaking : {Breaking::Words, Breaking::AnyCharacter}) {
+            const Measured m = measure(o, paragraphs, size, inner.width(), breaking);
+            if (within(m, inner))
+                return result(m, size, true, false);
+        }
     }
     const double smallest = o.fontSize * kMinFitScale;
-    return result(measure(o, paragraphs, smallest, inner.width()), smallest, false, false);
+    return result(measure(o, paragraphs, smallest, inner.width(), Breaking::AnyCharacter), smallest, false,
+                  false);
 }
 
 } // namespace report

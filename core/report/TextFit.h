@@ -20,6 +20,10 @@ struct FittedText
     bool wrapped(int paragraphs) const { return lines.size() > paragraphs; }
 };
 
+/// The resolution texts are measured, broken into lines and written to PDF files at: the one printers
+/// are driven at, so that what is judged to fit is what prints.
+inline constexpr double kLayoutDpi = 1200;
+
 /// mm between a text and its frame, on each side.
 inline constexpr double kTextPaddingX = 0.5;
 inline constexpr double kTextPaddingY = 0.2;
@@ -29,7 +33,9 @@ inline constexpr double kTextPaddingY = 0.2;
 bool isNumberText(const QString& text, const QString& format);
 
 /// Fits the object's text (already evaluated) into a box of `box` mm (the object's own size when
-/// empty) by its fit rule. Measured at a fixed resolution, so the result is the same on every device.
+/// empty) by its fit rule. Measured at kLayoutDpi, so the result is the same on every device; a
+/// line's width is what its characters take (the spaces it ends with print nothing), and the lines
+/// measured are the lines that print.
 FittedText fitText(const ReportObject& object, QSizeF box = QSizeF());
 
 /// The font of a text object at `pointSize`, as the measuring and painting use it.

@@ -1,16 +1,25 @@
+#include "core/report/LayoutCheck.h"
+#include "core/report/PrintQueue.h"
 #include "core/report/PrinterCalibration.h"
 #include "core/report/ReportExpression.h"
 #include "core/report/ReportFile.h"
 #include "core/report/ReportPainter.h"
 #include "core/report/ReportPreparer.h"
 #include "core/report/TextFit.h"
+#include "core/settings/IniHelper.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScriptedPrintQueue.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +90,26 @@ ReportData receiptData(int lines)
 }
 
 /// A shipped template, read from the source tree.
+/// mm a text takes on a line at the resolution texts are laid out at.
+double inkWidthMm(const ReportObject& o, const QString& text)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+    device.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+    const QFontMetricsF metrics(reportFont(o, o.fontSize), &device);
+    return metrics.horizontalAdvance(text) * 25.4 / kLayoutDpi;
+}
+
+/// mm `lines` lines of the object's font take, one under the other.
+double linesHeightMm(const ReportObject& o, int lines)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+    device.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+    const QFontMetricsF metrics(reportFont(o, o.fontSize), &device);
+    return (metrics.height() + (lines - 1) * metrics.lineSpacing()) * 25.4 / kLayoutDpi;
+}
+
 Report shippedTemplate(const QString& name)
 {
     const QString source = qEnvironmentVariable("RECEIPTS_SOURCE_DIR");
@@ -372,6 +401,32 @@ private Q_SLOTS:
         QCOMPARE(second.bandsOf(BandKind::Footer).first().rect.top(), 40.0 + 8 * 7);
     }
 
+    /// On growing templates every page after the first starts again with the receipt number and
+    /// the column headings, above the rows it continues.
+    void growingTemplatesRepeatNumberAndHeadings_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::newRow("half sheet") << QStringLiteral("二等分（自适应行数）");
+        QTest::newRow("third of a sheet") << QStringLiteral("三等分（自适应行数）");
+        QTest::newRow("A4") << QStringLiteral("A4纸张（自适应行数）");
+    }
+    void growingTemplatesRepeatNumberAndHeadings()
+    {
+        QFETCH(QString, templateName);
+        const PreparedReport prepared = prepareReport(shippedTemplate(templateName), fullReceiptData(40));
+        QVERIFY(prepared.pages.size() >= 2);
+        int rows = 0;
+        for (const PreparedPage& page : prepared.pages) {
+            QCOMPARE(page.bands.first().kind, BandKind::ReportTitle);
+            QCOMPARE(textOn(page, page.bands.first(), QStringLiteral("MemoReceiptNO")),
+                     QStringLiteral("NO.SJ0009"));
+            QVERIFY(textOn(page, page.bands.first(), QStringLiteral("Memo1")).contains(QStringLiteral("名")));
+            QVERIFY(page.bands.at(1).kind == BandKind::MasterData);
+            rows += int(page.bandsOf(BandKind::MasterData).size());
+        }
+        QCOMPARE(rows, 40);
+    }
+
     /// A printer's calibration moves every item by exactly its offset.
     void calibrationMovesEveryItem_data()
     {
@@ -460,6 +515,422 @@ private Q_SLOTS:
         QVERIFY(!ReportPainter::writePdf(PreparedReport(), pdf, &error));
         QVERIFY(error.contains(pdf));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    /// Places that are no file for a document are refused before anything is written.
+    void pdfRefusesSpecialTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("device") << QStringLiteral("/dev/full") << QStringLiteral("特殊文件");
+        QTest::newRow("kernel file") << QStringLiteral("/proc/self/status") << QStringLiteral("特殊文件");
+        QTest::newRow("new name in /proc") << QStringLiteral("/proc/收据.pdf") << QStringLiteral("特殊文件");
+        QTest::newRow("folder") << QStringLiteral("FOLDER") << QStringLiteral("不是普通文件");
+        QTest::newRow("missing folder") << QStringLiteral("FOLDER/没有/收据.pdf") << QStringLiteral("不存在");
+    }
+    void pdfRefusesSpecialTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        target.replace(QStringLiteral("FOLDER"), dir.path());
+        QString error;
+        QVERIFY(!ReportPainter::writePdf(prepareReport(receiptLikeReport(8, true), receiptData(3)), target,
+                                         &error));
+        QVERIFY2(error.contains(reason) && error.contains(target), qPrintable(error));
+    }
+
+    /// On a full disk (staged by a file-size limit) the PDF is not written, the reason is told and
+    /// the good file of that name stays as it was; nothing temporary is left beside it.
+    void pdfOnAFullDiskLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("月底.pdf"));
+        QString error;
+        const PreparedReport small = prepareReport(receiptLikeReport(8, true), receiptData(1));
+        QVERIFY2(ReportPainter::writePdf(small, pdf, &error), qPrintable(error));
+        QFile before(pdf);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray good = before.readAll();
+        before.close();
+
+        PreparedReport big;
+        for (int i = 0; i < 6; ++i)
+            big.append(prepareReport(receiptLikeReport(8, true), receiptData(20)));
+        const QByteArray bytes = ReportPainter::pdfBytes(big);
+        QVERIFY(ReportPainter::isWholePdf(bytes));
+        QVERIFY(bytes.size() > good.size() + 4096);
+
+        bool written = true;
+        {
+            FileSizeLimit limit(good.size() + 1024);
+            if (!limit.active())
+                QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
+            written = ReportPainter::writePdf(big, pdf, &error);
+        }
+        QVERIFY(!written);
+        QVERIFY2(error.contains(pdf) && error.contains(QStringLiteral("原有的文件没有改动")),
+                 qPrintable(error));
+        QFile after(pdf);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), good);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("月底.pdf")});
+        QVERIFY(!ReportPainter::isWholePdf(bytes.left(bytes.size() - 200)));
+    }
+
+    /// Whether a text fits is decided by the lines it prints with, measured at the printer's
+    /// resolution: a box as wide as the text fits, one device pixel less does not, and the blank a
+    /// line ends with takes no room.
+    void fitIsDecidedToThePixel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("measured");   ///< what the box is made to hold exactly
+        QTest::addColumn<int>("lines");          ///< lines of height the box has room for
+        QTest::addColumn<double>("widthPixels"); ///< added to the exact inner width
+        QTest::addColumn<double>("heightPixels");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<int>("printedLines");
+
+        const QString code = QStringLiteral("Receipt 2026-0305");
+        QTest::newRow("exactly as wide") << code << code << 1 << 0.0 << 0.0 << false << true << 1;
+        QTest::newRow("one pixel too narrow") << code << code << 1 << -1.0 << 0.0 << false << false << 1;
+        QTest::newRow("far too narrow") << code << code.left(6) << 1 << 0.0 << 0.0 << false << false << 1;
+        QTest::newRow("a trailing blank takes no room")
+            << code + QLatin1Char(' ') << code << 1 << 0.0 << 0.0 << false << true << 1;
+        const QString name = QStringLiteral("甲乙丙丁戊己庚辛");
+        QTest::newRow("two lines exactly") << name << name.left(4) << 2 << 0.0 << 0.0 << true << true << 2;
+        QTest::newRow("two lines, one pixel too low")
+            << name << name.left(4) << 2 << 0.0 << -1.0 << true << false << 2;
+        QTest::newRow("words wrap; the blank at the break takes no room")
+            << QStringLiteral("Steel cabinet") << QStringLiteral("cabinet") << 2 << 0.0 << 0.0 << true << true
+            << 2;
+    }
+    void fitIsDecidedToThePixel()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, measured);
+        QFETCH(int, lines);
+        QFETCH(double, widthPixels);
+        QFETCH(double, heightPixels);
+        QFETCH(bool, wrap);
+        QFETCH(bool, fits);
+        QFETCH(int, printedLines);
+        const double pixel = 25.4 / kLayoutDpi;
+        ReportObject o = textObject(QStringLiteral("Cell"), {}, text);
+        o.fit = FitRule::None;
+        o.wordWrap = wrap;
+        o.rect = QRectF(0, 0, inkWidthMm(o, measured) + 2 * kTextPaddingX + widthPixels * pixel,
+                        linesHeightMm(o, lines) + 2 * kTextPaddingY + heightPixels * pixel);
+        const FittedText fitted = fitText(o);
+        QCOMPARE(fitted.fits, fits);
+        QCOMPARE(fitted.lines.size(), printedLines);
+        QCOMPARE(fitted.lines.join(QString()), text);
+    }
+
+    /// A long run of digits or letters that cannot stay whole breaks between its characters where
+    /// it must, instead of moving whole to a line of its own and needing a third line.
+    void longRunsBreakWhereTheyMust()
+    {
+        ReportObject o = textObject(QStringLiteral("Cell"), {}, QStringLiteral("编号 12345678901234567890"));
+        o.fit = FitRule::None;
+        o.rect = QRectF(0, 0, inkWidthMm(o, QStringLiteral("编号 1234567890")) + 2 * kTextPaddingX + 0.01,
+                        linesHeightMm(o, 2) + 2 * kTextPaddingY);
+        const FittedText fitted = fitText(o);
+        QVERIFY2(fitted.fits, qPrintable(fitted.lines.join(QLatin1Char('|'))));
+        QCOMPARE(fitted.lines,
+                 (QStringList{QStringLiteral("编号 1234567890"), QStringLiteral("1234567890")}));
+
+        // Words that fit their lines still break between words.
+        o.text = QStringLiteral("Steel cabinet");
+        o.rect.setWidth(inkWidthMm(o, QStringLiteral("cabinet")) + 2 * kTextPaddingX);
+        QCOMPARE(fitText(o).lines, (QStringList{QStringLiteral("Steel "), QStringLiteral("cabinet")}));
+    }
+
+    /// Long product names on the shipped templates print whole in their rows without a warning.
+    void longNamesOnShippedTemplatesRaiseNoWarning_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("product");
+        const QString mixed =
+            QStringLiteral("惠普 HP LaserJet Pro M404dn 黑白激光打印机 双面 网络 A4 办公用");
+        const QString chinese = QStringLiteral(
+            "不锈钢加厚型多功能办公用品收纳柜带锁三层抽屉含安装配件及说明书和保修卡附赠防尘罩");
+        for (const QString& name :
+             {QStringLiteral("A4纸张（固定行数）"), QStringLiteral("二等分（固定行数）"),
+              QStringLiteral("三等分（固定行数）")}) {
+            QTest::newRow(qPrintable(name + QStringLiteral(" mixed"))) << name << mixed;
+            QTest::newRow(qPrintable(name + QStringLiteral(" chinese"))) << name << chinese;
+        }
+    }
+    void longNamesOnShippedTemplatesRaiseNoWarning()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(QString, product);
+        QVERIFY(product.size() >= 40);
+        const PreparedReport prepared =
+            prepareReport(shippedTemplate(templateName), fullReceiptData(2, product));
+        for (const PreparedPage& page : prepared.pages)
+            for (const PlacedObject& item : page.objects)
+                if (item.object.kind == ObjectKind::Text && !item.fitted.fits)
+                    QFAIL(
+                        qPrintable(QStringLiteral("%1 flagged: %2").arg(item.object.name, item.object.text)));
+        QCOMPARE(prepared.overflowCount(), 0);
+    }
+
+    /// The right-hand remark of the standard templates wraps onto its second line instead of
+    /// being cut while its box has room for two.
+    void rightRemarkWrapsOnShippedTemplates_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        for (const QString& name :
+             {QStringLiteral("二等分（固定行数）"), QStringLiteral("二等分（自适应行数）"),
+              QStringLiteral("三等分（固定行数）"), QStringLiteral("三等分（自适应行数）"),
+              QStringLiteral("A4纸张（固定行数）"), QStringLiteral("A4纸张（自适应行数）"),
+              QStringLiteral("三等分无明细")})
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void rightRemarkWrapsOnShippedTemplates()
+    {
+        QFETCH(QString, templateName);
+        Report layout = shippedTemplate(templateName);
+        ReportObject* remark = layout.findObject(QStringLiteral("MemoRightRemark"));
+        QVERIFY(remark != nullptr);
+        // A remark one and a half times as long as its box at the smallest size it shrinks to.
+        ReportObject probe = *remark;
+        probe.fontSize *= kMinFitScale;
+        QString text;
+        while (inkWidthMm(probe, text) < 1.5 * remark->rect.height())
+            text += QStringLiteral("①存根(白) ②客户(红) ③财务(黄) ");
+        remark->text = text;
+        const FittedText fitted = fitText(*remark);
+        QVERIFY2(fitted.fits, qPrintable(fitted.lines.join(QLatin1Char('|'))));
+        QVERIFY(fitted.lines.size() >= 2);
+        QCOMPARE(fitted.lines.join(QString()), text);
+    }
+
+    /// Layouts that cannot lay a receipt out on their paper are refused, naming the band or margin.
+    void layoutsThatCannotPrintAreRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("title taller than the page")
+            << QStringLiteral("title 300") << QStringLiteral("报表标题");
+        QTest::newRow("row taller than the page") << QStringLiteral("rows 200") << QStringLiteral("主数据");
+        QTest::newRow("margins wider than the paper")
+            << QStringLiteral("left 120 right 100") << QStringLiteral("左右边距");
+        QTest::newRow("margins higher than the paper")
+            << QStringLiteral("top 70 bottom 60") << QStringLiteral("上下边距");
+        QTest::newRow("negative margin") << QStringLiteral("left -3") << QStringLiteral("负数");
+        QTest::newRow("too many rows per page")
+            << QStringLiteral("perPage 20") << QStringLiteral("每页行数 20");
+    }
+    void layoutsThatCannotPrintAreRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        Report r = receiptLikeReport(8, true);
+        QCOMPARE(layoutFault(r), QString());
+        const QStringList words = change.split(QLatin1Char(' '));
+        for (int i = 0; i + 1 < words.size(); i += 2) {
+            const double value = words.at(i + 1).toDouble();
+            const QString& what = words.at(i);
+            if (what == QLatin1String("title"))
+                r.band(BandKind::ReportTitle)->height = value;
+            else if (what == QLatin1String("rows"))
+                r.band(BandKind::MasterData)->height = value;
+            else if (what == QLatin1String("perPage"))
+                r.band(BandKind::MasterData)->rowsPerPage = int(value);
+            else if (what == QLatin1String("left"))
+                r.page.leftMargin = value;
+            else if (what == QLatin1String("right"))
+                r.page.rightMargin = value;
+            else if (what == QLatin1String("top"))
+                r.page.topMargin = value;
+            else if (what == QLatin1String("bottom"))
+                r.page.bottomMargin = value;
+        }
+        const QString fault = layoutFault(r);
+        QVERIFY2(fault.contains(named), qPrintable(fault));
+    }
+
+    void shippedTemplatesCanLayAReceiptOut()
+    {
+        const QString folder = qEnvironmentVariable("RECEIPTS_SOURCE_DIR") + QStringLiteral("/Data/Template");
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.fr3")}, QDir::Files);
+        QCOMPARE(files.size(), 7);
+        for (const QString& file : files) {
+            const ReportLoadResult loaded = loadReportFile(folder + QLatin1Char('/') + file);
+            QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+            QVERIFY2(layoutFault(loaded.report).isEmpty(), qPrintable(file + layoutFault(loaded.report)));
+        }
+    }
+
+    /// The offset comes from what the operator measured on the sheet printed without one:
+    /// label − measured, so a printer that prints too far right is moved left.
+    void offsetFromMeasurement_data()
+    {
+        QTest::addColumn<QPointF>("measured");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("prints 2 mm too far right") << QPointF(32, 30) << -20 << 0;
+        QTest::newRow("prints too far left and too high") << QPointF(28.5, 29.3) << 15 << 7;
+        QTest::newRow("prints where it should") << QPointF(30, 30) << 0 << 0;
+    }
+    void offsetFromMeasurement()
+    {
+        QFETCH(QPointF, measured);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        const PrinterOffset offset = OffsetFromMeasurement(kCalibrationCross, measured);
+        QCOMPARE(offset, (PrinterOffset{x, y}));
+        // Printed with the offset, the cross lands where its label says.
+        QCOMPARE(measured + offset.millimetres(), kCalibrationCross);
+    }
+
+    /// A hand-edited offset that is not two numbers within ±50 mm is refused with a message naming
+    /// the printer and the value; nothing is guessed.
+    void handEditedOffsetsAreRefused_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("two numbers with blanks") << QStringLiteral(" 12 , -7 ") << true << 12 << -7;
+        QTest::newRow("at the limit") << QStringLiteral("500,-500") << true << 500 << -500;
+        QTest::newRow("beyond 50 mm") << QStringLiteral("501,0") << false << 0 << 0;
+        QTest::newRow("one number") << QStringLiteral("12") << false << 0 << 0;
+        QTest::newRow("three numbers") << QStringLiteral("1,2,3") << false << 0 << 0;
+        QTest::newRow("words") << QStringLiteral("left,up") << false << 0 << 0;
+        QTest::newRow("millimetres with a point") << QStringLiteral("1.5,2") << false << 0 << 0;
+    }
+    void handEditedOffsetsAreRefused()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, usable);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        TestEnvironment env;
+        const QString printer = QStringLiteral("Epson LQ-630K");
+        QVERIFY(WriteIniString(kCalibrationSection, printer, stored));
+        QString error = QStringLiteral("stale");
+        QCOMPARE(ReadPrinterOffset(printer, &error), (PrinterOffset{x, y}));
+        QCOMPARE(error.isEmpty(), usable);
+        if (!usable)
+            QVERIFY2(error.contains(printer) && error.contains(stored.trimmed()), qPrintable(error));
+    }
+
+    /// An offset that would put printed items wholly off the paper is refused.
+    void offsetsOffThePaperAreRefused()
+    {
+        PreparedReport small;
+        small.pageWidth = 100;
+        small.pageHeight = 50;
+        PreparedPage page;
+        PlacedObject stamp;
+        stamp.object.rect = QRectF(60, 10, 30, 5);
+        page.objects.append(stamp);
+        small.pages.append(page);
+        QCOMPARE(OffsetFault(small, PrinterOffset{300, 0}, QStringLiteral("P")), QString()); // partly off
+        const QString off = OffsetFault(small, PrinterOffset{450, 0}, QStringLiteral("P"));
+        QVERIFY2(off.contains(QStringLiteral("移出纸张")) && off.contains(QStringLiteral("“P”")),
+                 qPrintable(off));
+        QVERIFY(!OffsetFault(small, PrinterOffset{0, -450}, QStringLiteral("P")).isEmpty());
+        QVERIFY(
+            OffsetFault(small, PrinterOffset{0, 501}, QStringLiteral("P")).contains(QStringLiteral("±50")));
+    }
+
+    /// A print goes to the queue as one whole PDF, moved by the printer's calibration; the
+    /// calibration sheet goes unmoved; a queue that refuses is told, never taken as printed.
+    void printsGoToTheQueueAndRefusalsAreTold()
+    {
+        TestEnvironment env;
+        ScriptedPrintQueue queue({QStringLiteral("Office")});
+        QVERIFY(WritePrinterOffset(QStringLiteral("Office"), PrinterOffset{50, 0}));
+        const auto crossLabelX = [](const QByteArray& pdf) {
+            QTemporaryDir dir;
+            QFile file(dir.filePath(QStringLiteral("sheet.pdf")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+                return -1.0;
+            file.close();
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), file.fileName(), QStringLiteral("-")});
+            p.waitForFinished(-1);
+            const QString html = QString::fromUtf8(p.readAllStandardOutput());
+            const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>\\(30,</word>"));
+            const QRegularExpressionMatch m = word.match(html);
+            return m.hasMatch() ? m.captured(1).toDouble() * 25.4 / 72 : -1.0;
+        };
+
+        PrintJob job;
+        job.printer = QStringLiteral("Office");
+        job.calibrated = false;
+        PrintSubmission sent = SendToPrinter(CalibrationSheet(), job);
+        QVERIFY2(sent.ok(), qPrintable(sent.error));
+        QCOMPARE(sent.jobId, 41);
+        QVERIFY(ReportPainter::isWholePdf(queue.documents.last()));
+        // The label starts 1.5 mm right of the cross, its text 0.5 mm inside its box.
+        const double labelX = kCalibrationCross.x() + 2.0;
+        QVERIFY2(qAbs(crossLabelX(queue.documents.last()) - labelX) < 0.1,
+                 qPrintable(QString::number(crossLabelX(queue.documents.last()))));
+
+        job.calibrated = true;
+        sent = SendToPrinter(CalibrationSheet(), job);
+        QVERIFY2(sent.ok(), qPrintable(sent.error));
+        QVERIFY2(qAbs(crossLabelX(queue.documents.last()) - (labelX + 5)) < 0.1,
+                 qPrintable(QString::number(crossLabelX(queue.documents.last()))));
+
+        queue.refusal = QStringLiteral("打印机“Office”的队列拒绝接收打印任务");
+        sent = SendToPrinter(CalibrationSheet(), job);
+        QVERIFY(!sent.ok());
+        QCOMPARE(sent.error, queue.refusal);
+
+        job.printer = QStringLiteral("Nowhere");
+        sent = SendToPrinter(CalibrationSheet(), job);
+        QVERIFY(sent.error.contains(QStringLiteral("没有名为“Nowhere”的打印机")));
+        QCOMPARE(queue.jobs.size(), 3);
+
+        QVERIFY(WriteIniString(kCalibrationSection, QStringLiteral("Office"), QStringLiteral("links")));
+        job.printer = QStringLiteral("Office");
+        sent = SendToPrinter(CalibrationSheet(), job);
+        QVERIFY(sent.error.contains(QStringLiteral("links")));
+        QCOMPARE(queue.jobs.size(), 3);
+    }
+
+    /// A large logo goes into a PDF once per document, at the resolution it prints at, however many
+    /// pages and receipts carry it (each receipt loads it anew).
+    void picturesAreEmbeddedOncePerDocument()
+    {
+        QTemporaryDir dir;
+        const QString logoFile = dir.filePath(QStringLiteral("logo.png"));
+        QImage big(4000, 3000, QImage::Format_RGB32);
+        big.fill(Qt::darkRed);
+        {
+            QPainter p(&big);
+            p.fillRect(500, 500, 3000, 2000, Qt::yellow);
+        }
+        QVERIFY(big.save(logoFile));
+        PreparedReport job;
+        for (int receipt = 0; receipt < 10; ++receipt) {
+            Report r = receiptLikeReport(8, true);
+            ReportObject logo;
+            logo.kind = ObjectKind::Picture;
+            logo.name = QStringLiteral("PicLogo");
+            logo.rect = QRectF(0, 0, 40, 10);
+            QVERIFY(logo.image.load(logoFile));
+            r.band(BandKind::ReportTitle)->repeatOnEveryPage = true;
+            r.band(BandKind::ReportTitle)->objects.append(logo);
+            job.append(prepareReport(r, receiptData(12)));
+        }
+        QCOMPARE(job.pages.size(), 20);
+        const QByteArray pdf = ReportPainter::pdfBytes(job);
+        QVERIFY(ReportPainter::isWholePdf(pdf));
+        QCOMPARE(pdf.count("/Subtype /Image"), 1);
+        // 40 × 10 mm at 300 dpi.
+        QVERIFY2(pdf.contains("/Width 472") && pdf.contains("/Height 118"), pdf.left(0).constData());
+        QVERIFY2(pdf.size() < 2 * 1024 * 1024, qPrintable(QString::number(pdf.size())));
     }
 
     void emptyReportHasNoPage() { QVERIFY(prepareReport(Report(), receiptData(3)).pages.isEmpty()); }

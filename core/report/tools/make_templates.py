@@ -115,7 +115,7 @@ def title_band(L, v, repeat=False):
         L.text(AMOUNT[0] + 5 * i, head_y + half, 5, half, caption, size=v["box_size"], bold=True, align="center",
                frame="all")
     L.text(192.5, head_y, 8, v["remark_h"], '[frxDsSetting."RightRemark"]', size=v["box_size"] + 1,
-           name="MemoRightRemark", align="center", rotation=270, wrap=False)
+           name="MemoRightRemark", align="center", rotation=270)
 
 
 def line_cells(L, row_h, size, with_data):
@@ -154,7 +154,8 @@ def footer_band(L, v, keep_together=False):
 
 def lined_receipt(width, height, margin, v, rows_per_page):
     L = Layout(width, height, margin)
-    title_band(L, v, repeat=bool(rows_per_page))
+    # Every page repeats the title, so a continued receipt shows its number and the column headings.
+    title_band(L, v, repeat=True)
     extra = {"dataSource": "frxDsDetail"}
     if rows_per_page:
         extra.update(rowsPerPage=str(rows_per_page), fillEmptyRows="true")
