@@ -1,5 +1,6 @@
 #include "bench/ChildRuns.h"
 
+#include "bench/Operations.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptStore.h"
 #include "core/settings/AppPaths.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-const char* const kRunNames[] = {"project-start", "bare-start", "list-memory"};
+const char* const kRunNames[] = {"project-start", "bare-start", "list-memory", "chart-memory",
+                                 "bare-chart-memory"};
 
 /// Resident and peak memory of this process in MB, from /proc.
 double memoryMb(const char* key)
@@ -116,6 +118,24 @@ int listMemory(const QString& folder)
     return count ? 0 : 1;
 }
 
+/// A chart of every receipt read, built and shown: milliseconds to the first paint, memory at
+/// start and the peak.
+int chartMemory(const QString& folder, bool bare)
+{
+    AppPaths::setProgramFolder(folder);
+    Database::connection();
+    const double started = memoryMb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    const std::unique_ptr<QWidget> chart =
+        bare ? BareChartOfEveryReceipt(AppPaths::databasePath()) : ProjectChartOfEveryReceipt();
+    chart->show();
+    waitUntilMapped(*chart);
+    chart->repaint();
+    std::printf("%.1f\t%.1f\t%.1f\n", double(timer.nsecsElapsed()) / 1e6, started, memoryMb("VmHWM:"));
+    return 0;
+}
+
 } // namespace
 
 QString RunChild(ChildRun run, const QString& programFolder)
@@ -150,6 +170,10 @@ bool RunAsChild(int argc, char** argv, int* exitCode)
         *exitCode = projectStart(folder);
     else if (qstrcmp(argv[2], kRunNames[int(ChildRun::BareStart)]) == 0)
         *exitCode = bareStart();
+    else if (qstrcmp(argv[2], kRunNames[int(ChildRun::ChartMemory)]) == 0)
+        *exitCode = chartMemory(folder, false);
+    else if (qstrcmp(argv[2], kRunNames[int(ChildRun::BareChartMemory)]) == 0)
+        *exitCode = chartMemory(folder, true);
     else
         *exitCode = listMemory(folder);
     return true;

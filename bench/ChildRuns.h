@@ -6,9 +6,11 @@
 /// measured without what earlier pairs left behind.
 enum class ChildRun
 {
-    ProjectStart, ///< the program's start to its mapped main window, direct login on
-    BareStart,    ///< a bare QMainWindow showing a line of Chinese text in the same fonts
-    ListMemory,   ///< 全部单据 in a shown grid: first-screen time and memory
+    ProjectStart,    ///< the program's start to its mapped main window, direct login on
+    BareStart,       ///< a bare QMainWindow showing a line of Chinese text in the same fonts
+    ListMemory,      ///< 全部单据 in a shown grid: first-screen time and memory
+    ChartMemory,     ///< 收据统计's chart of every receipt, shown: time and memory
+    BareChartMemory, ///< a bare Qt Charts line of every receipt, shown: time and memory
 };
 
 /// Runs the benchmark itself as a child doing `run` on the program folder; answers its output.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+#include <memory>
 
 class BenchRunner;
+class QWidget;
 class Workload;
 
 /// The pairs of the benchmark, one function per area. A new operation is one more `runner.add`
@@ -14,5 +17,9 @@ void AddStartPairs(BenchRunner& runner, const Workload& workload);
 /// The statistics windows' two queries against the bare engine reading every row (about five
 /// lines per receipt, so 100k receipts are 500k lines for the sales statistics).
 void AddStatisticsPairs(BenchRunner& runner, const Workload& workload);
+/// A chart of every receipt of the program folder in use, the project's (bars) and a bare Qt
+/// Charts one (one line series), for the memory child runs; not yet shown.
+std::unique_ptr<QWidget> ProjectChartOfEveryReceipt();
+std::unique_ptr<QWidget> BareChartOfEveryReceipt(const QString& databasePath);
 /// The xlsx export of the receipt statistics grid against libxlsxwriter writing the same cells.
 void AddExportPairs(BenchRunner& runner, const Workload& workload);

@@ -2,18 +2,18 @@
 #include "bench/BenchRunner.h"
 #include "bench/Operations.h"
 #include "bench/Workload.h"
+#include "core/common/Decimal.h"
+#include "core/common/Money.h"
 #include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatSheet.h"
 #include "core/statistics/XlsxExport.h"
 #include "ui/statistics/StatChartView.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QLineSeries>
 #include <QPixmap>
 #include <QValueAxis>
 #include <algorithm>
@@ -110,51 +110,91 @@ QList<StatPoint> chartPoints()
 {
     QList<StatPoint> points;
     points.reserve(kChartPoints);
-    for (int i = 0; i < kChartPoints; ++i)
+    for (int i = 0; i < kChartPoints; ++i) {
+        const QString amount = AmountText(Decimal::fromDouble(100.0 + (i * 37) % 900 + 0.25));
         points.append({QStringLiteral("2026-%1-%2 10:00:00")
                            .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
                            .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                       100.0 + (i * 37) % 900});
+                       amount.toDouble(), amount});
+    }
     return points;
 }
 
 /// The chart of the statistics windows built and painted once offscreen.
-void projectChart(const QList<StatPoint>& points)
+void projectChart(const StatChart& chart, StatChartView::Kind kind)
 {
     StatChartView view;
     view.resize(1200, 700);
-    view.showPoints(QStringLiteral("收据统计"), StatChartView::Bar, points);
+    view.showChart(QStringLiteral("收据统计"), kind, chart);
     g_statSink = g_statSink + view.grab().width();
 }
 
-/// A bare Qt Charts bar chart of the same points with its labels, painted once offscreen.
-void bareChart(const QList<StatPoint>& points)
+/// A bare Qt Charts chart of one line series through the values, with two value axes and the title.
+std::unique_ptr<QChartView> bareChartView(const QList<double>& values)
 {
-    auto* set = new QBarSet(QStringLiteral("收据统计"));
-    QStringList labels;
-    labels.reserve(points.size());
-    for (const StatPoint& p : points) {
-        set->append(p.value);
-        labels.append(p.label);
+    auto* series = new QLineSeries;
+    QList<QPointF> xy;
+    xy.reserve(values.size());
+    double low = 0;
+    double high = 1;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        xy.append(QPointF(double(i), values.at(i)));
+        low = std::min(low, values.at(i));
+        high = std::max(high, values.at(i));
     }
-    auto* series = new QBarSeries;
-    series->append(set);
+    series->replace(xy);
     auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
     chart->addSeries(series);
-    auto* axisX = new QBarCategoryAxis;
-    axisX->append(labels);
+    auto* axisX = new QValueAxis;
+    axisX->setRange(0, double(std::max<qsizetype>(values.size(), 1)));
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;
+    axisY->setRange(low, high);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     chart->setTitle(QStringLiteral("收据统计"));
-    QChartView view(chart);
-    view.resize(1200, 700);
-    g_statSink = g_statSink + view.grab().width();
+    auto view = std::make_unique<QChartView>(chart);
+    view->resize(1200, 700);
+    return view;
+}
+
+/// The bare chart painted once offscreen.
+void bareChart(const QList<double>& values)
+{
+    g_statSink = g_statSink + bareChartView(values)->grab().width();
+}
+
+/// The bare side of a chart of every receipt: the amounts read straight from the engine.
+QList<double> bareAmounts(const BareSqlite& db)
+{
+    QList<double> values;
+    sqlite3_stmt* stmt = db.prepare("select ReceiptDate, TotalMoney from tb_ReceiptMain order by ID");
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        g_statSink = g_statSink + sqlite3_column_bytes(stmt, 0);
+        values.append(sqlite3_column_double(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    return values;
 }
 
 } // namespace
+
+std::unique_ptr<QWidget> ProjectChartOfEveryReceipt()
+{
+    auto view = std::make_unique<StatChartView>();
+    view->resize(1200, 700);
+    view->showChart(QStringLiteral("收据统计"), StatChartView::Bar,
+                    Statistics::ReceiptChart(StatConditions{}));
+    return view;
+}
+
+std::unique_ptr<QWidget> BareChartOfEveryReceipt(const QString& databasePath)
+{
+    const BareSqlite db(databasePath);
+    return bareChartView(bareAmounts(db));
+}
 
 void AddStatisticsPairs(BenchRunner& runner, const Workload& workload)
 {
@@ -181,6 +221,15 @@ void AddStatisticsPairs(BenchRunner& runner, const Workload& workload)
                     g_statSink = g_statSink + Statistics::SaleList(StatConditions{}).rows.size();
                 },
                 [db] { bareRead(*db, kSaleStatSelect); }});
+    // Beyond the chart's limit the project says so and offers the list; the bare chart draws
+    // every receipt as one line series.
+    runner.add({QStringLiteral("chart of every receipt shown (read, built and painted once)"),
+                workload.name(),
+                [&workload] {
+                    workload.use();
+                    projectChart(Statistics::ReceiptChart(StatConditions{}), StatChartView::Bar);
+                },
+                [db] { bareChart(bareAmounts(*db)); }});
 }
 
 void AddExportPairs(BenchRunner& runner, const Workload& workload)
@@ -199,9 +248,17 @@ void AddExportPairs(BenchRunner& runner, const Workload& workload)
     static bool chartAdded = false; // the chart does not depend on the workload: measured once
     if (!chartAdded) {
         chartAdded = true;
-        auto points = std::make_shared<QList<StatPoint>>(chartPoints());
-        runner.add({QStringLiteral("chart of 10 000 points shown (built and painted once)"),
-                    QStringLiteral("10 000 points"), [points] { projectChart(*points); },
-                    [points] { bareChart(*points); }});
+        auto points = std::make_shared<StatChart>();
+        points->points = chartPoints();
+        points->rows = points->points.size();
+        auto values = std::make_shared<QList<double>>();
+        for (const StatPoint& p : points->points)
+            values->append(p.value);
+        runner.add({QStringLiteral("chart of 10 000 points shown, bars (built and painted once)"),
+                    QStringLiteral("10 000 points"), [points] { projectChart(*points, StatChartView::Bar); },
+                    [values] { bareChart(*values); }});
+        runner.add({QStringLiteral("chart of 10 000 points shown, line (built and painted once)"),
+                    QStringLiteral("10 000 points"), [points] { projectChart(*points, StatChartView::Line); },
+                    [values] { bareChart(*values); }});
     }
 }

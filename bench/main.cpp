@@ -67,6 +67,29 @@ void printListMemory(const Workload& workload, bool tsv)
     std::fflush(stdout);
 }
 
+void printChartMemory(const Workload& workload, bool tsv)
+{
+    // ms to the first paint, MB after start, peak MB; the project's chart, then the bare one
+    const auto run = [&](ChildRun kind) {
+        return RunChild(kind, workload.programFolder()).trimmed().split(QLatin1Char('\t'));
+    };
+    const QStringList project = run(ChildRun::ChartMemory);
+    const QStringList bare = run(ChildRun::BareChartMemory);
+    if (project.size() < 3 || bare.size() < 3)
+        return;
+    const double projectAdded = project.at(2).toDouble() - project.at(1).toDouble();
+    const double bareAdded = bare.at(2).toDouble() - bare.at(1).toDouble();
+    if (tsv)
+        std::printf("chart of every receipt shown: peak MB over start\t%s\t%.1f\t%.1f\t\n",
+                    qPrintable(workload.name()), projectAdded, bareAdded);
+    else
+        std::printf("chart of every receipt shown, %-5s project %7s ms, peak +%.1f MB; bare Qt Charts line "
+                    "%7s ms, peak +%.1f MB\n",
+                    qPrintable(workload.name()), qPrintable(project.at(0)), projectAdded,
+                    qPrintable(bare.at(0)), bareAdded);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +137,8 @@ int main(int argc, char** argv)
         runner.run(tsv);
         if (runner.wanted(QStringLiteral("list shown")))
             printListMemory(w, tsv);
+        if (runner.wanted(QStringLiteral("chart of every receipt shown")))
+            printChartMemory(w, tsv);
     }
     if (!workloads.empty()) {
         const Workload& small = *workloads.front();

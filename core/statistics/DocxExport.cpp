@@ -3,6 +3,7 @@
 #include "core/statistics/ExportTarget.h"
 
 #include <QByteArray>
+#include <cerrno>
 #include <zip.h>
 
 namespace {
@@ -86,7 +87,7 @@ private:
     {
         if (!m_buffer.isEmpty() &&
             zipWriteInFileInZip(m_zip, m_buffer.constData(), unsigned(m_buffer.size())) != ZIP_OK)
-            m_target.fail(QStringLiteral("磁盘已满或无法写入。"));
+            m_target.failSystem(errno, qt_error_string(errno));
         m_buffer.clear();
     }
 
@@ -108,9 +109,20 @@ QByteArray cellXml(const QString& text, int width, bool centred, bool bold)
                      "\" w:type=\"dxa\"/></w:tcPr><w:p><w:pPr><w:jc w:val=\"" +
                      (centred ? QByteArray("center") : QByteArray("left")) + "\"/></w:pPr>";
     if (!text.isEmpty()) {
-        xml += bold ? "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">"
-                    : "<w:r><w:t xml:space=\"preserve\">";
-        xml += xmlText(text) + "</w:t></w:r>";
+        // A line break inside the text stays a line break in the cell.
+        xml += bold ? "<w:r><w:rPr><w:b/></w:rPr>" : "<w:r>";
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        bool first = true;
+        for (const QString& line : lines.split(QLatin1Char('\n'))) {
+            if (!first)
+                xml += "<w:br/>";
+            first = false;
+            if (!line.isEmpty())
+                xml += "<w:t xml:space=\"preserve\">" + xmlText(line) + "</w:t>";
+        }
+        xml += "</w:r>";
     }
     return xml + "</w:p></w:tc>";
 }
@@ -131,9 +143,12 @@ struct ZipCloser
 bool ExportDocx(const StatSheet& sheet, const QString& path, const ExportProgress& progress)
 {
     ExportTarget target(path);
+    errno = 0;
     ZipCloser package{zipOpen64(target.temporaryPath().toUtf8().constData(), APPEND_STATUS_CREATE)};
-    if (!package.zip)
-        target.fail(QStringLiteral("无法创建文件。"));
+    if (!package.zip) {
+        const int error = errno;
+        target.failSystem(error, qt_error_string(error));
+    }
     writeWhole(package.zip, "[Content_Types].xml", kContentTypes, target);
     writeWhole(package.zip, "_rels/.rels", kPackageRels, target);
     writeWhole(package.zip, "word/_rels/document.xml.rels", kDocumentRels, target);

@@ -1,9 +1,12 @@
 #include "core/statistics/ExportTarget.h"
 
+#include "core/statistics/FileErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -15,8 +18,11 @@ ExportTarget::ExportTarget(const QString& path) : m_path(QDir::cleanPath(QFileIn
     QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                              QStringLiteral(".XXXXXX"));
     temporary.setAutoRemove(false);
-    if (!temporary.open())
-        fail(temporary.errorString());
+    errno = 0;
+    if (!temporary.open()) {
+        const int error = errno;
+        failSystem(error, temporary.errorString());
+    }
     m_temporary = temporary.fileName();
     temporary.close();
 }
@@ -30,6 +36,11 @@ ExportTarget::~ExportTarget()
 void ExportTarget::fail(const QString& why) const
 {
     throw ExportError(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), why));
+}
+
+void ExportTarget::failSystem(int error, const QString& systemText) const
+{
+    fail(FileErrorText(error, systemText));
 }
 
 void ExportTarget::commit()
@@ -47,6 +58,6 @@ void ExportTarget::commit()
     std::filesystem::rename(std::filesystem::path(m_temporary.toStdU16String()),
                             std::filesystem::path(m_path.toStdU16String()), error);
     if (error)
-        fail(QString::fromStdString(error.message()));
+        failSystem(error.value(), QString::fromStdString(error.message()));
     m_committed = true;
 }

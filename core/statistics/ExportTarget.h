@@ -27,6 +27,9 @@ public:
     const QString& temporaryPath() const { return m_temporary; }
     /// Throws ExportError naming the file.
     [[noreturn]] void fail(const QString& why) const;
+    /// Throws ExportError naming the file and the system's reason: `error` is the errno value
+    /// the failed operation left, `systemText` the system's own words for it.
+    [[noreturn]] void failSystem(int error, const QString& systemText) const;
     /// Replaces the file by the written one; throws ExportError when it cannot.
     void commit();
 

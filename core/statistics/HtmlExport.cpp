@@ -3,6 +3,7 @@
 #include "core/statistics/ExportTarget.h"
 
 #include <QFile>
+#include <cerrno>
 
 namespace {
 
@@ -16,6 +17,12 @@ QByteArray alignOf(const StatSheet& sheet, qsizetype column)
     return sheet.centred.value(column) ? QByteArray(" style=\"text-align:center\"") : QByteArray();
 }
 
+/// The system's reason for the failed open, write or flush of `file`.
+[[noreturn]] void failWith(const ExportTarget& target, const QFile& file)
+{
+    target.failSystem(errno, file.errorString());
+}
+
 } // namespace
 
 bool ExportHtml(const StatSheet& sheet, const QString& path, const ExportProgress& progress)
@@ -23,11 +30,11 @@ bool ExportHtml(const StatSheet& sheet, const QString& path, const ExportProgres
     ExportTarget target(path);
     QFile file(target.temporaryPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        target.fail(file.errorString());
+        failWith(target, file);
     QByteArray out;
     const auto flush = [&] {
         if (file.write(out) != out.size())
-            target.fail(file.errorString());
+            failWith(target, file);
         out.clear();
     };
     const qsizetype columns = sheet.headings.size();
@@ -53,7 +60,7 @@ bool ExportHtml(const StatSheet& sheet, const QString& path, const ExportProgres
     out += "</tbody>\n</table>\n</body>\n</html>\n";
     flush();
     if (!file.flush())
-        target.fail(file.errorString());
+        failWith(target, file);
     file.close();
     target.commit();
     return true;

@@ -133,19 +133,39 @@ StatList listRun(const Statement& sql, const QStringList& fields, const QList<bo
     return list;
 }
 
-QList<StatPoint> points(const Statement& sql, const QString& labelField, const QString& valueField)
+/// Reads the points of a chart run from `query`: the label in column `label` written as the grid
+/// writes it, the amount in column `value` with two decimals. Stops storing points past `limit`
+/// but goes on counting the rows.
+StatChart readPoints(LiteQuery& query, int label, StatCells::CellForm labelForm, const QString& labelField,
+                     int value, const QString& valueField, const ExportProgress& progress, qsizetype limit,
+                     qsizetype total)
+{
+    StatChart chart;
+    while (query.next()) {
+        if (++chart.rows <= limit) {
+            StatPoint p;
+            p.label = StatCells::cellText(query, label, labelForm, labelField);
+            p.valueText = StatCells::cellText(query, value, StatCells::CellForm::TwoDecimals, valueField);
+            p.value = p.valueText.toDouble();
+            chart.points.append(std::move(p));
+        }
+        if (progress && chart.rows % 1000 == 0 && !progress(chart.rows, qMax(total, chart.rows))) {
+            chart.points.clear();
+            chart.cancelled = true;
+            return chart;
+        }
+    }
+    if (chart.tooMany())
+        chart.points.clear(); // a part of the rows would misstate the result
+    return chart;
+}
+
+/// The failure of a chart run's statement is reported as every other read reports it.
+StatChart reportedFailure(const Statement& sql)
 {
     ResultSet rs;
     GetQuery(rs, sql);
-    QList<StatPoint> out;
-    if (!rs.isOpen())
-        return out; // the chart shows no points
-    const int label = rs.fieldIndex(labelField);
-    const int value = rs.fieldIndex(valueField);
-    out.reserve(rs.rows().size());
-    for (const QVariantList& record : rs.rows())
-        out.append({ResultSet::textOf(cellAt(record, label), labelField), cellAt(record, value).toDouble()});
-    return out;
+    return {};
 }
 
 } // namespace
@@ -162,10 +182,26 @@ StatList ReceiptList(const StatConditions& conditions)
     return listRun(ReceiptStatStatement(conditions), fields, twoDecimals, 7);
 }
 
-QList<StatPoint> ReceiptPoints(const StatConditions& conditions)
+StatChart ReceiptChart(const StatConditions& conditions, const ExportProgress& progress, qsizetype limit)
 {
-    return points(ReceiptStatStatement(conditions), QStringLiteral("ReceiptDate"),
-                  QStringLiteral("TotalMoney"));
+    const Statement where = ReceiptStatWhere(conditions);
+    const QString whereText = where.lines().join(QLatin1Char(' '));
+    try {
+        // Counted first: a result beyond the limit is not read at all.
+        LiteQuery count(QStringLiteral("select count(*) from tb_ReceiptMain ") + whereText);
+        count.bind(where.values());
+        const qsizetype rows = count.next() ? count.integer(0) : 0;
+        if (rows > limit)
+            return StatChart{{}, rows, false};
+        // The list's running order: the order the receipts were stored in.
+        LiteQuery query(QStringLiteral("select ReceiptDate, TotalMoney from tb_ReceiptMain ") + whereText +
+                        QStringLiteral(" order by ID"));
+        query.bind(where.values());
+        return readPoints(query, 0, StatCells::CellForm::Date, QStringLiteral("ReceiptDate"), 1,
+                          QStringLiteral("TotalMoney"), progress, limit, rows);
+    } catch (const DatabaseError&) {
+        return reportedFailure(ReceiptStatStatement(conditions));
+    }
 }
 
 QList<QStringList> ReceiptDetailRows(const QString& receiptNO)
@@ -189,9 +225,18 @@ StatList SaleList(const StatConditions& conditions)
     return listRun(SaleStatStatement(conditions), fields, twoDecimals, 5);
 }
 
-QList<StatPoint> SalePoints(const StatConditions& conditions)
+StatChart SaleChart(const StatConditions& conditions, const ExportProgress& progress, qsizetype limit)
 {
-    return points(SaleStatStatement(conditions), QStringLiteral("Product"), QStringLiteral("SubTotal"));
+    // The same statement as the list, read the same way, so the rows come in the list's order.
+    const Statement sql = SaleStatStatement(conditions);
+    try {
+        LiteQuery query(sql.text());
+        query.bind(sql.values());
+        return readPoints(query, 0, StatCells::CellForm::Text, QStringLiteral("Product"), 4,
+                          QStringLiteral("SubTotal"), progress, limit, 0);
+    } catch (const DatabaseError&) {
+        return reportedFailure(sql);
+    }
 }
 
 QString TotalsCaption(qsizetype count, const Decimal& total)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace {
@@ -87,11 +88,13 @@ bool ExportXlsx(const StatSheet& sheet, const QString& path, const ExportProgres
         if (progress && (r % 2000 == 1999) && !progress(r + 1, total))
             cancelled = true;
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int error = errno;
     if (cancelled)
         return false;
     if (closed != LXW_NO_ERROR)
-        target.fail(QString::fromUtf8(lxw_strerror(closed)));
+        target.failSystem(error, QString::fromUtf8(lxw_strerror(closed)));
     target.commit();
     return true;
 }

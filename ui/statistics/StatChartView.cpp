@@ -1,20 +1,17 @@
 #include "ui/statistics/StatChartView.h"
 
+#include "core/common/Decimal.h"
+#include "core/common/Money.h"
 #include "ui/common/GuardedHandler.h"
 
-#include <QAreaSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
 #include <QHash>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QScatterSeries>
-#include <QStackedBarSeries>
-#include <QValueAxis>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -29,18 +26,72 @@ const QList<QColor>& pointColours()
     return colours;
 }
 
-QString valueText(double value)
+constexpr double kMargin = 10;
+constexpr double kArrow = 5; ///< the pointer between a point and its mark
+constexpr double kGap = 4;   ///< the least room between two marks or labels
+
+/// A step of 1, 2 or 5 times a power of ten near `rough`.
+double niceStep(double rough)
 {
-    return QString::number(value, 'f', 2);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double f = rough / power;
+    return (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * power;
+}
+
+/// An axis number written plainly, never in exponent form.
+QString tickText(double value, int decimals)
+{
+    return QString::number(std::abs(value) < 1e-12 ? 0.0 : value, 'f', decimals);
+}
+
+/// The width of a text as the sum of its characters' widths, each measured once: thousands of
+/// labels are measured in a moment, close enough to decide what fits (a little is added for the
+/// shaping this leaves out).
+class TextWidths
+{
+public:
+    explicit TextWidths(const QFont& font) : m_metrics(font) {}
+
+    double of(const QString& text)
+    {
+        double width = 2;
+        for (const QChar c : text) {
+            auto at = m_widths.constFind(c.unicode());
+            if (at == m_widths.constEnd())
+                at = m_widths.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+            width += *at;
+        }
+        return width;
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<char16_t, double> m_widths;
+};
+
+QFont titleFont(const QFont& base)
+{
+    QFont f = base;
+    f.setBold(true);
+    f.setPointSizeF(base.pointSizeF() * 1.15);
+    return f;
 }
 
 } // namespace
 
-StatChartView::StatChartView(QWidget* parent) : QChartView(parent)
+StatChartView::StatChartView(QWidget* parent)
+    : QWidget(parent), btnShowList(new QPushButton(QStringLiteral("改看列表"), this))
 {
     setObjectName(QStringLiteral("dbcht1"));
-    setRenderHint(QPainter::Antialiasing);
-    rebuild();
+    btnShowList->setObjectName(QStringLiteral("btnShowList"));
+    btnShowList->hide();
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setMinimumSize(200, 150);
+    connect(btnShowList, &QPushButton::clicked, this, &StatChartView::listWanted);
+    layoutChart();
 }
 
 std::optional<StatChartView::Kind> StatChartView::kindOf(const QString& styleText)
@@ -58,157 +109,489 @@ std::optional<StatChartView::Kind> StatChartView::kindOf(const QString& styleTex
     return std::nullopt;
 }
 
-void StatChartView::showPoints(const QString& title, std::optional<Kind> kind, const QList<StatPoint>& points)
+void StatChartView::showPoints(const QString& caption, std::optional<Kind> kind,
+                               const QList<StatPoint>& points)
 {
-    m_title = title;
+    showChart(caption, kind, StatChart{points, points.size(), false});
+}
+
+void StatChartView::showChart(const QString& caption, std::optional<Kind> kind, const StatChart& chart)
+{
+    m_caption = caption;
     if (kind)
         m_kind = *kind;
-    m_points = points;
-    rebuild();
+    m_points = chart.points;
+    m_notice.clear();
+    if (chart.tooMany())
+        m_notice = QStringLiteral("结果有 %1 行，超过图表能清楚显示的 %2 个点，未画出图表。请改看列表。")
+                       .arg(chart.rows)
+                       .arg(kChartPointLimit);
+    btnShowList->setVisible(chart.tooMany());
+    measure();
+    layoutChart();
+    update();
 }
 
-int StatChartView::labelStep(int labelWidth) const
+QString StatChartView::pieText(int point) const
 {
-    const int available = qMax(width() - 120, 200);
-    const int fitting = qMax(1, available / qMax(labelWidth, 1));
-    return qMax(1, int(std::ceil(double(m_points.size()) / fitting)));
+    return m_points.at(point).label + QStringLiteral(" ") + m_points.at(point).valueText;
 }
 
-void StatChartView::rebuild()
+void StatChartView::measure()
 {
-    auto* chart = new QChart;
-    chart->setTitle(m_title);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    const int n = int(m_points.size());
-    const QFontMetrics metrics(chart->font());
-
-    if (m_kind == Pie) {
-        auto* series = new QPieSeries;
-        series->setName(m_title);
-        // Slices too thin for a label of their own stay unlabelled.
-        const int step = qMax(1, n / 36 + (n % 36 != 0 && n > 36 ? 1 : 0));
-        QList<QPieSlice*> slices;
-        slices.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            auto* slice =
-                new QPieSlice(m_points.at(i).label + QStringLiteral(" ") + valueText(m_points.at(i).value),
-                              qMax(m_points.at(i).value, 0.0));
-            slice->setBrush(pointColours().at(i % pointColours().size()));
-            slice->setLabelVisible(i % step == 0);
-            slices.append(slice);
+    // Text widths depend on the points only: measured once a run, not at every resize.
+    TextWidths metrics(font());
+    m_labelWidth = 0;
+    m_markWidth = 0;
+    m_pieTextWidth = 0;
+    m_positive.clear();
+    m_positiveTotal = 0;
+    m_footnote.clear();
+    if (m_kind != Pie) {
+        for (const StatPoint& p : m_points) {
+            m_labelWidth = std::max(m_labelWidth, metrics.of(p.label));
+            m_markWidth = std::max(m_markWidth, metrics.of(p.valueText));
         }
-        series->append(slices);
-        chart->addSeries(series);
-        chart->legend()->setVisible(n <= 12);
-        replaceChart(chart);
         return;
     }
-
-    int labelWidth = 40;
-    for (int i = 0; i < qMin(n, 200); ++i)
-        labelWidth = qMax(labelWidth, metrics.horizontalAdvance(m_points.at(i).label) + 12);
-    m_labelWidth = labelWidth;
-    const int step = labelStep(labelWidth);
-    m_labelStepUsed = step;
-    double low = 0.0;
-    double high = 0.0;
-    for (const StatPoint& p : m_points) {
-        low = qMin(low, p.value);
-        high = qMax(high, p.value);
-    }
-    if (high == low)
-        high = low + 1.0;
-
-    auto* axisX = new QCategoryAxis;
-    axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axisX->setRange(-0.5, qMax(n, 1) - 0.5);
-    axisX->setGridLineVisible(false);
-    QHash<QString, int> seen; // the axis needs distinct labels: repeats get invisible marks
-    for (int i = 0; i < n; i += step) {
-        const QString& label = m_points.at(i).label;
-        axisX->append(label + QString(seen[label]++, QChar(0x200b)), i);
-    }
-    auto* axisY = new QValueAxis;
-    axisY->setRange(low, high + (high - low) * 0.1);
-    axisY->applyNiceNumbers();
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-
-    QAbstractSeries* main = nullptr;
-    if (m_kind == Bar) {
-        // Each colour is a set of its own; a point has its value only in its colour's set.
-        auto* series = new QStackedBarSeries;
-        const int colours = qMin(int(pointColours().size()), qMax(n, 1));
-        QList<QBarSet*> sets;
-        for (int k = 0; k < colours; ++k) {
-            auto* set = new QBarSet(k == 0 ? m_title : QString());
-            set->setColor(pointColours().at(k));
-            set->setBorderColor(pointColours().at(k));
-            QList<qreal> values(n, 0.0);
-            for (int i = k; i < n; i += colours)
-                values[i] = m_points.at(i).value;
-            set->append(values);
-            sets.append(set);
-        }
-        series->append(sets);
-        series->setBarWidth(0.7);
-        series->setName(m_title);
-        main = series;
-    } else {
-        QXYSeries* line = m_kind == Point ? static_cast<QXYSeries*>(new QScatterSeries) : new QLineSeries;
-        QList<QPointF> xy;
-        xy.reserve(n);
-        for (int i = 0; i < n; ++i)
-            xy.append(QPointF(i, m_points.at(i).value));
-        line->replace(xy);
-        line->setName(m_title);
-        if (auto* scatter = qobject_cast<QScatterSeries*>(line))
-            scatter->setMarkerSize(n > 500 ? 5 : 10);
-        if (m_kind == Area) {
-            auto* area = new QAreaSeries(static_cast<QLineSeries*>(line));
-            area->setName(m_title);
-            area->setColor(pointColours().at(0).lighter(130));
-            area->setBorderColor(pointColours().at(0));
-            main = area;
+    // A pie shares out the positive amounts; negative ones cannot be a slice and are named below it.
+    int negatives = 0;
+    int zeros = 0;
+    Decimal negativeTotal;
+    for (int i = 0; i < m_points.size(); ++i) {
+        const StatPoint& p = m_points.at(i);
+        if (p.value > 0) {
+            m_positive.append(i);
+            m_positiveTotal += p.value;
+            m_pieTextWidth = std::max(m_pieTextWidth, metrics.of(pieText(i)));
+        } else if (p.value < 0) {
+            ++negatives;
+            negativeTotal = negativeTotal + Decimal::parse(p.valueText);
         } else {
-            main = line;
+            ++zeros;
         }
     }
-    chart->addSeries(main);
-    main->attachAxis(axisX);
-    main->attachAxis(axisY);
+    QStringList parts;
+    if (negatives > 0)
+        parts.append(
+            QStringLiteral("%1 项金额为负数（合计 %2）").arg(negatives).arg(AmountText(negativeTotal)));
+    if (zeros > 0)
+        parts.append(QStringLiteral("%1 项金额为零").arg(zeros));
+    if (!parts.isEmpty())
+        m_footnote = QStringLiteral("饼图只画正数金额：") + parts.join(QStringLiteral("，")) +
+                     QStringLiteral("，未画入饼图。");
+}
 
-    // The value marks: a label at every point that has room for one.
-    auto* marks = new QScatterSeries;
-    marks->setMarkerSize(1);
-    marks->setColor(Qt::transparent);
-    marks->setBorderColor(Qt::transparent);
-    for (int i = 0; i < n; i += step)
-        marks->append(i, std::round(m_points.at(i).value * 100.0) / 100.0); // shown to the cent
-    marks->setPointLabelsFormat(QStringLiteral("@yPoint"));
-    marks->setPointLabelsVisible(true);
-    marks->setPointLabelsClipping(false);
-    chart->addSeries(marks);
-    marks->attachAxis(axisX);
-    marks->attachAxis(axisY);
+QRectF StatChartView::titleRect() const
+{
+    const QFontMetricsF metrics(titleFont(font()));
+    return QRectF(kMargin, kMargin / 2, std::max(0.0, width() - 2 * kMargin), metrics.height() + 4);
+}
 
-    for (QLegendMarker* marker : chart->legend()->markers())
-        marker->setVisible(marker->series() == main && marker->label() == m_title);
-    chart->legend()->setAlignment(Qt::AlignTop);
-    replaceChart(chart);
+void StatChartView::layoutChart()
+{
+    Layout layout;
+    layout.title = m_caption;
+    if (m_notice.isEmpty() && !m_points.isEmpty()) {
+        if (m_kind == Pie)
+            layoutPie(layout);
+        else
+            layoutAxes(layout);
+    } else if (m_notice.isEmpty()) {
+        layoutAxes(layout); // the empty axes of a run without rows
+    }
+    m_layout = std::move(layout);
+    if (!m_notice.isEmpty()) {
+        const QFontMetricsF metrics(font());
+        const double top = titleRect().bottom() + kMargin + 2 * metrics.height() + kMargin;
+        btnShowList->adjustSize();
+        btnShowList->move((width() - btnShowList->width()) / 2, int(top));
+    }
+}
+
+void StatChartView::layoutAxes(Layout& layout) const
+{
+    const QFontMetricsF metrics(font());
+    const int n = int(m_points.size());
+    double low = 0;
+    double high = 0;
+    for (const StatPoint& p : m_points) {
+        low = std::min(low, p.value);
+        high = std::max(high, p.value);
+    }
+    if (high - low <= 0)
+        high = low + 1;
+    const double step = niceStep((high - low) / 5);
+    layout.low = std::floor(low / step) * step;
+    layout.high = std::ceil(high / step) * step;
+    layout.tickDecimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+    double tickWidth = 0;
+    for (double v = layout.low; v <= layout.high + step / 2; v += step) {
+        layout.ticks.append(v);
+        tickWidth = std::max(tickWidth, metrics.horizontalAdvance(tickText(v, layout.tickDecimals)));
+    }
+
+    const double left = kMargin + tickWidth + 8;
+    const double right = width() - kMargin - 8;
+    const double plotWidth = std::max(1.0, right - left);
+    const double slot = n > 0 ? plotWidth / n : plotWidth;
+    // Marks stand upright when they do not fit side by side; none when not even so.
+    bool marks = n > 0;
+    if (marks && m_markWidth + kGap <= slot)
+        layout.verticalMarks = false;
+    else if (marks && metrics.height() + kGap / 2 <= slot)
+        layout.verticalMarks = true;
+    else
+        marks = false;
+    const double markRoom = !marks                 ? metrics.height() / 2
+                            : layout.verticalMarks ? m_markWidth + kArrow + 2
+                                                   : metrics.height() + kArrow + 2;
+    const double top = titleRect().bottom() + 4 + markRoom;
+    layout.labelTop = height() - kMargin / 2 - metrics.height();
+    double plotHeight = layout.labelTop - 4 - top;
+    if (layout.low < 0 && marks)
+        plotHeight -= markRoom; // the marks of negative amounts hang below their points
+    layout.plot = QRectF(left, top, plotWidth, std::max(1.0, plotHeight));
+
+    if (n > 0) {
+        const int fitting = std::max(1, int(plotWidth / (m_labelWidth + 10)));
+        const int every = (n + fitting - 1) / fitting;
+        for (int i = 0; i < n; i += every)
+            layout.labelPoints.append(i);
+    }
+    if (!marks) {
+        if (n > 0)
+            layout.title = m_caption + QStringLiteral("（%1 个点，数值标记放不下，未标出）").arg(n);
+        return;
+    }
+    const double scale = layout.plot.height() / (layout.high - layout.low);
+    for (int i = 0; i < n; ++i) {
+        const StatPoint& p = m_points.at(i);
+        const double x = left + slot * (i + 0.5);
+        const double y = layout.plot.bottom() - (p.value - layout.low) * scale;
+        const double w = layout.verticalMarks ? metrics.height() : metrics.horizontalAdvance(p.valueText);
+        const double h = layout.verticalMarks ? metrics.horizontalAdvance(p.valueText) : metrics.height();
+        const double y0 = p.value < 0 ? y + kArrow : y - kArrow - h;
+        layout.marks.append({p.valueText, QRectF(x - w / 2, y0, w, h)});
+        layout.markPoints.append(i);
+    }
+}
+
+void StatChartView::layoutPie(Layout& layout) const
+{
+    const QFontMetricsF metrics(font());
+    const double top = titleRect().bottom() + kMargin;
+    const double bottom = height() - kMargin - (m_footnote.isEmpty() ? 0 : metrics.height() + 6);
+    const QRectF area(kMargin, top, std::max(1.0, width() - 2 * kMargin), std::max(1.0, bottom - top));
+    // Slices clockwise from twelve o'clock, in the order of the points.
+    double angle = 90;
+    for (int point : m_positive) {
+        Slice s;
+        s.point = point;
+        s.start = angle;
+        s.span = -360.0 * m_points.at(point).value / m_positiveTotal;
+        angle += s.span;
+        layout.slices.append(s);
+    }
+    if (layout.slices.isEmpty()) {
+        layout.plot = QRectF(area.center(), QSizeF(0, 0));
+        return;
+    }
+    if (placeOutsideLabels(layout, area) || placeLegend(layout, area))
+        return;
+    const double radius = std::max(10.0, std::min(area.width(), area.height()) / 2 - kMargin);
+    layout.plot = QRectF(area.center().x() - radius, area.center().y() - radius, 2 * radius, 2 * radius);
+    layout.title = m_caption + QStringLiteral("（%1 块，标记放不下，未标出）").arg(layout.slices.size());
+}
+
+bool StatChartView::placeOutsideLabels(Layout& layout, const QRectF& area) const
+{
+    // Each label stands beside the pie on the side of its slice, joined to it by a line; labels
+    // of a side are stacked so that none covers another.
+    const QFontMetricsF metrics(font());
+    const double line = metrics.height() + 2;
+    const double radius = std::min(area.height() / 2 - line, (area.width() - 2 * (m_pieTextWidth + 40)) / 2);
+    if (radius < 40)
+        return false;
+    const QPointF centre = area.center();
+    struct Side
+    {
+        QList<int> slices; // indexes into layout.slices
+        QList<double> wanted;
+    } sides[2];
+    for (int k = 0; k < layout.slices.size(); ++k) {
+        const Slice& s = layout.slices.at(k);
+        const double mid = (s.start + s.span / 2) * M_PI / 180;
+        const int side = std::cos(mid) >= 0 ? 1 : 0;
+        sides[side].slices.append(k);
+        sides[side].wanted.append(centre.y() - (radius + 14) * std::sin(mid) - line / 2);
+    }
+    QList<double> placed(layout.slices.size());
+    for (Side& side : sides) {
+        const qsizetype count = side.slices.size();
+        if (count * line > area.height())
+            return false;
+        QList<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return side.wanted.at(a) < side.wanted.at(b); });
+        QList<double> y(count);
+        for (qsizetype j = 0; j < count; ++j) {
+            const double want = std::clamp(side.wanted.at(order.at(j)), area.top(), area.bottom() - line);
+            y[j] = j == 0 ? want : std::max(want, y.at(j - 1) + line);
+        }
+        for (qsizetype j = count - 1; j >= 0; --j) {
+            const double limit = j == count - 1 ? area.bottom() - line : y.at(j + 1) - line;
+            y[j] = std::min(y.at(j), limit);
+        }
+        for (qsizetype j = 0; j < count; ++j)
+            placed[side.slices.at(order.at(j))] = y.at(j);
+    }
+    layout.plot = QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    for (int k = 0; k < layout.slices.size(); ++k) {
+        Slice& s = layout.slices[k];
+        const double mid = (s.start + s.span / 2) * M_PI / 180;
+        const bool right = std::cos(mid) >= 0;
+        s.edge = QPointF(centre.x() + radius * std::cos(mid), centre.y() - radius * std::sin(mid));
+        const double textY = placed.at(k) + line / 2;
+        s.elbow = QPointF(centre.x() + (right ? 1 : -1) * (radius + 12), textY);
+        s.end = QPointF(centre.x() + (right ? 1 : -1) * (radius + 24), textY);
+        const QString text = pieText(s.point);
+        const double w = metrics.horizontalAdvance(text);
+        const double x = right ? s.end.x() + 3 : s.end.x() - 3 - w;
+        layout.marks.append({text, QRectF(x, placed.at(k) + 1, w, metrics.height())});
+        layout.markPoints.append(k);
+    }
+    return true;
+}
+
+bool StatChartView::placeLegend(Layout& layout, const QRectF& area) const
+{
+    // Too many labels for the sides: a legend beside the pie, a row a slice, when it fits.
+    const QFontMetricsF metrics(font());
+    const double line = metrics.height() + 2;
+    const double legendWidth = m_pieTextWidth + 24;
+    const double pieWidth = area.width() - legendWidth - 2 * kMargin;
+    const double radius = std::min(area.height(), pieWidth) / 2 - kMargin;
+    if (layout.slices.size() * line > area.height() || radius < 40)
+        return false;
+    layout.legend = true;
+    layout.plot =
+        QRectF(area.left() + pieWidth / 2 - radius, area.center().y() - radius, 2 * radius, 2 * radius);
+    const double x = area.right() - legendWidth + 18;
+    double y = area.center().y() - layout.slices.size() * line / 2;
+    for (int k = 0; k < layout.slices.size(); ++k, y += line) {
+        const QString text = pieText(layout.slices.at(k).point);
+        layout.marks.append({text, QRectF(x, y + 1, metrics.horizontalAdvance(text), metrics.height())});
+        layout.markPoints.append(k);
+    }
+    return true;
+}
+
+QStringList StatChartView::axisLabels() const
+{
+    QStringList labels;
+    for (int i : m_layout.labelPoints)
+        labels.append(m_points.at(i).label);
+    return labels;
+}
+
+double StatChartView::yOf(double value) const
+{
+    const Layout& l = m_layout;
+    return l.plot.bottom() - (value - l.low) * l.plot.height() / (l.high - l.low);
+}
+
+double StatChartView::xOf(int point) const
+{
+    const double slot = m_layout.plot.width() / std::max<qsizetype>(1, m_points.size());
+    return m_layout.plot.left() + slot * (point + 0.5);
 }
 
 void StatChartView::resizeEvent(QResizeEvent* event)
 {
-    QChartView::resizeEvent(event);
-    // The labels are thinned for the width the chart has now.
-    if (m_kind != Pie && !m_points.isEmpty() && labelStep(m_labelWidth) != m_labelStepUsed)
-        RunGuarded([this] { rebuild(); });
+    QWidget::resizeEvent(event);
+    RunGuarded([this] { layoutChart(); });
 }
 
-void StatChartView::replaceChart(QChart* chart)
+void StatChartView::paintEvent(QPaintEvent*)
 {
-    QChart* old = this->chart();
-    setChart(chart);
-    delete old; // the view gives the old chart back to its caller
+    QPainter painter(this);
+    painter.setFont(titleFont(font()));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(titleRect(), Qt::AlignCenter, m_layout.title);
+    painter.setFont(font());
+    if (!m_notice.isEmpty()) {
+        const QFontMetricsF metrics(font());
+        const QRectF box(kMargin, titleRect().bottom() + kMargin, width() - 2 * kMargin,
+                         2 * metrics.height());
+        painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+        return;
+    }
+    if (m_kind == Pie) {
+        paintPie(painter);
+    } else {
+        paintAxes(painter);
+        paintSeries(painter);
+    }
+    paintMarks(painter);
+}
+
+void StatChartView::paintAxes(QPainter& painter) const
+{
+    const Layout& l = m_layout;
+    const QFontMetricsF metrics(font());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor grid(0xe0, 0xe0, 0xe0);
+    const QColor text = palette().color(QPalette::WindowText);
+    for (double v : l.ticks) {
+        const double y = yOf(v);
+        painter.setPen(grid);
+        painter.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
+        painter.setPen(text);
+        const QString t = tickText(v, l.tickDecimals);
+        painter.drawText(
+            QRectF(kMargin, y - metrics.height() / 2, l.plot.left() - kMargin - 6, metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, t);
+    }
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawLine(QPointF(l.plot.left(), l.plot.top()), QPointF(l.plot.left(), l.plot.bottom()));
+    const double zero = yOf(0);
+    painter.drawLine(QPointF(l.plot.left(), zero), QPointF(l.plot.right(), zero));
+    painter.setPen(text);
+    for (int i : l.labelPoints) {
+        const QString& label = m_points.at(i).label;
+        const double w = metrics.horizontalAdvance(label);
+        const double x = std::clamp(xOf(i) - w / 2, 0.0, std::max(0.0, width() - w));
+        painter.drawText(QPointF(x, l.labelTop + metrics.ascent()), label);
+    }
+}
+
+void StatChartView::paintSeries(QPainter& painter) const
+{
+    const int n = int(m_points.size());
+    if (n == 0)
+        return;
+    const double slot = m_layout.plot.width() / n;
+    const double zero = yOf(0);
+    const QColor main = pointColours().at(0);
+    switch (m_kind) {
+    case Bar: {
+        // One call per colour: the bars of a colour are drawn together.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        const double barWidth = std::max(1.0, slot * 0.7);
+        const int colours = int(pointColours().size());
+        QList<QList<QRectF>> bars(colours);
+        for (int i = 0; i < n; ++i) {
+            const double y = yOf(m_points.at(i).value);
+            bars[i % colours].append(QRectF(xOf(i) - barWidth / 2, std::min(y, zero), barWidth,
+                                            std::max(std::abs(zero - y), 0.5)));
+        }
+        for (int k = 0; k < colours; ++k) {
+            if (bars.at(k).isEmpty())
+                continue;
+            painter.setBrush(pointColours().at(k));
+            painter.drawRects(bars.at(k).constData(), int(bars.at(k).size()));
+        }
+        break;
+    }
+    case Line:
+    case Area: {
+        QPolygonF line;
+        line.reserve(n + 2);
+        for (int i = 0; i < n; ++i)
+            line.append(QPointF(xOf(i), yOf(m_points.at(i).value)));
+        painter.setRenderHint(QPainter::Antialiasing, n <= 2000);
+        if (m_kind == Area) {
+            // The area lies between the line and zero.
+            QPolygonF area = line;
+            area.append(QPointF(xOf(n - 1), zero));
+            area.prepend(QPointF(xOf(0), zero));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(main.lighter(130));
+            painter.drawPolygon(area);
+        }
+        painter.setPen(QPen(main, n > 2000 ? 1 : 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(line);
+        break;
+    }
+    case Point: {
+        painter.setRenderHint(QPainter::Antialiasing, n <= 2000);
+        const double r = std::clamp(slot / 2, 1.5, 5.0);
+        painter.setPen(QPen(main.darker(120), 1));
+        painter.setBrush(main);
+        for (int i = 0; i < n; ++i)
+            painter.drawEllipse(QPointF(xOf(i), yOf(m_points.at(i).value)), r, r);
+        break;
+    }
+    case Pie:
+        break;
+    }
+}
+
+void StatChartView::paintPie(QPainter& painter) const
+{
+    const Layout& l = m_layout;
+    const QFontMetricsF metrics(font());
+    painter.setRenderHint(QPainter::Antialiasing, l.slices.size() <= 2000);
+    painter.setPen(l.slices.size() <= 200 ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
+    const int colours = int(pointColours().size());
+    for (int k = 0; k < l.slices.size(); ++k) {
+        const Slice& s = l.slices.at(k);
+        painter.setBrush(pointColours().at(k % colours));
+        painter.drawPie(l.plot, int(std::lround(s.start * 16)), int(std::lround(s.span * 16)));
+    }
+    if (!l.legend && !l.marks.isEmpty()) {
+        painter.setPen(QColor(0x70, 0x70, 0x70));
+        for (const Slice& s : l.slices)
+            painter.drawPolyline(QPolygonF{s.edge, s.elbow, s.end});
+    }
+    if (l.legend) {
+        painter.setPen(Qt::NoPen);
+        for (int m = 0; m < l.marks.size(); ++m) {
+            const QRectF& r = l.marks.at(m).rect;
+            painter.setBrush(pointColours().at(l.markPoints.at(m) % colours));
+            painter.drawRect(QRectF(r.left() - 16, r.center().y() - 5, 10, 10));
+        }
+    }
+    if (!m_footnote.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRectF(kMargin, height() - kMargin - metrics.height() - 2, width() - 2 * kMargin,
+                                metrics.height() + 2),
+                         Qt::AlignCenter, m_footnote);
+    }
+}
+
+void StatChartView::paintMarks(QPainter& painter) const
+{
+    const Layout& l = m_layout;
+    if (l.marks.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QColor text = palette().color(QPalette::WindowText);
+    const bool xy = m_kind != Pie;
+    for (int m = 0; m < l.marks.size(); ++m) {
+        const Mark& mark = l.marks.at(m);
+        if (xy) {
+            // The pointer from the point to its mark.
+            const StatPoint& p = m_points.at(l.markPoints.at(m));
+            const double x = mark.rect.center().x();
+            const double y = yOf(p.value);
+            painter.setPen(QColor(0x90, 0x90, 0x90));
+            painter.drawLine(QPointF(x, y), QPointF(x, p.value < 0 ? y + kArrow : y - kArrow));
+        }
+        painter.setPen(text);
+        if (xy && l.verticalMarks) {
+            painter.save();
+            painter.translate(mark.rect.bottomLeft());
+            painter.rotate(-90);
+            painter.drawText(QRectF(0, 0, mark.rect.height(), mark.rect.width()), Qt::AlignCenter, mark.text);
+            painter.restore();
+        } else {
+            painter.drawText(mark.rect, Qt::AlignCenter, mark.text);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/statistics/StatSettings.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/masterdata/NameCombo.h"
+#include "ui/statistics/StatDateEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,9 +41,8 @@ QIcon refreshIcon()
 
 QDateEdit* dateEdit(const QString& name, QWidget* parent)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new StatDateEdit(parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     edit->setCalendarPopup(true);
     return edit;
 }

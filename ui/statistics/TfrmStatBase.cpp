@@ -11,6 +11,7 @@
 #include "ui/statistics/StatConditionPanel.h"
 #include "ui/statistics/StatGridView.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -43,6 +44,7 @@ TfrmStatBase::TfrmStatBase(const QString& caption, QWidget* parent)
     connectGuarded(m_panel->btnExportExcel, &QPushButton::clicked, this, [this] { btnExportExcelClick(); });
     connectGuarded(m_panel->btnExportDoc, &QPushButton::clicked, this, [this] { btnExportDocClick(); });
     connectGuarded(m_panel->btnExportHtml, &QPushButton::clicked, this, [this] { btnExportHtmlClick(); });
+    connectGuarded(dbcht1, &StatChartView::listWanted, this, [this] { showListInstead(); });
 }
 
 void TfrmStatBase::setResultArea(StatGridView* grid, QWidget* area)
@@ -94,9 +96,21 @@ void TfrmStatBase::btnStatClick()
         m_grid->show();
         return;
     }
-    dbcht1->showPoints(windowTitle(), StatChartView::kindOf(style), chartRun(conditions));
+    ExportProgress progress =
+        m_progressMaker ? m_progressMaker() : progressDialog(QStringLiteral("正在读取图表数据……"));
+    const StatChart points = chartRun(conditions, progress);
+    progress = nullptr; // closes the progress dialog
+    if (points.cancelled)
+        return; // the view stays as it was
+    dbcht1->showChart(windowTitle(), StatChartView::kindOf(style), points);
     m_grid->hide();
     dbcht1->show();
+}
+
+void TfrmStatBase::showListInstead()
+{
+    m_panel->cbShowStyle->setCurrentIndex(0); // remembered, and the exports enabled, as by hand
+    btnStatClick();
 }
 
 void TfrmStatBase::btnExportExcelClick()
@@ -140,7 +154,8 @@ void TfrmStatBase::exportGrid(ExportKind kind)
     if (path.trimmed().isEmpty())
         return;
 
-    ExportProgress progress = m_progressMaker ? m_progressMaker() : progressDialog();
+    ExportProgress progress =
+        m_progressMaker ? m_progressMaker() : progressDialog(QStringLiteral("正在导出……"));
     const StatSheet sheet = m_grid->sheet(windowTitle(), numericColumns());
     bool written = false;
     try {
@@ -165,10 +180,10 @@ void TfrmStatBase::exportGrid(ExportKind kind)
         ShowDone(QStringLiteral("导出成功！"));
 }
 
-ExportProgress TfrmStatBase::progressDialog()
+ExportProgress TfrmStatBase::progressDialog(const QString& label)
 {
-    // A long export shows its progress after a second and can be cancelled; a cancelled export
-    // leaves nothing behind. The dialog lives as long as the report does.
+    // A long export or chart run shows its progress after a second and can be cancelled; a
+    // cancelled export leaves nothing behind. The dialog lives as long as the report does.
     struct State
     {
         QElapsedTimer clock;
@@ -176,12 +191,12 @@ ExportProgress TfrmStatBase::progressDialog()
     };
     auto state = std::make_shared<State>();
     state->clock.start();
-    return [this, state](qsizetype done, qsizetype total) {
+    return [this, state, label](qsizetype done, qsizetype total) {
         if (!state->box) {
             if (state->clock.elapsed() < 1000)
                 return true;
-            state->box = std::make_unique<QProgressDialog>(QStringLiteral("正在导出……"),
-                                                           QStringLiteral("取消"), 0, int(total), this);
+            state->box =
+                std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, int(total), this);
             state->box->setWindowTitle(windowTitle());
             state->box->setWindowModality(Qt::WindowModal);
             state->box->setMinimumDuration(0);

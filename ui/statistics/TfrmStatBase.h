@@ -31,8 +31,8 @@ public:
     void btnExportDocClick();
     void btnExportHtmlClick();
 
-    /// Makes the progress report of one export. The window's own shows a cancellable progress
-    /// dialog once an export has run for a second; tests put in a scripted one.
+    /// Makes the progress report of one export or chart run. The window's own shows a cancellable
+    /// progress dialog once the work has run for a second; tests put in a scripted one.
     using ProgressMaker = std::function<ExportProgress()>;
     void setProgressMaker(ProgressMaker maker) { m_progressMaker = std::move(maker); }
 
@@ -44,7 +44,8 @@ protected:
     /// Fills the grid with a list run and gives the totals caption; throws, changing nothing,
     /// when the statement fails.
     virtual QString listRun(const StatConditions& conditions) = 0;
-    virtual QList<StatPoint> chartRun(const StatConditions& conditions) = 0;
+    /// Reads the points of a chart run; `progress` may cancel it.
+    virtual StatChart chartRun(const StatConditions& conditions, const ExportProgress& progress) = 0;
     /// Which grid columns hold numbers, for the spreadsheet export.
     virtual QList<bool> numericColumns() const = 0;
     /// Headings and widths of the grids, written when the window is first shown.
@@ -64,7 +65,9 @@ private:
         Html
     };
     void exportGrid(ExportKind kind);
-    ExportProgress progressDialog();
+    ExportProgress progressDialog(const QString& label);
+    /// Shows the list instead of a chart too large to draw: "数值显示", then "统计".
+    void showListInstead();
 
     StatConditionPanel* m_panel;
     QGroupBox* m_result;

@@ -63,9 +63,9 @@ QString TfrmStatReceipt::listRun(const StatConditions& conditions)
     return m_receipts->caption();
 }
 
-QList<StatPoint> TfrmStatReceipt::chartRun(const StatConditions& conditions)
+StatChart TfrmStatReceipt::chartRun(const StatConditions& conditions, const ExportProgress& progress)
 {
-    return Statistics::ReceiptPoints(conditions);
+    return Statistics::ReceiptChart(conditions, progress);
 }
 
 QList<bool> TfrmStatReceipt::numericColumns() const

@@ -33,9 +33,9 @@ QString TfrmStatSale::listRun(const StatConditions& conditions)
     return list.caption;
 }
 
-QList<StatPoint> TfrmStatSale::chartRun(const StatConditions& conditions)
+StatChart TfrmStatSale::chartRun(const StatConditions& conditions, const ExportProgress& progress)
 {
-    return Statistics::SalePoints(conditions);
+    return Statistics::SaleChart(conditions, progress);
 }
 
 QList<bool> TfrmStatSale::numericColumns() const

@@ -16,7 +16,7 @@ public:
 
 protected:
     QString listRun(const StatConditions& conditions) override;
-    QList<StatPoint> chartRun(const StatConditions& conditions) override;
+    StatChart chartRun(const StatConditions& conditions, const ExportProgress& progress) override;
     QList<bool> numericColumns() const override;
     void initGrids() override;
 };

@@ -1,5 +1,6 @@
 #include "core/statistics/DocxExport.h"
 #include "core/statistics/ExportTarget.h"
+#include "core/statistics/FileErrorText.h"
 #include "core/statistics/HtmlExport.h"
 #include "core/statistics/XlsxExport.h"
 #include "tests/support/TestMain.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <cerrno>
 #include <unzip.h>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +101,11 @@ private Q_SLOTS:
     void htmlIsEscapedUtf8();
     void failuresNameTheFileAndLeaveNothing_data();
     void failuresNameTheFileAndLeaveNothing();
+    void systemReasonsAreToldInChinese_data();
+    void systemReasonsAreToldInChinese();
+    void fileErrorTexts_data();
+    void fileErrorTexts();
+    void docxKeepsLineBreaks();
     void cancelLeavesTheOldFile_data();
     void cancelLeavesTheOldFile();
     void aRowWithoutTextsIsWritten_data();
@@ -200,6 +207,80 @@ void TestStatExports::failuresNameTheFileAndLeaveNothing()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY_THROWS_EXCEPTION(ExportError, run(sampleSheet(), folder, {}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+void TestStatExports::systemReasonsAreToldInChinese_data()
+{
+    QTest::addColumn<void*>("exporter");
+    QTest::addColumn<QString>("place"); // under the temporary folder
+    QTest::addColumn<QString>("reason");
+    const std::pair<const char*, void*> kinds[] = {{"xlsx", reinterpret_cast<void*>(&ExportXlsx)},
+                                                   {"docx", reinterpret_cast<void*>(&ExportDocx)},
+                                                   {"html", reinterpret_cast<void*>(&ExportHtml)}};
+    for (const auto& [name, exporter] : kinds) {
+        QTest::addRow("%s missing folder", name)
+            << exporter << u"没有的文件夹/统计.out"_s << u"文件夹不存在（No such file or directory）。"_s;
+        QTest::addRow("%s file in the path", name)
+            << exporter << u"一个文件/统计.out"_s << u"路径中有一段不是文件夹（Not a directory）。"_s;
+    }
+}
+
+void TestStatExports::systemReasonsAreToldInChinese()
+{
+    QFETCH(void*, exporter);
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"一个文件"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString path = dir.filePath(place);
+    try {
+        reinterpret_cast<Exporter>(exporter)(sampleSheet(), path, {});
+        QFAIL("the export must fail");
+    } catch (const ExportError& e) {
+        QCOMPARE(e.message(), u"无法写入文件“%1”：%2"_s.arg(QDir::toNativeSeparators(path), reason));
+    }
+}
+
+void TestStatExports::fileErrorTexts_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("full disk") << ENOSPC << u"No space left on device"_s
+                               << u"磁盘已满（No space left on device）。"_s;
+    QTest::newRow("no rights") << EACCES << u"Permission denied"_s
+                               << u"没有写入这里的权限（Permission denied）。"_s;
+    QTest::newRow("read-only") << EROFS << u"Read-only file system"_s
+                               << u"这个位置只能读取，不能写入（Read-only file system）。"_s;
+    QTest::newRow("unknown, no words") << 0 << u" "_s << u"系统无法完成写入。"_s;
+    QTest::newRow("unknown with words") << 0 << u"Error creating output xlsx file."_s
+                                        << u"系统无法完成写入（Error creating output xlsx file.）。"_s;
+}
+
+void TestStatExports::fileErrorTexts()
+{
+    QFETCH(int, error);
+    QFETCH(QString, system);
+    QFETCH(QString, text);
+    QCOMPARE(FileErrorText(error, system), text);
+}
+
+void TestStatExports::docxKeepsLineBreaks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"统计.docx"_s);
+    StatSheet sheet = sampleSheet(2);
+    sheet.rows[0][1] = u"第一行\n第二行"_s;
+    sheet.rows[1][1] = u"甲\r\n\r\n乙\n"_s;
+    QVERIFY(ExportDocx(sheet, path));
+    const QByteArray xml = zipEntry(path, "word/document.xml");
+    QVERIFY(xml.contains("<w:r><w:t xml:space=\"preserve\">第一行</w:t><w:br/>"
+                         "<w:t xml:space=\"preserve\">第二行</w:t></w:r>"));
+    QVERIFY(xml.contains("<w:r><w:t xml:space=\"preserve\">甲</w:t><w:br/><w:br/>"
+                         "<w:t xml:space=\"preserve\">乙</w:t><w:br/></w:r>"));
+    QCOMPARE(xml.count("<w:br/>"), 4);
 }
 
 void TestStatExports::cancelLeavesTheOldFile_data()

@@ -335,7 +335,10 @@ void TestStatStatements::failedStatementEndsListRun()
     QVERIFY_THROWS_EXCEPTION(AppError, Statistics::SaleList({}));
     QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 1); // the data-access report
     QVERIFY(env.dialogs.texts(Dialogs::Kind::Plain).at(0).startsWith(u"函数名：GetQuery"_s));
-    QVERIFY(Statistics::SalePoints({}).isEmpty());
+    const StatChart chart = Statistics::SaleChart({}); // reported once more, and no points
+    QVERIFY(chart.points.isEmpty());
+    QVERIFY(!chart.tooMany());
+    QCOMPARE(env.dialogs.texts(Dialogs::Kind::Plain).size(), 2);
 }
 
 void TestStatStatements::saleGroupsByProductUnitAndPrice()
@@ -354,7 +357,7 @@ void TestStatStatements::saleGroupsByProductUnitAndPrice()
     QCOMPARE(rows.at(0).mid(1), (QStringList{u"纸"_s, u"包"_s, u"1"_s, u"2.00"_s, u"2.00"_s}));
     QCOMPARE(rows.at(1).mid(1), (QStringList{u"纸"_s, u"张"_s, u"1"_s, u"3.00"_s, u"3.00"_s}));
     QCOMPARE(rows.at(2).mid(1), (QStringList{u"纸"_s, u"张"_s, u"3.5"_s, u"2.00"_s, u"7.00"_s}));
-    const QList<StatPoint> points = Statistics::SalePoints({});
+    const QList<StatPoint> points = Statistics::SaleChart({}).points;
     QCOMPARE(points.size(), 3);
     // Quantities add up as written: 0.1 and 0.2 make 0.3.
     insertLine(u"C1"_s, u"墨"_s, u"瓶"_s, 1, 0.1);
@@ -382,10 +385,11 @@ void TestStatStatements::chartPoints()
 {
     TestEnvironment env;
     insertReceipt({u"E1"_s, u"2026-11-02 10:00:00"_s, u"甲"_s, u"现金"_s, u"李"_s, u"王"_s, 12.5});
-    const QList<StatPoint> points = Statistics::ReceiptPoints({});
+    const QList<StatPoint> points = Statistics::ReceiptChart({}).points;
     QCOMPARE(points.size(), 1);
     QCOMPARE(points.at(0).label, u"2026-11-02 10:00:00"_s);
     QCOMPARE(points.at(0).value, 12.5);
+    QCOMPARE(points.at(0).valueText, u"12.50"_s);
 }
 
 void TestStatStatements::settingsDefaultsAndKeys()

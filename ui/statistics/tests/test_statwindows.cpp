@@ -1,4 +1,6 @@
 #include "core/common/Clock.h"
+#include "core/common/Decimal.h"
+#include "core/common/Money.h"
 #include "core/settings/IniHelper.h"
 #include "core/statistics/StatSettings.h"
 #include "tests/support/GuiTestMain.h"
@@ -12,7 +14,6 @@
 #include "ui/statistics/TfrmStatReceipt.h"
 #include "ui/statistics/TfrmStatSale.h"
 
-#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -118,6 +119,13 @@ private Q_SLOTS:
     void sortedManyReceiptsExportInTheShownOrder();
     void thousandReceiptsForAnOfficeSuite();
     void manyPointsThinTheLabels();
+    void marksNeverOverlap_data();
+    void marksNeverOverlap();
+    void pieLeavesOutNegativeAmounts();
+    void areaFillsToZero();
+    void resultBeyondTheLimitOffersTheList();
+    void typingIntoTheDateBoxes_data();
+    void typingIntoTheDateBoxes();
     void bothScreensAreRegistered();
 };
 
@@ -356,10 +364,29 @@ void TestStatWindows::everyChartKind()
     untickAll(w->panel());
     w->panel()->cbShowStyle->setCurrentIndex(style);
     w->panel()->btnStat->click();
-    QCOMPARE(int(w->chart()->kind()), kind);
-    QCOMPARE(w->chart()->chart()->title(), w->windowTitle());
-    QVERIFY(!w->chart()->chart()->series().isEmpty());
-    QCOMPARE(w->chart()->chart()->series().constFirst()->name(), w->windowTitle());
+    StatChartView* chart = w->chart();
+    QCOMPARE(int(chart->kind()), kind);
+    QCOMPARE(chart->title(), w->windowTitle()); // every mark fits: nothing to say in the title
+    QCOMPARE(chart->caption(), w->windowTitle());
+    // A mark for every point (a pie: every slice), the amount as the grid writes it.
+    const QStringList expected =
+        sale
+            ? (kind == StatChartView::Pie ? QStringList{u"打印纸 12.50"_s, u"打印纸 1.00"_s, u"墨盒 100.00"_s}
+                                          : QStringList{u"12.50"_s, u"1.00"_s, u"100.00"_s, u"0.00"_s})
+            : (kind == StatChartView::Pie
+                   ? QStringList{u"2026-12-01 09:30:00 12.50"_s, u"2026-11-20 100.00"_s,
+                                 u"2026-12-10 16:05:09 1.00"_s, u"2026-09-02 08:00:00 9.00"_s}
+                   : QStringList{u"12.50"_s, u"100.00"_s, u"1.00"_s, u"9.00"_s});
+    QStringList marks;
+    for (const StatChartView::Mark& m : chart->marks())
+        marks.append(m.text);
+    if (sale)
+        std::sort(marks.begin(), marks.end());
+    QStringList sorted = expected;
+    if (sale)
+        std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(marks, sorted);
+    QCOMPARE(chart->footnote().isEmpty(), !(sale && kind == StatChartView::Pie)); // the zero amount
     grab(*w, qPrintable(QString::fromLatin1(QTest::currentDataTag())));
 }
 
@@ -609,15 +636,202 @@ void TestStatWindows::manyPointsThinTheLabels()
     chart.resize(1000, 600);
     QList<StatPoint> points;
     for (int i = 0; i < 10000; ++i)
-        points.append(
-            {QStringLiteral("2026-12-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), double(i % 97)});
+        points.append({QStringLiteral("2026-12-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), double(i % 97),
+                       QString::number(i % 97) + QStringLiteral(".00")});
     for (StatChartView::Kind kind : {StatChartView::Bar, StatChartView::Line, StatChartView::Point}) {
         chart.showPoints(u"收据统计"_s, kind, points);
-        const auto* axis = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).constFirst());
-        QVERIFY(axis);
-        QVERIFY2(axis->count() <= 30, qPrintable(QString::number(axis->count())));
-        QVERIFY(axis->count() >= 5);
+        const qsizetype labels = chart.axisLabels().size();
+        QVERIFY2(labels <= 30 && labels >= 5, qPrintable(QString::number(labels)));
+        // Ten thousand marks cannot fit: none is drawn, and the title says so.
+        QVERIFY(chart.marks().isEmpty());
+        QCOMPARE(chart.title(), u"收据统计（10000 个点，数值标记放不下，未标出）"_s);
+        QVERIFY(chart.notice().isEmpty());
     }
+}
+
+namespace {
+
+QList<StatPoint> amounts(int count, bool withNegative)
+{
+    QList<StatPoint> points;
+    for (int i = 0; i < count; ++i) {
+        const Decimal value = Decimal::fromDouble((i * 7919 % 1000) * 123.45 + 0.005) -
+                              (withNegative && i % 5 == 2 ? Decimal::fromInt(200000) : Decimal());
+        const QString text = AmountText(value);
+        points.append({u"2026-11-%1"_s.arg(i % 28 + 1, 2, 10, QLatin1Char('0')), text.toDouble(), text});
+    }
+    return points;
+}
+
+} // namespace
+
+void TestStatWindows::marksNeverOverlap_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<bool>("allMarked");
+    const char* names[] = {"bar", "pie", "line", "area", "point"};
+    // Side by side, upright, none at all; pie labels beside the pie, a legend, neither.
+    const int counts[] = {5, 40, 200};
+    for (int k = 0; k < 5; ++k)
+        for (int count : counts)
+            for (bool negative : {false, true})
+                QTest::addRow("%s-%d%s", names[k], count, negative ? "-negative" : "")
+                    << k << count << negative << (count < 200);
+}
+
+void TestStatWindows::marksNeverOverlap()
+{
+    QFETCH(int, kind);
+    QFETCH(int, count);
+    QFETCH(bool, negative);
+    QFETCH(bool, allMarked);
+    StatChartView chart;
+    chart.resize(1200, 700);
+    chart.show();
+    const QList<StatPoint> points = amounts(count, negative);
+    chart.showPoints(u"收据统计"_s, StatChartView::Kind(kind), points);
+    const QList<StatChartView::Mark>& marks = chart.marks();
+    const QRectF bounds = QRectF(chart.rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (int a = 0; a < marks.size(); ++a) {
+        QVERIFY2(bounds.contains(marks.at(a).rect), qPrintable(marks.at(a).text));
+        for (int b = a + 1; b < marks.size(); ++b)
+            QVERIFY2(!marks.at(a).rect.intersects(marks.at(b).rect),
+                     qPrintable(marks.at(a).text + u" / "_s + marks.at(b).text));
+    }
+    qsizetype drawn = count;
+    if (kind == StatChartView::Pie)
+        drawn = std::count_if(points.begin(), points.end(), [](const StatPoint& p) { return p.value > 0; });
+    if (allMarked) {
+        QCOMPARE(marks.size(), drawn);
+        QCOMPARE(chart.title(), u"收据统计"_s);
+    } else {
+        QVERIFY(marks.isEmpty());
+        QVERIFY(chart.title().startsWith(u"收据统计（"_s));
+    }
+    for (const StatChartView::Mark& m : marks)
+        QVERIFY2(!m.text.contains(u'e'), qPrintable(m.text));
+}
+
+void TestStatWindows::pieLeavesOutNegativeAmounts()
+{
+    StatChartView chart;
+    chart.resize(900, 600);
+    chart.show();
+    chart.showPoints(u"销量统计"_s, StatChartView::Pie,
+                     {{u"纸"_s, 12345678.9, u"12345678.90"_s},
+                      {u"退货"_s, -20.5, u"-20.50"_s},
+                      {u"笔"_s, 1.01, u"1.01"_s},
+                      {u"退款"_s, -0.25, u"-0.25"_s},
+                      {u"赠品"_s, 0, u"0.00"_s}});
+    QCOMPARE(chart.marks().size(), 2);
+    QCOMPARE(chart.marks().at(0).text, u"纸 12345678.90"_s);
+    QCOMPARE(chart.marks().at(1).text, u"笔 1.01"_s);
+    QCOMPARE(chart.footnote(),
+             u"饼图只画正数金额：2 项金额为负数（合计 -20.75），1 项金额为零，未画入饼图。"_s);
+    // A slice too thin to see still has its label, apart from the large one's.
+    QVERIFY(!chart.legendShown());
+    QVERIFY(!chart.marks().at(0).rect.intersects(chart.marks().at(1).rect));
+    // Too narrow for labels on both sides: a legend beside the pie, amounts as in the grid.
+    chart.resize(330, 600);
+    QVERIFY(chart.legendShown());
+    QCOMPARE(chart.marks().size(), 2);
+    QCOMPARE(chart.marks().at(0).text, u"纸 12345678.90"_s);
+    QVERIFY(!chart.marks().at(0).rect.intersects(chart.marks().at(1).rect));
+    QVERIFY(!chart.marks().at(0).rect.intersects(chart.plotArea()));
+}
+
+void TestStatWindows::areaFillsToZero()
+{
+    StatChartView chart;
+    chart.resize(800, 500);
+    chart.show();
+    chart.showPoints(u"收据统计"_s, StatChartView::Area,
+                     {{u"a"_s, 300, u"300.00"_s}, {u"b"_s, 300, u"300.00"_s}, {u"c"_s, -300, u"-300.00"_s}});
+    const QImage image = chart.grab().toImage();
+    const QRectF plot = chart.plotArea();
+    const double zero = chart.valueY(0);
+    QVERIFY(zero > plot.top() + 20 && zero < plot.bottom() - 20);
+    const int x = int(plot.left() + plot.width() / 6); // over the first point
+    const auto filled = [&](double y) { return image.pixelColor(x, int(y)) != QColor(Qt::white); };
+    QVERIFY(filled((zero + chart.valueY(300)) / 2));       // between the line and zero
+    QVERIFY(!filled(zero + (plot.bottom() - zero) * 0.3)); // below zero, under a positive amount: empty
+}
+
+void TestStatWindows::resultBeyondTheLimitOffersTheList()
+{
+    Fixture f;
+    // One more receipt than a chart draws.
+    f.env.exec(
+        u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+        "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, "
+        "TotalMoney, TotalMoneyBig, Remark) select 'B' || i, '2026-10-01 10:00:00', '澄川电子', '现金', "
+        "'李会计', '王收款', i, '', '' from n"_s.arg(kChartPointLimit - 3));
+    TfrmStatReceipt w;
+    w.resize(1200, 800);
+    w.show();
+    untickAll(w.panel());
+    w.panel()->cbShowStyle->setCurrentIndex(1);
+    w.panel()->btnStat->click();
+    StatChartView* chart = w.chart();
+    QVERIFY(chart->isVisible());
+    QCOMPARE(chart->pointCount(), 0);
+    QCOMPARE(chart->notice(),
+             u"结果有 10001 行，超过图表能清楚显示的 10000 个点，未画出图表。请改看列表。"_s);
+    QVERIFY(chart->listButton()->isVisible());
+    grab(w, "receipt-too-many");
+    QTest::mouseClick(chart->listButton(), Qt::LeftButton);
+    QCOMPARE(w.panel()->cbShowStyle->currentIndex(), 0);
+    QCOMPARE(ReadIniInteger(u"Main"_s, u"StatShowStyle"_s, -1), 0);
+    QVERIFY(w.panel()->btnExportExcel->isEnabled());
+    QVERIFY(w.sgMain->isVisible());
+    QVERIFY(!chart->isVisible());
+    QCOMPARE(w.sgMain->rowCountShown(), 10001);
+}
+
+void TestStatWindows::typingIntoTheDateBoxes_data()
+{
+    QTest::addColumn<QString>("start"); // "all": Ctrl+A; a number: the cursor there, nothing selected
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::addRow("whole date over all") << u"all"_s << u"2024/02/10"_s << QDate(2024, 2, 10);
+    QTest::addRow("dashes, one-digit month and day") << u"all"_s << u"2024-2-9"_s << QDate(2024, 2, 9);
+    QTest::addRow("digits only") << u"all"_s << u"20240229"_s << QDate(2024, 2, 29);
+    QTest::addRow("year at its start") << u"0"_s << u"2023"_s << QDate(2023, 11, 13);
+    QTest::addRow("year from its middle") << u"2"_s << u"2023"_s << QDate(2023, 11, 13);
+    QTest::addRow("month") << u"5"_s << u"03"_s << QDate(2026, 3, 13);
+    QTest::addRow("day at the end") << u"10"_s << u"05"_s << QDate(2026, 11, 5);
+}
+
+void TestStatWindows::typingIntoTheDateBoxes()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    Fixture f;
+    TfrmStatReceipt w;
+    w.show();
+    QDateEdit* box = w.panel()->deBegein;
+    QCOMPARE(box->date(), QDate(2026, 11, 13));
+    box->setFocus();
+    auto* line = box->findChild<QLineEdit*>();
+    QVERIFY(line);
+    if (start == u"all"_s) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(line->selectedText(), line->text());
+    } else {
+        const int cursor = start.toInt();
+        box->setCurrentSection(cursor < 5   ? QDateTimeEdit::YearSection
+                               : cursor < 8 ? QDateTimeEdit::MonthSection
+                                            : QDateTimeEdit::DaySection);
+        line->setCursorPosition(cursor);
+        line->deselect();
+    }
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(box->date(), date);
+    QCOMPARE(w.panel()->conditions().begin, date);
 }
 
 void TestStatWindows::bothScreensAreRegistered()
