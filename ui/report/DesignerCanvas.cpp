@@ -145,7 +145,8 @@ bool DesignerCanvas::hitTest(const QPointF& mm, int* band, int* object) const
         }
     }
     for (int b = 0; b < m_report->bands.size(); ++b) {
-        if (mm.y() >= tops.at(b) && mm.y() < tops.at(b) + m_report->bands.at(b).height) {
+        // A band's caption strip above it belongs to the band.
+        if (mm.y() >= tops.at(b) - kBandGap && mm.y() < tops.at(b) + m_report->bands.at(b).height) {
             *band = b;
             *object = -1;
             return true;

@@ -106,6 +106,9 @@ PagePropertyPanel::PagePropertyPanel(QWidget* parent)
     for (QDoubleSpinBox* box :
          {edtPageWidth, edtPageHeight, edtMarginLeft, edtMarginTop, edtMarginRight, edtMarginBottom})
         connectGuarded(box, &QDoubleSpinBox::valueChanged, this, [this] { emitEdited(); });
+    // Return in a margin box enters the number; it never presses a button of the panel.
+    btnChooseBackground->setAutoDefault(false);
+    btnClearBackground->setAutoDefault(false);
     connectGuarded(btnChooseBackground, &QPushButton::clicked, this,
                    [this] { Q_EMIT chooseBackgroundRequested(); });
     connectGuarded(btnClearBackground, &QPushButton::clicked, this,

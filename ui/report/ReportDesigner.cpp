@@ -1,6 +1,7 @@
 #include "ui/report/ReportDesigner.h"
 
 #include "core/common/Dialogs.h"
+#include "core/report/LayoutCheck.h"
 #include "core/report/LayoutEdits.h"
 #include "core/report/ReportFile.h"
 #include "core/settings/AppPaths.h"
@@ -30,9 +31,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("模板设计器");
 constexpr double kPasteStep = 2.0; // mm each paste lands further right and down
-// Edits in a row of one object, one band or the page make one undo step each.
-constexpr int kBandMergeKey = 1000000;
-constexpr int kPageMergeKey = 2000000;
+// Every edit of the panels is one undo step of its own.
 
 /// One step of the designer's history: the layout before and after it.
 class LayoutChange : public QUndoCommand
@@ -227,8 +226,8 @@ void ReportDesigner::applyPanelEdit(const ReportObject& object)
         return;
     m_report.bands[b].objects[o] = object;
     m_canvas->layoutChanged();
-    // Edits of one object in a row are one step.
-    commitChange(QStringLiteral("修改属性"), b * 10000 + o);
+    // Every change in the panel is a step of its own: one undo takes back one change.
+    commitChange(QStringLiteral("修改属性"));
 }
 
 void ReportDesigner::applyBandEdit(const ReportBand& edited)
@@ -236,33 +235,42 @@ void ReportDesigner::applyBandEdit(const ReportBand& edited)
     const int b = m_canvas->selectedBand();
     if (b < 0 || m_canvas->selectedObject() >= 0)
         return;
-    ReportBand& band = m_report.bands[b];
+    Report candidate = m_report;
+    ReportBand& band = candidate.bands[b];
     band.height = edited.height;
     band.rowsPerPage = edited.rowsPerPage;
     band.fillEmptyRows = edited.fillEmptyRows;
     band.keepTogether = edited.keepTogether;
     band.repeatOnEveryPage = edited.repeatOnEveryPage;
+    // A layout that could not lay a receipt out is never made, whatever it was before.
+    if (const QString fault = layoutFault(candidate); !fault.isEmpty() && layoutFault(m_report).isEmpty()) {
+        ShowTip(fault);
+        showSelection(); // the panel shows the band as it stays
+        return;
+    }
+    m_report = candidate;
     m_canvas->layoutChanged();
-    commitChange(QStringLiteral("修改带区属性"), kBandMergeKey + b);
+    commitChange(QStringLiteral("修改带区属性"));
 }
 
 void ReportDesigner::applyPageEdit(const ReportPage& edited)
 {
-    if (edited.leftMargin + edited.rightMargin >= edited.width ||
-        edited.topMargin + edited.bottomMargin >= edited.height) {
-        ShowTip(QStringLiteral("边距太大：左右边距之和必须小于纸张宽度，上下边距之和必须小于纸张高度。"));
-        showSelection(); // the panel shows the page as it stays
-        return;
-    }
-    ReportPage& page = m_report.page;
+    Report candidate = m_report;
+    ReportPage& page = candidate.page;
     page.width = edited.width;
     page.height = edited.height;
     page.leftMargin = edited.leftMargin;
     page.topMargin = edited.topMargin;
     page.rightMargin = edited.rightMargin;
     page.bottomMargin = edited.bottomMargin;
+    if (const QString fault = layoutFault(candidate); !fault.isEmpty() && layoutFault(m_report).isEmpty()) {
+        ShowTip(fault);
+        showSelection(); // the panel shows the page as it stays
+        return;
+    }
+    m_report = candidate;
     m_canvas->layoutChanged();
-    commitChange(QStringLiteral("修改页面"), kPageMergeKey);
+    commitChange(QStringLiteral("修改页面"));
 }
 
 void ReportDesigner::chooseBackground()

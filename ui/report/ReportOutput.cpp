@@ -1,7 +1,6 @@
 #include "ui/report/ReportOutput.h"
 
 #include "core/common/Dialogs.h"
-#include "core/report/PrinterCalibration.h"
 #include "core/report/ReportPainter.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/report/ModalRunner.h"
@@ -99,22 +98,44 @@ bool ReportOutput::print(const PreparedReport& report)
     setupPrinter(printer, report);
     if (!Dialogs::current().print(&printer))
         return false;
-    printOn(printer, report);
+    const PrintSubmission sent = printOn(printer, report);
+    if (!sent.ok()) {
+        ShowError(sent.error);
+        return false;
+    }
     return true;
 }
 
-void ReportOutput::printOn(QPrinter& printer, const PreparedReport& report)
+PrintSubmission ReportOutput::printOn(QPrinter& printer, const PreparedReport& report, bool calibrated)
 {
-    // The dialog may have changed the paper; the receipt keeps the template's size.
-    setupPrinter(printer, report);
-    if (printer.outputFormat() == QPrinter::NativeFormat) {
-        const PrinterOffset offset = ReadPrinterOffset(printer.printerName());
-        if (!offset.isNull()) {
-            ReportPainter::paintReport(report.shifted(offset.millimetres()), &printer);
-            return;
-        }
+    PrintSubmission sent;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        ReportPainter::writePdf(report, printer.outputFileName(), &sent.error);
+        return sent;
     }
-    ReportPainter::paintReport(report, &printer);
+    PrintJob job;
+    job.printer = printer.printerName();
+    job.title = printer.docName().isEmpty() ? QStringLiteral("收据") : printer.docName();
+    job.copies = printer.copyCount();
+    job.collate = printer.collateCopies();
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        job.sides = QStringLiteral("one-sided");
+        break;
+    case QPrinter::DuplexLongSide:
+        job.sides = QStringLiteral("two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        job.sides = QStringLiteral("two-sided-short-edge");
+        break;
+    case QPrinter::DuplexAuto:
+        break;
+    }
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        job.pageRanges =
+            QStringLiteral("%1-%2").arg(printer.fromPage()).arg(qMax(printer.fromPage(), printer.toPage()));
+    job.calibrated = calibrated;
+    return SendToPrinter(report, job);
 }
 
 bool ReportOutput::savePdf(const PreparedReport& report, const QString& pdfPath)

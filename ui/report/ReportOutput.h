@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/report/PreparedReport.h"
+#include "core/report/PrintQueue.h"
 
 #include <QString>
 
@@ -23,11 +24,14 @@ public:
     /// `pdfPath` is the file the PDF button proposes (folder and name); empty for "收据.pdf".
     static void preview(QWidget* parent, const PreparedReport& report, const QString& pdfPath = QString());
 
-    /// Asks for printer and copies in the print dialog and prints; false when cancelled or empty.
+    /// Asks for printer and copies in the print dialog and prints; false when cancelled or empty, or
+    /// when the printer's queue did not take the job (the reason is shown).
     static bool print(const PreparedReport& report);
 
-    /// Prints on a printer already chosen, moved by that printer's calibration (never on a PDF).
-    static void printOn(QPrinter& printer, const PreparedReport& report);
+    /// Prints on a printer already chosen in the print dialog: a printer's queue gets one job, moved
+    /// by that printer's calibration unless `calibrated` is off; a PDF file chosen there is written
+    /// whole and never moved. The answer holds the queue's job number or why nothing was printed.
+    static PrintSubmission printOn(QPrinter& printer, const PreparedReport& report, bool calibrated = true);
 
     /// Asks for a file name and writes the report to it as PDF; false when cancelled or failed.
     /// A report without pages is refused with a message before any file is asked for.

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -477,16 +478,18 @@ void StatChartView::paintSeries(QPainter& painter) const
     const QColor main = pointColours().at(0);
     switch (m_kind) {
     case Bar: {
-        // One call per colour: the bars of a colour are drawn together.
+        // Whole pixels, one call per colour: the painter fills them without tracing outlines.
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(Qt::NoPen);
-        const double barWidth = std::max(1.0, slot * 0.7);
+        const int barWidth = std::max(1, int(std::lround(slot * 0.7)));
         const int colours = int(pointColours().size());
-        QList<QList<QRectF>> bars(colours);
+        const int zeroY = int(std::lround(zero));
+        QList<QList<QRect>> bars(colours);
         for (int i = 0; i < n; ++i) {
-            const double y = yOf(m_points.at(i).value);
-            bars[i % colours].append(QRectF(xOf(i) - barWidth / 2, std::min(y, zero), barWidth,
-                                            std::max(std::abs(zero - y), 0.5)));
+            const int y = int(std::lround(yOf(m_points.at(i).value)));
+            const int left = int(std::lround(xOf(i) - barWidth / 2.0));
+            bars[i % colours].append(
+                QRect(left, std::min(y, zeroY), barWidth, std::max(std::abs(zeroY - y), 1)));
         }
         for (int k = 0; k < colours; ++k) {
             if (bars.at(k).isEmpty())
@@ -499,19 +502,12 @@ void StatChartView::paintSeries(QPainter& painter) const
     case Line:
     case Area: {
         QPolygonF line;
-        line.reserve(n + 2);
+        line.reserve(n);
         for (int i = 0; i < n; ++i)
             line.append(QPointF(xOf(i), yOf(m_points.at(i).value)));
         painter.setRenderHint(QPainter::Antialiasing, n <= 2000);
-        if (m_kind == Area) {
-            // The area lies between the line and zero.
-            QPolygonF area = line;
-            area.append(QPointF(xOf(n - 1), zero));
-            area.prepend(QPointF(xOf(0), zero));
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(main.lighter(130));
-            painter.drawPolygon(area);
-        }
+        if (m_kind == Area)
+            paintArea(painter, line, zero);
         painter.setPen(QPen(main, n > 2000 ? 1 : 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(line);
@@ -522,12 +518,56 @@ void StatChartView::paintSeries(QPainter& painter) const
         const double r = std::clamp(slot / 2, 1.5, 5.0);
         painter.setPen(QPen(main.darker(120), 1));
         painter.setBrush(main);
+        if (r < 2) {
+            // Points of a few pixels: small squares, filled at once.
+            QList<QRect> dots;
+            dots.reserve(n);
+            for (int i = 0; i < n; ++i)
+                dots.append(QRect(int(std::lround(xOf(i))) - 1,
+                                  int(std::lround(yOf(m_points.at(i).value))) - 1, 3, 3));
+            painter.setPen(Qt::NoPen);
+            painter.drawRects(dots.constData(), int(dots.size()));
+            break;
+        }
         for (int i = 0; i < n; ++i)
             painter.drawEllipse(QPointF(xOf(i), yOf(m_points.at(i).value)), r, r);
         break;
     }
     case Pie:
         break;
+    }
+}
+
+void StatChartView::paintArea(QPainter& painter, const QPolygonF& line, double zero) const
+{
+    // The area lies between the line and zero. One outline of thousands of corners fills very
+    // slowly: a band is filled for each step from a point to the next, and where points are
+    // denser than pixels, each pixel column from zero to the farthest point in it.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pointColours().at(0).lighter(130));
+    const qsizetype n = line.size();
+    if (n > m_layout.plot.width()) {
+        const int zeroY = int(std::lround(zero));
+        QList<QRect> columns;
+        int column = INT_MIN;
+        for (const QPointF& p : line) {
+            const int x = int(p.x());
+            const int y = int(std::lround(p.y()));
+            if (x != column) {
+                column = x;
+                columns.append(QRect(QPoint(x, zeroY), QPoint(x, zeroY)));
+            }
+            QRect& r = columns.last();
+            r.setTop(std::min(r.top(), y));
+            r.setBottom(std::max(r.bottom(), y));
+        }
+        painter.drawRects(columns.constData(), int(columns.size()));
+        return;
+    }
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const QPointF band[4] = {QPointF(line.at(i).x(), zero), line.at(i), line.at(i + 1),
+                                 QPointF(line.at(i + 1).x(), zero)};
+        painter.drawPolygon(band, 4);
     }
 }
 
@@ -541,6 +581,17 @@ void StatChartView::paintPie(QPainter& painter) const
     for (int k = 0; k < l.slices.size(); ++k) {
         const Slice& s = l.slices.at(k);
         painter.setBrush(pointColours().at(k % colours));
+        if (s.span > -2) {
+            // A slice thinner than two degrees is a triangle to the eye, and far quicker to fill.
+            const QPointF centre = l.plot.center();
+            const double radius = l.plot.width() / 2;
+            const double a = s.start * M_PI / 180;
+            const double b = (s.start + s.span) * M_PI / 180;
+            const QPointF corners[3] = {centre, centre + radius * QPointF(std::cos(a), -std::sin(a)),
+                                        centre + radius * QPointF(std::cos(b), -std::sin(b))};
+            painter.drawConvexPolygon(corners, 3);
+            continue;
+        }
         painter.drawPie(l.plot, int(std::lround(s.start * 16)), int(std::lround(s.span * 16)));
     }
     if (!l.legend && !l.marks.isEmpty()) {

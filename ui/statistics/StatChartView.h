@@ -110,6 +110,7 @@ private:
     double xOf(int point) const;
     void paintAxes(QPainter& painter) const;
     void paintSeries(QPainter& painter) const;
+    void paintArea(QPainter& painter, const QPolygonF& line, double zero) const;
     void paintPie(QPainter& painter) const;
     void paintMarks(QPainter& painter) const;
     QString pieText(int point) const;

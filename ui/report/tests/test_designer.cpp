@@ -248,6 +248,7 @@ private Q_SLOTS:
         int object = -1;
         QVERIFY(locate(designer.report(), QStringLiteral("MemoReceiptNO"), &band, &object));
         designer.canvas()->select(band, object);
+        const QRectF before = rectOf(designer.report(), QStringLiteral("MemoReceiptNO"));
         ObjectPropertyPanel* panel = designer.propertyPanel();
         QVERIFY(panel->isEnabled());
         panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtLeft"))->setValue(137.3);
@@ -255,8 +256,13 @@ private Q_SLOTS:
         panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtWidth"))->setValue(52.4);
         panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtHeight"))->setValue(6.1);
         QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoReceiptNO")), QRectF(137.3, 8.7, 52.4, 6.1));
-        // Four edits of one object make one step.
-        QCOMPARE(designer.undoStack()->count(), 1);
+        // Each change in the panel is its own step: one undo takes back the last one only.
+        QCOMPARE(designer.undoStack()->count(), 4);
+        trigger(designer, "actUndo");
+        QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoReceiptNO")),
+                 QRectF(137.3, 8.7, 52.4, before.height()));
+        trigger(designer, "actRedo");
+        QCOMPARE(rectOf(designer.report(), QStringLiteral("MemoReceiptNO")), QRectF(137.3, 8.7, 52.4, 6.1));
 
         DesignerCanvas* canvas = designer.canvas();
         for (int i = 0; i < 3; ++i)
@@ -693,7 +699,7 @@ private Q_SLOTS:
         panelChild<QDoubleSpinBox>(panel, "edtBandHeight")->setValue(8.3);
         panelChild<QSpinBox>(panel, "edtRowsPerPage")->setValue(6);
         panelChild<QCheckBox>(panel, "chkFillEmptyRows")->setChecked(false);
-        QCOMPARE(designer.undoStack()->count(), 1);
+        QCOMPARE(designer.undoStack()->count(), 3); // one step per change
 
         canvas->select(footer, -1);
         QVERIFY(!panelChild<QSpinBox>(panel, "edtRowsPerPage")->isEnabled());
@@ -701,7 +707,7 @@ private Q_SLOTS:
         canvas->select(title, -1);
         QVERIFY(panelChild<QCheckBox>(panel, "chkRepeatOnEveryPage")->isChecked());
         panelChild<QCheckBox>(panel, "chkRepeatOnEveryPage")->setChecked(false);
-        QCOMPARE(designer.undoStack()->count(), 3);
+        QCOMPARE(designer.undoStack()->count(), 5);
         const QByteArray changed = reportToXml(r);
 
         trigger(designer, "actSave");
@@ -721,6 +727,59 @@ private Q_SLOTS:
         while (designer.undoStack()->canRedo())
             trigger(designer, "actRedo");
         QCOMPARE(reportToXml(designer.report()), changed);
+    }
+
+    /// A click on a band's caption strip selects the band; rows per page that no longer fit the page
+    /// are refused with a message and change nothing.
+    void bandCaptionSelectsAndRowsMustFit()
+    {
+        TestEnvironment env;
+        ReportDesigner designer(AppPaths::templateFile(kReference));
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        DesignerCanvas* canvas = designer.canvas();
+        const int rows = bandIndex(designer.report(), BandKind::MasterData);
+        const int footer = bandIndex(designer.report(), BandKind::Footer);
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          canvas->bandPoint(footer, {20, -DesignerCanvas::kBandGap / 2}));
+        QCOMPARE(canvas->selectedBand(), footer);
+        QCOMPARE(canvas->selectedObject(), -1);
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          canvas->bandPoint(rows, {20, -DesignerCanvas::kBandGap / 2}));
+        QCOMPARE(canvas->selectedBand(), rows);
+        QCOMPARE(designer.currentPanel(), designer.bandPanel());
+
+        const int before = designer.report().bands.at(rows).rowsPerPage;
+        panelChild<QSpinBox>(designer.bandPanel(), "edtRowsPerPage")->setValue(30);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip).size(), 1);
+        QVERIFY2(env.dialogs.texts(Dialogs::Kind::Tip).first().contains(QStringLiteral("每页行数 30")),
+                 qPrintable(env.dialogs.texts(Dialogs::Kind::Tip).first()));
+        QCOMPARE(designer.report().bands.at(rows).rowsPerPage, before);
+        QCOMPARE(panelChild<QSpinBox>(designer.bandPanel(), "edtRowsPerPage")->value(), before);
+        QCOMPARE(designer.undoStack()->count(), 0);
+        // A row made so high that the rows per page no longer fit is refused as well.
+        panelChild<QDoubleSpinBox>(designer.bandPanel(), "edtBandHeight")->setValue(12);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip).size(), 2);
+        QCOMPARE(designer.undoStack()->count(), 0);
+    }
+
+    /// Return in a margin box enters the number; it opens no file dialog.
+    void returnInAMarginBoxOpensNoDialog()
+    {
+        TestEnvironment env;
+        ReportDesigner designer(AppPaths::templateFile(kReference));
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        trigger(designer, "actPageProperties");
+        auto* margin = panelChild<QDoubleSpinBox>(designer.pagePanel(), "edtMarginLeft");
+        margin->setFocus();
+        margin->selectAll();
+        QTest::keyClicks(margin, QStringLiteral("7.5"));
+        QTest::keyClick(margin, Qt::Key_Return);
+        QVERIFY(env.dialogs.fileRequests.isEmpty());
+        QCOMPARE(designer.report().page.leftMargin, 7.5);
+        QCOMPARE(designer.undoStack()->count(), 1);
+        QVERIFY(designer.isVisible());
     }
 
     /// With nothing selected the page panel edits paper, orientation, margins and the background;
@@ -745,7 +804,7 @@ private Q_SLOTS:
 
         panelChild<QDoubleSpinBox>(panel, "edtMarginLeft")->setValue(12.3);
         panelChild<QDoubleSpinBox>(panel, "edtMarginTop")->setValue(7.6);
-        QCOMPARE(designer.undoStack()->count(), 1);
+        QCOMPARE(designer.undoStack()->count(), 2);
         auto* paper = panelChild<QComboBox>(panel, "cbPaperSize");
         paper->setCurrentIndex(1); // A5, landscape as the page was
         Q_EMIT paper->activated(1);
