@@ -1,6 +1,7 @@
 #include "core/storage/ServerSettings.h"
 
 #include "core/common/AppError.h"
+#include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "core/storage/AdoHelper.h"
 
@@ -28,16 +29,16 @@ ServerSettings ServerSettings::read()
     s.user = ReadIniString(kServerSection, QStringLiteral("UserID"), QString()).trimmed();
     const QString stored = ReadIniString(kServerSection, QStringLiteral("Password"), QString());
     const auto missing = [](const QString& key) {
-        return DatabaseError(QStringLiteral("配置文件 Data\\Config.ini 的 [postgresql] 部分缺少 %1，"
+        return DatabaseError(QStringLiteral("配置文件 %1 的 [postgresql] 部分缺少 %2，"
                                             "无法连接数据库服务器。")
-                                 .arg(key));
+                                 .arg(AppPaths::shown(AppPaths::configPath()), key));
     };
     if (dataSource.trimmed().isEmpty())
         throw missing(QStringLiteral("DataSource（服务器地址）"));
     if (!parseDataSource(dataSource, &s.host, &s.port))
         throw DatabaseError(
-            QStringLiteral("配置文件 Data\\Config.ini 中的服务器地址 DataSource=%1 无效：冒号后应为端口号。")
-                .arg(dataSource));
+            QStringLiteral("配置文件 %1 中的服务器地址 DataSource=%2 无效：冒号后应为端口号。")
+                .arg(AppPaths::shown(AppPaths::configPath()), dataSource));
     if (s.database.isEmpty())
         throw missing(QStringLiteral("Database（数据库名）"));
     if (s.user.isEmpty())
@@ -45,9 +46,9 @@ ServerSettings ServerSettings::read()
     if (!stored.trimmed().isEmpty()) {
         s.password = DecipherPassword(stored);
         if (s.password.isEmpty())
-            throw DatabaseError(
-                QStringLiteral("配置文件 Data\\Config.ini 中 [postgresql] 的 Password 无法解密，"
-                               "请用 receipts --encipher-password 重新生成。"));
+            throw DatabaseError(QStringLiteral("配置文件 %1 中 [postgresql] 的 Password 无法解密，"
+                                               "请用 receipts --encipher-password 重新生成。")
+                                    .arg(AppPaths::shown(AppPaths::configPath())));
     }
     return s;
 }
