@@ -11,6 +11,7 @@ packages=(
   libxlsxwriter-dev libminizip-dev libsodium-dev libsimpleini-dev
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth poppler-utils ccache clang-format
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 # Optional: an office suite to open the statistics exports (RECEIPTS_OFFICE_CHECK=1).
