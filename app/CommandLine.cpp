@@ -81,7 +81,9 @@ QString CommandLine::helpText()
                "  -h, --help       显示本说明（退出码 0）。\n"
                "  -V, --version    显示版本（退出码 0）。\n"
                "\n"
-               "未知的参数、缺少值的参数：退出码 2，原因写在标准错误上。\n")
+               "未知的参数、缺少值的参数：退出码 2，原因写在标准错误上。\n"
+               "数据文件夹无法使用时（例如指定的文件夹不存在）：退出码 1（--encipher-password 为 2），\n"
+               "原因写在标准错误上。\n")
         .arg(QLatin1String(DataFolder::kEnvironmentVariable), QStringLiteral("~/.local/share/receipts/Data"));
 }
 
