@@ -1,9 +1,10 @@
+#include "app/CommandLine.h"
 #include "app/DisplayGuard.h"
 #include "core/common/AppError.h"
-#include "core/settings/AppPaths.h"
 #include "core/shell/ServerCopy.h"
 #include "core/shell/StartupCheck.h"
 #include "core/storage/AdoHelper.h"
+#include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
@@ -76,6 +77,52 @@ int reportFatal(int argc, char** argv, const QString& text)
 
 int runProgram(int argc, char** argv);
 
+/// Points the program at its data folder (see DataFolder::use); false, with the reason on
+/// standard error, when that folder cannot be used.
+bool useDataFolder()
+{
+    try {
+        DataFolder::use(QCoreApplication::applicationDirPath());
+        return true;
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return false;
+    }
+}
+
+bool writeOut(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) ==
+               std::size_t(bytes.size()) &&
+           std::fflush(stdout) == 0;
+}
+
+bool isPrintSchema(int argc, char** argv)
+{
+    return argc >= 2 && std::strcmp(argv[1], "--print-schema") == 0;
+}
+
+/// receipts --print-schema postgresql|sqlite: the shipped schema with its delivered rows, so an
+/// administrator can load a server from the installed program alone.
+int runPrintSchema(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString kind = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString script = DataFolder::schemaScript(kind);
+    if (argc != 3 || script.isEmpty()) {
+        std::fprintf(
+            stderr,
+            "请给出数据库类型：receipts --print-schema postgresql 或 receipts --print-schema sqlite\n");
+        return 2;
+    }
+    if (!writeOut(script)) {
+        std::fprintf(stderr, "表结构没有完整写出到标准输出。\n");
+        return 1;
+    }
+    return 0;
+}
+
 bool isEncipherPassword(int argc, char** argv)
 {
     return argc == 2 && std::strcmp(argv[1], "--encipher-password") == 0;
@@ -87,7 +134,8 @@ bool isEncipherPassword(int argc, char** argv)
 int runEncipherPassword(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    AppPaths::setProgramFolder(QCoreApplication::applicationDirPath()); // a site's own key is read there
+    if (!useDataFolder()) // a site's own key is read there
+        return 2;
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
     termios saved{};
     if (terminal) {
@@ -135,7 +183,8 @@ bool isCopyToServer(int argc, char** argv)
 int runCopyToServer(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    AppPaths::setProgramFolder(QCoreApplication::applicationDirPath());
+    if (!useDataFolder())
+        return 1;
     try {
         std::printf("%s\n", ServerCopy::copy().text().toLocal8Bit().constData());
     } catch (const AppError& e) {
@@ -165,8 +214,23 @@ int main(int argc, char** argv)
 
 namespace {
 
-int runProgram(int argc, char** argv)
+int runProgram(int commandArgc, char** commandArgv)
 {
+    CommandLine line = CommandLine::read(commandArgc, commandArgv);
+    if (!line.fault().isEmpty()) {
+        std::fprintf(stderr, "%s\n", line.fault().toLocal8Bit().constData());
+        return 2;
+    }
+    if (line.wantsHelp())
+        return writeOut(CommandLine::helpText()) ? 0 : 1;
+    if (line.wantsVersion())
+        return writeOut(CommandLine::versionText()) ? 0 : 1;
+    DataFolder::setRequested(line.dataFolder());
+    int& argc = line.argc();
+    char** argv = line.argv();
+
+    if (isPrintSchema(argc, argv))
+        return runPrintSchema(argc, argv);
     if (isEncipherPassword(argc, argv))
         return runEncipherPassword(argc, argv);
     if (isCopyToServer(argc, argv))
@@ -174,6 +238,12 @@ int runProgram(int argc, char** argv)
     if (IsCommandLinePrinting(argc, argv)) {
         UseOffscreenPlatform();
         return RunCommandLinePrinting(argc, argv);
+    }
+    if (argc > 1) {
+        std::fprintf(
+            stderr, "%s",
+            CommandLine::unknownArgumentText(QString::fromLocal8Bit(argv[1])).toLocal8Bit().constData());
+        return 2;
     }
     if (!displayAvailable()) {
         std::fprintf(stderr,
@@ -193,7 +263,9 @@ int runProgram(int argc, char** argv)
     // The application's name, not a display name: Qt would append a display name to every
     // window caption ("澄川收据通 V2.7 — 澄川收据通", "错误 — 澄川收据通").
     ReceiptsApplication::setApplicationName(QStringLiteral("澄川收据通"));
-    AppPaths::setProgramFolder(ReceiptsApplication::applicationDirPath());
+    // The menu entry the desktop matches the windows with (cn.chengchuan.receipts.desktop).
+    ReceiptsApplication::setDesktopFileName(QStringLiteral("cn.chengchuan.receipts"));
+    DataFolder::use(ReceiptsApplication::applicationDirPath()); // its reason is shown like any start failure
 
     QtDialogs dialogs;
     Dialogs::install(&dialogs);

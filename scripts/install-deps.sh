@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth poppler-utils ccache clang-format
   libcups2-dev
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 # Optional: an office suite to open the statistics exports (RECEIPTS_OFFICE_CHECK=1).

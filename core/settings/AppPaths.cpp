@@ -3,26 +3,46 @@
 #include <QDir>
 
 namespace {
-QString& folderStore()
+struct Folders
 {
-    static QString folder = QDir::currentPath();
-    return folder;
+    QString program = QDir::currentPath();
+    QString data = QDir::currentPath() + QStringLiteral("/Data");
+    AppPaths::DataFolderKind kind = AppPaths::DataFolderKind::Portable;
+};
+
+Folders& folders()
+{
+    static Folders store;
+    return store;
 }
 } // namespace
 
 void AppPaths::setProgramFolder(const QString& folder)
 {
-    folderStore() = QDir(folder).absolutePath();
+    folders().program = QDir(folder).absolutePath();
+    folders().data = folders().program + QStringLiteral("/Data");
+    folders().kind = DataFolderKind::Portable;
 }
 
 QString AppPaths::programFolder()
 {
-    return folderStore();
+    return folders().program;
+}
+
+void AppPaths::setDataFolder(const QString& folder, DataFolderKind kind)
+{
+    folders().data = QDir::cleanPath(QDir(folder).absolutePath());
+    folders().kind = kind;
+}
+
+AppPaths::DataFolderKind AppPaths::dataFolderKind()
+{
+    return folders().kind;
 }
 
 QString AppPaths::dataFolder()
 {
-    return programFolder() + QStringLiteral("/Data");
+    return folders().data;
 }
 
 QString AppPaths::databasePath()
@@ -43,4 +63,9 @@ QString AppPaths::templateFolder()
 QString AppPaths::templateFile(const QString& templateName)
 {
     return templateFolder() + QLatin1Char('/') + templateName + QStringLiteral(".fr3");
+}
+
+QString AppPaths::shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
 }

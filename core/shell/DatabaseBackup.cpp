@@ -210,6 +210,10 @@ bool DatabaseBackup::replaceServerDatabase(const QString& source, QString* safet
 
 QString DatabaseBackup::defaultFolder()
 {
+    // A folder named on the command line (a network share, a test's folder) keeps its backups
+    // with it; the portable and the per-user folder keep them where the user looks for them.
+    if (AppPaths::dataFolderKind() == AppPaths::DataFolderKind::Chosen)
+        return AppPaths::dataFolder() + QStringLiteral("/澄川收据通数据库备份");
     return QDir::homePath() + QStringLiteral("/澄川收据通数据库备份");
 }
 

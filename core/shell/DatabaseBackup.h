@@ -16,7 +16,8 @@
 class DatabaseBackup
 {
 public:
-    /// The folder "澄川收据通数据库备份" in the user's home folder.
+    /// The folder "澄川收据通数据库备份" in the user's home folder; in the data folder itself when
+    /// that was named with --data-folder or RECEIPTS_DATA_FOLDER.
     static QString defaultFolder();
     /// The backup folder in use; tests put it elsewhere. An empty text restores the default.
     static QString folder();

@@ -173,8 +173,9 @@ void requireEmptyServer(const QString& serverName)
         const int foreign = serverCount(sql, values);
         if (foreign > 0)
             throw DatabaseError(
-                QStringLiteral("%1不是空的：数据表 %2 中已有 %3 行数据。只能复制到新建的空数据库"
-                               "（只含 Data/schema-postgresql.sql 载入的初始数据），未复制任何数据。")
+                QStringLiteral(
+                    "%1不是空的：数据表 %2 中已有 %3 行数据。只能复制到新建的空数据库"
+                    "（只含 receipts --print-schema postgresql 的表结构载入的初始数据），未复制任何数据。")
                     .arg(serverName, table)
                     .arg(foreign));
     }
@@ -294,9 +295,10 @@ ServerCopy::Report ServerCopy::copy()
 {
     if (Database::kind() != DatabaseKind::Server)
         throw DatabaseError(
-            QStringLiteral("配置文件 Data\\Config.ini 的 [Connection] Kind 不是 postgresql："
+            QStringLiteral("配置文件 %1 的 [Connection] Kind 不是 postgresql："
                            "请先在 [postgresql] 部分设置服务器的 DataSource、Database、UserID "
-                           "和 Password，再复制。"));
+                           "和 Password，再复制。")
+                .arg(AppPaths::shown(AppPaths::configPath())));
     Report report;
     report.source = AppPaths::databasePath();
     report.server = ServerSettings::read().displayName();
@@ -331,9 +333,10 @@ ServerCopy::Report ServerCopy::copy()
 
 QString ServerCopy::confirmText()
 {
-    return QStringLiteral("此操作将把本机数据库 Data/Data.mdb 中的全部数据复制到数据库服务器。\r"
+    return QStringLiteral("此操作将把本机数据库 %1 中的全部数据复制到数据库服务器。\r"
                           "服务器上的数据库必须是空的，否则不会复制任何数据。\r\r"
-                          "先【是】执行操作，选【否】取消操作");
+                          "先【是】执行操作，选【否】取消操作")
+        .arg(AppPaths::shown(AppPaths::databasePath()));
 }
 
 bool ServerCopy::runFromScreen()

@@ -83,8 +83,8 @@ bool StartupCheck::finish()
             tellWriteProblems();
             return true;
         }
-        ShowError(problem +
-                  QStringLiteral("\r\r请检查 Data\\Config.ini 中 [postgresql] 的设置和服务器，程序将退出。"));
+        ShowError(problem + QStringLiteral("\r\r请检查 %1 中 [postgresql] 的设置和服务器，程序将退出。")
+                                .arg(AppPaths::shown(AppPaths::configPath())));
         return false;
     }
     if (!begunCheck().valid())

@@ -137,9 +137,8 @@ QString AsciiLower(const QString& text)
 QString GetConnString(const QString& kind)
 {
     if (kind == kAccess) {
-        const QString folder = QDir::toNativeSeparators(AppPaths::programFolder() + QLatin1Char('/'));
-        const QString dataFile = QDir::toNativeSeparators(QStringLiteral("Data/Data.mdb"));
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + folder + dataFile +
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+               QDir::toNativeSeparators(AppPaths::databasePath()) +
                QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=\"") +
                accessPassword() + QStringLiteral("\";");
     }

@@ -3,12 +3,14 @@
 #include "core/common/AppError.h"
 #include "core/settings/SafeFileWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 /// The schema lives in the core library's resources, which a static library must load itself.
 static void loadSchemaResources()
@@ -46,6 +48,16 @@ QStringList statementsOf(const QString& script)
 }
 
 } // namespace
+
+QString DataFolder::schemaScript(const QString& kind)
+{
+    if (kind == QLatin1String("postgresql"))
+        return resourceText(QStringLiteral(":/data/schema-postgresql.sql"));
+    if (kind == QLatin1String("sqlite"))
+        return resourceText(QStringLiteral(":/data/schema.sql")) +
+               resourceText(QStringLiteral(":/data/rows.sql"));
+    return {};
+}
 
 const QStringList& DataFolder::tableNames()
 {
@@ -144,21 +156,149 @@ void DataFolder::createServerSchema(const QSqlDatabase& db)
         throw DatabaseError(QStringLiteral("无法创建数据表：%1").arg(handle.lastError().text()));
 }
 
-void DataFolder::prepare(const QString& programFolder, const QString& shippedDataFolder)
+namespace {
+
+bool isEmptyFolder(const QString& folder)
 {
-    const QDir data(programFolder + QStringLiteral("/Data"));
-    QDir().mkpath(data.filePath(QStringLiteral("Template")));
-    const QString database = data.filePath(QStringLiteral("Data.mdb"));
-    if (!QFileInfo::exists(database))
-        createDatabase(database);
-    const QString config = data.filePath(QStringLiteral("Config.ini"));
-    if (!QFileInfo::exists(config) && QFile::copy(shippedDataFolder + QStringLiteral("/Config.ini"), config))
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+void makeFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw AppError(
+            QStringLiteral("无法创建文件夹 %1。请检查该位置是否可写。").arg(AppPaths::shown(folder)));
+}
+
+void copyShipped(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.copy(to)) {
+        QFile::remove(to);
+        throw AppError(QStringLiteral("无法把默认文件 %1 复制为 %2：%3")
+                           .arg(AppPaths::shown(from), AppPaths::shown(to), source.errorString()));
+    }
+}
+
+/// Creates what `data` lacks from the shipped defaults; the database only when asked to.
+void fillMissing(const QString& data, const QString& shipped, bool withDatabase)
+{
+    const QString shippedConfig = shipped + QStringLiteral("/Config.ini");
+    const QDir shippedTemplates(shipped + QStringLiteral("/Template"));
+    if (!QFileInfo(shippedConfig).isFile() || !shippedTemplates.exists())
+        throw AppError(
+            QStringLiteral("找不到随程序提供的默认文件（%1 中的 Config.ini 和 Template）。请重新安装程序。")
+                .arg(AppPaths::shown(shipped)));
+    const QDir dir(data);
+    makeFolder(dir.filePath(QStringLiteral("Template")));
+    const QString database = dir.filePath(QStringLiteral("Data.mdb"));
+    if (withDatabase && !QFileInfo::exists(database))
+        DataFolder::createDatabase(database);
+    const QString config = dir.filePath(QStringLiteral("Config.ini"));
+    if (!QFileInfo::exists(config)) {
+        copyShipped(shippedConfig, config);
         SafeFileWriter::restrictToOwner(config);
-    const QDir shippedTemplates(shippedDataFolder + QStringLiteral("/Template"));
+    }
     const QStringList templates = shippedTemplates.entryList({QStringLiteral("*.fr3")}, QDir::Files);
     for (const QString& file : templates) {
-        const QString target = data.filePath(QStringLiteral("Template/") + file);
+        const QString target = dir.filePath(QStringLiteral("Template/") + file);
         if (!QFileInfo::exists(target))
-            QFile::copy(shippedTemplates.filePath(file), target);
+            copyShipped(shippedTemplates.filePath(file), target);
     }
+}
+
+QString& requestedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void DataFolder::prepare(const QString& programFolder, const QString& shippedDataFolder)
+{
+    fillMissing(programFolder + QStringLiteral("/Data"), shippedDataFolder, true);
+}
+
+void DataFolder::fill(const QString& dataFolder, const QString& shippedDataFolder)
+{
+    // A folder in use that lost its database is reported by the start-up check, never given
+    // an empty one in its place.
+    fillMissing(dataFolder, shippedDataFolder, !QFileInfo::exists(dataFolder) || isEmptyFolder(dataFolder));
+}
+
+DataFolder::Choice DataFolder::choose(const QString& programFolder, const QString& requested,
+                                      const QString& fromEnvironment, const QString& userFolder)
+{
+    if (!requested.isEmpty())
+        return {QDir::cleanPath(QDir(requested).absolutePath()), AppPaths::DataFolderKind::Chosen};
+    if (!fromEnvironment.isEmpty())
+        return {QDir::cleanPath(QDir(fromEnvironment).absolutePath()), AppPaths::DataFolderKind::Chosen};
+    const QFileInfo portable(programFolder + QStringLiteral("/Data"));
+    if (portable.isDir() && portable.isWritable())
+        return {portable.absoluteFilePath(), AppPaths::DataFolderKind::Portable};
+    return {userFolder, AppPaths::DataFolderKind::User};
+}
+
+QString DataFolder::userFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/receipts/Data");
+}
+
+QString DataFolder::shippedFolder(const QString& programFolder)
+{
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/receipts"));
+}
+
+void DataFolder::setRequested(const QString& folder)
+{
+    requestedFolder() = folder;
+}
+
+DataFolder::Choice DataFolder::use(const QString& programFolder)
+{
+    const Choice choice =
+        choose(programFolder, requestedFolder(), qEnvironmentVariable(kEnvironmentVariable), userFolder());
+    const QString shipped = shippedFolder(programFolder);
+    switch (choice.kind) {
+    case AppPaths::DataFolderKind::Portable:
+        break;
+    case AppPaths::DataFolderKind::Chosen:
+        if (!QFileInfo(choice.folder).isDir())
+            throw AppError(QStringLiteral("数据文件夹 %1 不存在。请先建好该文件夹，或改用其他文件夹。")
+                               .arg(AppPaths::shown(choice.folder)));
+        fill(choice.folder, shipped);
+        break;
+    case AppPaths::DataFolderKind::User:
+        if (QFileInfo::exists(choice.folder)) {
+            fill(choice.folder, shipped);
+            break;
+        }
+        {
+            // Made whole beside its place and renamed in, so a start that is cut short never
+            // leaves half a folder that the next start would take for a complete one.
+            const QString parent = QFileInfo(choice.folder).absolutePath();
+            makeFolder(parent);
+            const QString passing =
+                choice.folder + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
+            QDir(passing).removeRecursively();
+            try {
+                fill(passing, shipped);
+            } catch (...) {
+                QDir(passing).removeRecursively();
+                throw;
+            }
+            if (!QDir().rename(passing, choice.folder)) {
+                QDir(passing).removeRecursively();
+                if (!QFileInfo(choice.folder).isDir()) // else another start made it first
+                    throw AppError(QStringLiteral("无法创建数据文件夹 %1。请检查该位置是否可写。")
+                                       .arg(AppPaths::shown(choice.folder)));
+            }
+        }
+        break;
+    }
+    AppPaths::setProgramFolder(programFolder);
+    AppPaths::setDataFolder(choice.folder, choice.kind);
+    return choice;
 }

@@ -275,7 +275,8 @@ QString Database::serverProblem()
         for (const QString& table : tables) {
             const QStringList columns = present.value(table.toLower());
             if (columns.isEmpty())
-                return QStringLiteral("%1缺少数据表 %2。请先在该数据库中载入 Data/schema-postgresql.sql。")
+                return QStringLiteral("%1缺少数据表 %2。请先在该数据库中载入表结构（receipts --print-schema "
+                                      "postgresql 打印）。")
                     .arg(settings.displayName(), table);
             for (const QString& column : expected.value(table)) {
                 if (!columns.contains(column.toLower()))

@@ -17,9 +17,9 @@ DatabaseKind readKind()
         return DatabaseKind::Local;
     if (name.compare(kServerKindName, Qt::CaseInsensitive) == 0)
         return DatabaseKind::Server;
-    throw DatabaseError(QStringLiteral("配置文件 Data\\Config.ini 中的数据库类型 [Connection] Kind=%1 无效，"
+    throw DatabaseError(QStringLiteral("配置文件 %1 中的数据库类型 [Connection] Kind=%2 无效，"
                                        "应为 access（本机数据库文件）或 postgresql（数据库服务器）。")
-                            .arg(name));
+                            .arg(AppPaths::shown(AppPaths::configPath()), name));
 }
 
 /// The settings file as last read: every statement asks for the kind, and a look at the file's

@@ -12,7 +12,7 @@ namespace {
 
 QString configName()
 {
-    return QDir::toNativeSeparators(AppPaths::configPath());
+    return AppPaths::shown(AppPaths::configPath());
 }
 
 DatabaseError settingError(const QString& what)

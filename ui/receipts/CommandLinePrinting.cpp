@@ -4,6 +4,7 @@
 #include "core/receipts/ReceiptReport.h"
 #include "core/report/ReportPainter.h"
 #include "core/settings/AppPaths.h"
+#include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
 #include "ui/report/ReportOutput.h"
 
@@ -129,10 +130,10 @@ int RunCommandLinePrinting(int argc, char** argv)
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    AppPaths::setProgramFolder(QGuiApplication::applicationDirPath());
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
+        DataFolder::use(QGuiApplication::applicationDirPath());
         Database::checkFile(AppPaths::databasePath());
         QStringList arguments = QGuiApplication::arguments();
         arguments.removeFirst();

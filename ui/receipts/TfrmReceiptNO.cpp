@@ -8,6 +8,7 @@
 #include "core/receipts/NumberInput.h"
 #include "core/receipts/ReceiptNumberEvents.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/settings/AppPaths.h"
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/InputNames.h"
@@ -214,6 +215,7 @@ void TfrmReceiptNO::btnSaveClick()
         m_message->show(QStringLiteral("提示: 保存成功！"));
     } else {
         m_message->show(QStringLiteral("提示: 保存失败！"));
-        ShowError(QStringLiteral("收据编号设置无法写入配置文件 Data\\Config.ini，请检查该文件是否可写。"));
+        ShowError(QStringLiteral("收据编号设置无法写入配置文件 %1，请检查该文件是否可写。")
+                      .arg(AppPaths::shown(AppPaths::configPath())));
     }
 }

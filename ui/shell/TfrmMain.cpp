@@ -1,6 +1,7 @@
 #include "ui/shell/TfrmMain.h"
 
 #include "core/common/Clock.h"
+#include "core/settings/AppPaths.h"
 #include "core/users/DirectLogin.h"
 #include "core/users/Session.h"
 #include "core/users/SignIn.h"
@@ -177,6 +178,23 @@ void TfrmMain::buildStatusBar()
         m_panels[i]->setAlignment(Qt::AlignCenter);
         m_statusBar->addWidget(m_panels[i]);
     }
+    // Which data folder this run uses: portable, per-user and chosen folders look alike otherwise.
+    auto* dataFolder = new QLabel(m_statusBar);
+    dataFolder->setObjectName(QStringLiteral("lblDataFolder"));
+    dataFolder->setText(QStringLiteral("数据文件夹: ") + AppPaths::shown(AppPaths::dataFolder()));
+    dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    switch (AppPaths::dataFolderKind()) {
+    case AppPaths::DataFolderKind::Portable:
+        dataFolder->setToolTip(QStringLiteral("程序旁的 Data 文件夹（便携方式）"));
+        break;
+    case AppPaths::DataFolderKind::User:
+        dataFolder->setToolTip(QStringLiteral("本用户的数据文件夹"));
+        break;
+    case AppPaths::DataFolderKind::Chosen:
+        dataFolder->setToolTip(QStringLiteral("用 --data-folder 或 RECEIPTS_DATA_FOLDER 指定的数据文件夹"));
+        break;
+    }
+    m_statusBar->addPermanentWidget(dataFolder);
 }
 
 void TfrmMain::setLoginWindow(QDialog* login)

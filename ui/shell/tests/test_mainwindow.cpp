@@ -1,4 +1,5 @@
 #include "core/common/Clock.h"
+#include "core/settings/AppPaths.h"
 #include "core/shell/DatabaseBackup.h"
 #include "core/users/Session.h"
 #include "tests/support/GuiTestMain.h"
@@ -348,6 +349,27 @@ private Q_SLOTS:
         QCOMPARE(user->text(), QStringLiteral("当前用户: [未登录]"));
         QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("当前时间: 2015年06月12日 14:05:09"), 2500);
         QCOMPARE(main.windowTitle(), QStringLiteral("澄川收据通 V2.7"));
+    }
+
+    void statusBarNamesTheDataFolderInUse_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("portable Data/") << false;
+        QTest::newRow("named with --data-folder") << true;
+    }
+    void statusBarNamesTheDataFolderInUse()
+    {
+        QFETCH(bool, chosen);
+        TestEnvironment env;
+        if (chosen)
+            AppPaths::setDataFolder(env.dataFolder(), AppPaths::DataFolderKind::Chosen);
+        TfrmMain main;
+        auto* folder = main.findChild<QLabel*>(QStringLiteral("lblDataFolder"));
+        QVERIFY(folder);
+        QCOMPARE(folder->text(), QStringLiteral("数据文件夹: ") + QDir::toNativeSeparators(env.dataFolder()));
+        QCOMPARE(folder->toolTip(),
+                 chosen ? QStringLiteral("用 --data-folder 或 RECEIPTS_DATA_FOLDER 指定的数据文件夹")
+                        : QStringLiteral("程序旁的 Data 文件夹（便携方式）"));
     }
 
     void signInWindowRecordsTheUser()

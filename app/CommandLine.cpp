@@ -1,0 +1,98 @@
+#include "CommandLine.h"
+
+#include "core/storage/DataFolder.h"
+
+#include <cstring>
+
+namespace {
+const char* const kDataFolder = "--data-folder";
+} // namespace
+
+CommandLine CommandLine::read(int argc, char** argv)
+{
+    CommandLine line;
+    for (int i = 0; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (i > 0 && std::strcmp(argument, kDataFolder) == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                line.m_fault = QStringLiteral("参数 --data-folder 后面缺少文件夹。");
+                break;
+            }
+            line.m_dataFolder = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        const std::size_t prefix = std::strlen(kDataFolder);
+        if (i > 0 && std::strncmp(argument, kDataFolder, prefix) == 0 && argument[prefix] == '=') {
+            line.m_dataFolder = QString::fromLocal8Bit(argument + prefix + 1);
+            if (line.m_dataFolder.isEmpty()) {
+                line.m_fault = QStringLiteral("参数 --data-folder 后面缺少文件夹。");
+                break;
+            }
+            continue;
+        }
+        if (i > 0 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0))
+            line.m_help = true;
+        if (i > 0 && (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0))
+            line.m_version = true;
+        line.m_argv.push_back(argv[i]);
+    }
+    line.m_argc = int(line.m_argv.size());
+    line.m_argv.push_back(nullptr); // argv[argc] is a null pointer, as the application object expects
+    return line;
+}
+
+QString CommandLine::helpText()
+{
+    return QStringLiteral(
+               "用法：receipts [--data-folder 文件夹] [模式]\n"
+               "\n"
+               "不带模式时打开登录窗口和主窗口。退出码：正常关闭为 0；无法启动（数据文件夹或数据库有问题，\n"
+               "原因写在标准错误上并在窗口中说明）为 1。\n"
+               "\n"
+               "数据文件夹（每种模式都适用）：\n"
+               "  --data-folder 文件夹\n"
+               "      使用这个数据文件夹（Config.ini、Data.mdb、Template），例如网络上的共用文件夹。\n"
+               "      文件夹必须已经存在；空文件夹先放入随程序提供的默认文件。\n"
+               "      环境变量 %1 作用相同，命令行优先。\n"
+               "      都没有指定时：程序旁有可写的 Data 文件夹就用它（便携方式）；否则用本用户的\n"
+               "      数据文件夹 %2，第一次启动时由随程序提供的默认文件建立。\n"
+               "\n"
+               "模式：\n"
+               "  --pdf 输出.pdf --template 模板名称 收据号…\n"
+               "      按所给顺序把收据写入一个 PDF 文件。\n"
+               "  --print 打印机名称 --template 模板名称 收据号…\n"
+               "      按所给顺序把收据作为一个打印任务送往打印机。\n"
+               "      退出码：0 完成；1 模板、收据或打印机不存在，或文件无法写入；2 参数有误。\n"
+               "  --copy-to-server\n"
+               "      把本机数据库的全部数据复制到 Config.ini 中设置的数据库服务器（服务器上须是空库），\n"
+               "      逐表打印行数。退出码：0 已复制；1 什么也没有复制（原因写在标准错误上）。\n"
+               "  --encipher-password\n"
+               "      从标准输入读入数据库服务器的密码（终端上输入时不显示），打印填入 [postgresql] 的\n"
+               "      Password 的文本。退出码：0 完成；2 没有读到密码、密码为空或无法加密。\n"
+               "  --import-products 文件 [--update] [--skip-refused]\n"
+               "      从文件导入产品；--update 更新编码已有的产品，--skip-refused 跳过不能导入的行。\n"
+               "      退出码：0 已导入；1 没有导入（原因写在标准错误上）；2 参数有误。\n"
+               "  --verify 文本\n"
+               "      核对一段收据文本。退出码：0 相符；1 不相符；2 参数有误。\n"
+               "  --print-schema postgresql|sqlite\n"
+               "      把随程序提供的表结构（含初始数据）打印到标准输出，例如在数据库服务器上载入：\n"
+               "      receipts --print-schema postgresql | psql -h 服务器 -U receipts -d receipts -1\n"
+               "      退出码：0 完成；1 无法写出；2 数据库类型无效。\n"
+               "  -h, --help       显示本说明（退出码 0）。\n"
+               "  -V, --version    显示版本（退出码 0）。\n"
+               "\n"
+               "未知的参数、缺少值的参数：退出码 2，原因写在标准错误上。\n"
+               "数据文件夹无法使用时（例如指定的文件夹不存在）：退出码 1（--encipher-password 为 2），\n"
+               "原因写在标准错误上。\n")
+        .arg(QLatin1String(DataFolder::kEnvironmentVariable), QStringLiteral("~/.local/share/receipts/Data"));
+}
+
+QString CommandLine::versionText()
+{
+    return QStringLiteral("澄川收据通（receipts）%1\n").arg(QStringLiteral(RECEIPTS_VERSION));
+}
+
+QString CommandLine::unknownArgumentText(const QString& argument)
+{
+    return QStringLiteral("未知的参数“%1”。运行 receipts --help 查看用法。\n").arg(argument);
+}
