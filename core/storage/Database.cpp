@@ -151,6 +151,7 @@ QSqlDatabase serverConnection()
     db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=receipts"));
     if (!db.open())
         throw DatabaseError(connectFailure(db.lastError(), settings));
+    UpgradeServerSchema(db);
     return db;
 }
 
