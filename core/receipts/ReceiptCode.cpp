@@ -48,7 +48,7 @@ std::optional<QString> unescaped(const QString& value)
 
 bool isHexKeyId(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{16}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{8}$"));
     return pattern.match(text).hasMatch();
 }
 

@@ -22,7 +22,7 @@ public:
     QString payUnit;
     QString totalMoney; ///< an amount text
     int lineCount = 0;
-    QString keyId;        ///< 16 lower-case hexadecimal digits naming the public key
+    QString keyId;        ///< 8 lower-case hexadecimal digits naming the public key
     QByteArray signature; ///< 64 bytes
 
     /// The signed part: every field up to and including the key id, without the signature.

@@ -148,7 +148,7 @@ QString ReceiptSigner::keyIdOf(const QByteArray& publicKey)
     unsigned char hash[crypto_generichash_BYTES];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(publicKey.constData()),
                        static_cast<unsigned long long>(publicKey.size()), nullptr, 0);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), 8).toHex());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), 4).toHex());
 }
 
 bool ReceiptSigner::verify(const QByteArray& message, const QByteArray& signature,

@@ -29,7 +29,7 @@ public:
     /// The 64-byte signature of the message.
     QByteArray sign(const QByteArray& message) const;
 
-    /// The id of a public key: the first 8 bytes of its BLAKE2b hash, in hexadecimal.
+    /// The id of a public key: the first 4 bytes of its BLAKE2b hash, in hexadecimal.
     static QString keyIdOf(const QByteArray& publicKey);
     static bool verify(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey);
     /// The public key stored under the id; nothing when there is none. Throws DatabaseError.

@@ -4,6 +4,7 @@
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/ReceiptSigner.h"
 #include "core/receipts/tests/ReceiptFixture.h"
+#include "core/report/QrSymbol.h"
 #include "core/report/ReportPainter.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/Database.h"
@@ -59,7 +60,18 @@ QString printAndScan(const QString& receiptNO)
         hints);
     if (!result.isValid())
         return {};
-    return QString::fromStdString(result.text());
+    const QString text = QString::fromStdString(result.text());
+    if (const QByteArray keep = qgetenv("RECEIPTS_CODE_PAGE_IMAGE"); !keep.isEmpty()) {
+        QFile decoded(QString::fromLocal8Bit(keep) + QStringLiteral(".txt"));
+        if (decoded.open(QIODevice::WriteOnly))
+            decoded.write(QStringLiteral("ZXing: %1, error correction %2, %3 bytes\n%4\n")
+                              .arg(QString::fromLatin1(ZXing::ToString(result.format())),
+                                   QString::fromStdString(result.ecLevel()))
+                              .arg(text.toUtf8().size())
+                              .arg(text)
+                              .toUtf8());
+    }
+    return text;
 }
 
 QString withField(const QString& code, int field, const QString& value)
@@ -104,6 +116,8 @@ private Q_SLOTS:
         const QString scanned = printAndScan(kNumber);
         QCOMPARE(scanned, SignedReceiptCode(kNumber));
         QVERIFY(scanned.startsWith(QStringLiteral("SJ1|SJ20260305001|20260305|澄川贸易公司|18.00|3|")));
+        // Small enough for modules of 0.4 mm in a 20 mm code.
+        QCOMPARE(report::QrSymbol::encode(scanned).size(), 49);
         const CodeCheckResult check = CheckReceiptCode(scanned);
         QCOMPARE(check.verdict, CodeVerdict::Genuine);
         QCOMPARE(check.headline, QStringLiteral("真实收据"));
@@ -189,7 +203,7 @@ private Q_SLOTS:
         QTest::newRow("line count") << 5 << "4" << CodeVerdict::BadSignature;
         QTest::newRow("signature of another text")
             << 7 << QString(86, QLatin1Char('A')) << CodeVerdict::BadSignature;
-        QTest::newRow("key id nobody has") << 6 << "0123456789abcdef" << CodeVerdict::UnknownKey;
+        QTest::newRow("key id nobody has") << 6 << "01234567" << CodeVerdict::UnknownKey;
         QTest::newRow("layout version") << 0 << "SJ2" << CodeVerdict::Unreadable;
         QTest::newRow("impossible date") << 2 << "20260231" << CodeVerdict::Unreadable;
         QTest::newRow("total not an amount") << 4 << "18" << CodeVerdict::Unreadable;
@@ -216,8 +230,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<CodeVerdict>("verdict");
-        const QString tail =
-            QStringLiteral("|20260305|x|1.00|1|0123456789abcdef|") + QString(86, QLatin1Char('A'));
+        const QString tail = QStringLiteral("|20260305|x|1.00|1|01234567|") + QString(86, QLatin1Char('A'));
         QTest::newRow("empty") << QString() << CodeVerdict::Unreadable;
         QTest::newRow("blanks") << QStringLiteral(" \t ") << CodeVerdict::Unreadable;
         QTest::newRow("very long") << QString(200000, QLatin1Char('|')) << CodeVerdict::Unreadable;
@@ -230,7 +243,7 @@ private Q_SLOTS:
         QTest::newRow("a web address")
             << QStringLiteral("https://example.com/?a=1|2") << CodeVerdict::Unreadable;
         QTest::newRow("invalid base64")
-            << QStringLiteral("SJ1|A|20260305|x|1.00|1|0123456789abcdef|!!!!") << CodeVerdict::Unreadable;
+            << QStringLiteral("SJ1|A|20260305|x|1.00|1|01234567|!!!!") << CodeVerdict::Unreadable;
         QTest::newRow("quote in the number")
             << QStringLiteral("SJ1|A' or '1'='1") + tail << CodeVerdict::UnknownKey;
         QTest::newRow("lone surrogate")
@@ -369,7 +382,7 @@ private Q_SLOTS:
         code.payUnit = QStringLiteral("甲|乙\r\n丙%");
         code.totalMoney = QStringLiteral("-5.00");
         code.lineCount = 40;
-        code.keyId = QStringLiteral("00ff00ff00ff00ff");
+        code.keyId = QStringLiteral("00ff00ff");
         code.signature = QByteArray(64, '\xfb');
         QString why;
         QByteArray signedPart;
