@@ -7,6 +7,7 @@
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/CommandLinePrinting.h"
+#include "ui/receipts/CommandLineVerify.h"
 #include "ui/shell/ProgramStart.h"
 #include "ui/shell/TfrmMain.h"
 
@@ -169,6 +170,8 @@ int runProgram(int argc, char** argv)
         return runCopyToServer(argc, argv);
     if (IsCommandLinePrinting(argc, argv))
         return RunCommandLinePrinting(argc, argv);
+    if (IsCommandLineVerify(argc, argv))
+        return RunCommandLineVerify(argc, argv);
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "没有可用的图形显示（未设置 DISPLAY）。请在桌面环境中运行，或使用 xvfb-run。\n"
