@@ -108,6 +108,15 @@ CREATE TABLE tb_ReceiptNumbering (
     ReceiptNOBeginNum  text NOT NULL DEFAULT '000001'
 );
 
+-- The public keys that sign the codes printed on receipts, one per computer that printed one.
+-- The private keys stay in a file on each computer and are never stored here.
+CREATE TABLE tb_SignKey (
+    KeyID      text PRIMARY KEY,
+    PublicKey  text NOT NULL,
+    Computer   text,
+    CreateDate text
+);
+
 -- The rows delivered with a new database.
 INSERT INTO tb_PrintSetting (id, Logo, ReceiptTitle, RightRemark, BottomRemark) VALUES
     (1, '', '澄 川 软 件', '①存根(白)  ②客户(红)  ③财务(黄)',

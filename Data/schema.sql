@@ -91,3 +91,12 @@ CREATE TABLE tb_PrintSetting (
     RightRemark  TEXT,
     BottomRemark TEXT
 );
+
+-- The public keys that sign the codes printed on receipts, one per computer that printed one.
+-- The private keys stay in a file on each computer and are never stored here.
+CREATE TABLE tb_SignKey (
+    KeyID      TEXT PRIMARY KEY,
+    PublicKey  TEXT NOT NULL,
+    Computer   TEXT,
+    CreateDate TEXT
+);

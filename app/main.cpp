@@ -9,6 +9,7 @@
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/CommandLinePrinting.h"
+#include "ui/receipts/CommandLineVerify.h"
 #include "ui/shell/ProgramStart.h"
 #include "ui/shell/TfrmMain.h"
 
@@ -239,6 +240,8 @@ int runProgram(int commandArgc, char** commandArgv)
         UseOffscreenPlatform();
         return RunCommandLinePrinting(argc, argv);
     }
+    if (IsCommandLineVerify(argc, argv))
+        return RunCommandLineVerify(argc, argv);
     if (argc > 1) {
         std::fprintf(
             stderr, "%s",

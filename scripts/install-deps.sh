@@ -9,6 +9,7 @@ packages=(
   libqt6sql6-sqlite libsqlite3-dev sqlite3
   libqt6sql6-psql postgresql postgresql-client postgresql-contrib
   libxlsxwriter-dev libminizip-dev libsodium-dev libsimpleini-dev
+  libqrencode-dev libzxing-dev
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth poppler-utils ccache clang-format
   libcups2-dev

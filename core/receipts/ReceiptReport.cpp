@@ -1,5 +1,7 @@
 #include "core/receipts/ReceiptReport.h"
 
+#include "core/common/AppError.h"
+#include "core/receipts/ReceiptCodeCheck.h"
 #include "core/receipts/ReceiptStore.h"
 #include "core/report/LayoutCheck.h"
 #include "core/report/ReportFile.h"
@@ -23,6 +25,15 @@ ReportDataSource sourceOf(const QString& name, const Statement& sql)
     if (!rs.isOpen())
         return ReportDataSource(name, {}, {});
     return ReportDataSource::fromResultSet(name, rs);
+}
+
+bool hasQrCode(const Report& layout)
+{
+    for (const ReportBand& band : layout.bands)
+        for (const ReportObject& o : band.objects)
+            if (o.kind == ObjectKind::QrCode)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -96,7 +107,18 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
         result.error = QStringLiteral("模板文件“%1”无法排出收据：%2").arg(path, fault);
         return result;
     }
-    const ReportData data = ReceiptReportData(receiptNO);
+    ReportData data = ReceiptReportData(receiptNO);
+    if (hasQrCode(result.layout)) {
+        try {
+            const QString code = SignedReceiptCode(receiptNO);
+            ReportDataSource main = *data.find(kDsMain);
+            main.addField(kSignedCodeField, code);
+            data.add(main);
+        } catch (const AppError& e) {
+            result.error = QStringLiteral("无法为收据“%1”生成防伪二维码：%2").arg(receiptNO, e.message());
+            return result;
+        }
+    }
 
     QStringList unknown;
     for (const QString& name : result.layout.referencedSources())

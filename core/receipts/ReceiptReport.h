@@ -11,6 +11,9 @@
 inline const QString kDsSetting = QStringLiteral("frxDsSetting");
 inline const QString kDsMain = QStringLiteral("frxDsMain");
 inline const QString kDsDetail = QStringLiteral("frxDsDetail");
+/// The field of frxDsMain that holds the signed code text for a template's QR code. It is filled
+/// only for a template that has a QR code, so a key is made at the first print of such a template.
+inline const QString kSignedCodeField = QStringLiteral("SignedCode");
 /// The picture object that receives the logo file of the print settings.
 inline const QString kLogoPicture = QStringLiteral("PicLogo");
 
@@ -42,7 +45,8 @@ void LoadLogoPicture(report::Report& layout, const QString& logoPath);
 /// Starts again from the template file: loads it, hands it the receipt's data and the logo,
 /// and prepares the pages. A missing template gives an empty report without an error; a name that
 /// is no template name, a template that cannot be read, that names data sources the receipt does
-/// not have or that cannot lay a receipt out on its paper gives an error.
+/// not have or that cannot lay a receipt out on its paper gives an error, and so does a template with a QR
+/// code when the receipt cannot be signed.
 ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO);
 
 /// Several stored receipts on one template, in the order given, as the pages of one print job.

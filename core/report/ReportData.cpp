@@ -21,6 +21,16 @@ bool ReportDataSource::hasField(const QString& field) const
     return m_index.contains(field.toLower());
 }
 
+void ReportDataSource::addField(const QString& field, const QVariant& value)
+{
+    m_index.insert(field.toLower(), int(m_fields.size()));
+    m_fields.append(field);
+    for (QVariantList& row : m_rows) {
+        row.resize(m_fields.size() - 1);
+        row.append(value);
+    }
+}
+
 QVariant ReportDataSource::value(int row, const QString& field) const
 {
     const int column = m_index.value(field.toLower(), -1);

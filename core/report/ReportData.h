@@ -23,6 +23,8 @@ public:
     const QString& name() const { return m_name; }
     int rowCount() const { return int(m_rows.size()); }
     bool hasField(const QString& field) const;
+    /// Adds a field holding the same value on every row (a value computed for the print).
+    void addField(const QString& field, const QVariant& value);
     /// The value of a field in a row; null for an unknown field or row.
     QVariant value(int row, const QString& field) const;
     /// As the database writes it (see ResultSet::textOf): 2.00 gives "2", midnight dates lose the time.

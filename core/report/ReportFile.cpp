@@ -132,6 +132,8 @@ private:
             o.kind = ObjectKind::Line;
         else if (element == QLatin1String("rect"))
             o.kind = ObjectKind::Rectangle;
+        else if (element == QLatin1String("qrcode"))
+            o.kind = ObjectKind::QrCode;
         else {
             fail(QStringLiteral("未知的对象 %1").arg(element));
             return;
@@ -143,7 +145,7 @@ private:
         if (o.kind == ObjectKind::Text)
             readTextAttributes(&o);
         const QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (o.kind == ObjectKind::Text)
+        if (o.kind == ObjectKind::Text || o.kind == ObjectKind::QrCode)
             o.text = content;
         else if (o.kind == ObjectKind::Picture && !content.trimmed().isEmpty())
             o.image.loadFromData(QByteArray::fromBase64(content.trimmed().toLatin1()), "PNG");
@@ -213,7 +215,7 @@ QString mm(double value)
 
 void writeObject(QXmlStreamWriter& w, const ReportObject& o)
 {
-    static const char* const elements[] = {"text", "picture", "line", "rect"};
+    static const char* const elements[] = {"text", "picture", "line", "rect", "qrcode"};
     w.writeStartElement(QString::fromLatin1(elements[int(o.kind)]));
     w.writeAttribute(QStringLiteral("name"), o.name);
     w.writeAttribute(QStringLiteral("x"), mm(o.rect.x()));
@@ -262,9 +264,10 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
                                                         ? QStringLiteral("shrinkOnly")
                                                         : QStringLiteral("none"));
     }
-    if (o.kind != ObjectKind::Picture && (o.kind != ObjectKind::Text || o.frame != FrameNone))
+    if ((o.kind == ObjectKind::Line || o.kind == ObjectKind::Rectangle) ||
+        (o.kind == ObjectKind::Text && o.frame != FrameNone))
         w.writeAttribute(QStringLiteral("lineWidth"), mm(o.lineWidth));
-    if (o.kind == ObjectKind::Text)
+    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::QrCode)
         w.writeCharacters(o.text);
     else if (o.kind == ObjectKind::Picture && !o.image.isNull()) {
         QByteArray png;

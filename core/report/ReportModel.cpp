@@ -71,7 +71,7 @@ QStringList Report::referencedSources() const
     for (const ReportBand& b : bands) {
         note(b.dataSource);
         for (const ReportObject& o : b.objects)
-            if (o.kind == ObjectKind::Text)
+            if (o.kind == ObjectKind::Text || o.kind == ObjectKind::QrCode)
                 for (const ExpressionPart& part : parseExpressionText(o.text))
                     if (part.isField)
                         note(part.source);

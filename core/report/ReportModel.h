@@ -18,7 +18,8 @@ enum class ObjectKind
     Text,
     Picture,
     Line,
-    Rectangle
+    Rectangle,
+    QrCode ///< a QR code of its evaluated text, drawn as squares filling the square of its rect
 };
 enum class HAlign
 {
@@ -64,7 +65,7 @@ struct ReportObject
     QRectF rect; ///< mm within the band; a line runs from topLeft to bottomRight (zero width: vertical)
 
     // Text
-    QString text; ///< plain text mixed with expressions such as [frxDsMain."PayUnit"]
+    QString text; ///< plain text mixed with expressions such as [frxDsMain."PayUnit"]; a QR code's content
     QString fontFamily = kDefaultFontFamily;
     double fontSize = 10; ///< points
     bool bold = false;

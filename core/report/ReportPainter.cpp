@@ -1,5 +1,6 @@
 #include "core/report/ReportPainter.h"
 
+#include "core/report/QrSymbol.h"
 #include "core/settings/SafeFileWriter.h"
 
 #include <QBuffer>
@@ -91,6 +92,9 @@ public:
             m_painter.setBrush(Qt::NoBrush);
             m_painter.drawRect(box);
             break;
+        case ObjectKind::QrCode:
+            paintQrCode(o, box);
+            break;
         }
     }
 
@@ -115,6 +119,25 @@ private:
             same = m_sameContent.emplace(byContent, printed).first;
         }
         return m_pictures.emplace(byKey, same->second).first->second;
+    }
+
+    /// The symbol fills the largest square of the box, centred. A text that cannot be encoded
+    /// leaves the box crossed out, so a missing code is seen on the page instead of a blank.
+    void paintQrCode(const ReportObject& o, const QRectF& box)
+    {
+        const double side = qMin(box.width(), box.height());
+        QRectF square(0, 0, side, side);
+        square.moveCenter(box.center());
+        const QrSymbol symbol = QrSymbol::encode(o.text);
+        if (symbol.isValid()) {
+            m_painter.fillPath(symbol.path(square), Qt::black);
+            return;
+        }
+        m_painter.setPen(linePen(o, m_scale));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(square);
+        m_painter.drawLine(square.topLeft(), square.bottomRight());
+        m_painter.drawLine(square.topRight(), square.bottomLeft());
     }
 
     struct DeviceFont

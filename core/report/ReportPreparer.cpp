@@ -50,6 +50,8 @@ BandInstance evaluateBand(const ReportBand& band, const ReportData& data, FitCac
         if (o.kind == ObjectKind::Text) {
             item.object.text = evaluateText(o.text, o.format, data);
             item.fitted = fits.fit(item.object);
+        } else if (o.kind == ObjectKind::QrCode) {
+            item.object.text = evaluateText(o.text, QString(), data);
         }
         instance.objects.append(item);
     }

@@ -203,6 +203,7 @@ QSqlDatabase serverConnection()
         throw DatabaseError(Database::describe(error));
     QMutexLocker lock(&identityMutex());
     openedIdentities().insert(name, identity);
+    UpgradeServerSchema(db);
     return db;
 }
 

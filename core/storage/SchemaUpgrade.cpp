@@ -24,6 +24,10 @@ const QString kSortIndexes[] = {
                    "(Product, ProUnit, Price, ReceiptNO, Num, SubTotal)"),
 };
 
+// The public keys of the codes printed on receipts; the same statement on both kinds.
+const QString kSignKeyTable = QStringLiteral("create table if not exists tb_SignKey (KeyID text primary key, "
+                                             "PublicKey text not null, Computer text, CreateDate text)");
+
 bool run(QSqlQuery& q, const QString& sql)
 {
     return q.exec(sql);
@@ -37,8 +41,17 @@ bool hasKeyColumn(QSqlQuery& q)
     return q.next();
 }
 
+bool hasSignKeyTable(QSqlQuery& q)
+{
+    return run(q,
+               QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'tb_SignKey'")) &&
+           q.next();
+}
+
 bool isUpToDate(QSqlQuery& q)
 {
+    if (!hasSignKeyTable(q))
+        return false;
     // The last index created below stands for the whole set; rows stored without a key by a
     // statement of someone else's (a fixture, a tool) are looked up through the key's index.
     if (!hasKeyColumn(q))
@@ -94,9 +107,28 @@ void UpgradeSchema(const QSqlDatabase& db, const std::function<void()>& beforeWr
                                      "tb_ReceiptMain (ReceiptNOKey)"));
     for (const QString& index : kSortIndexes)
         ok = ok && run(q, index);
+    ok = ok && run(q, kSignKeyTable);
     if (ok)
         fillKeys(q, db);
     run(q, ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
+}
+
+void UpgradeServerSchema(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const auto hasTable = [&q](const QString& table) {
+        q.prepare(
+            QStringLiteral("select 1 from information_schema.tables where table_schema = current_schema() "
+                           "and lower(table_name) = ?"));
+        q.addBindValue(table);
+        return q.exec() && q.next();
+    };
+    // Only a database of this program is changed; a second workstation creating the table at the
+    // same moment makes this one fail harmlessly.
+    if (!hasTable(QStringLiteral("tb_receiptmain")) || hasTable(QStringLiteral("tb_signkey")))
+        return;
+    run(q, kSignKeyTable);
 }
 
 bool AddedByUpgrade(const QString& table, const QString& column)

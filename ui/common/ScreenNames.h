@@ -15,6 +15,7 @@ inline const QString kGroupDatabase = QStringLiteral("数  据  库");
 inline const QString kPrintReceipt = QStringLiteral("打印收据");
 inline const QString kPrintSetting = QStringLiteral("打印设置");
 inline const QString kTemplate = QStringLiteral("打印模板");
+inline const QString kVerifyReceipt = QStringLiteral("验证收据");
 
 inline const QString kReceiptNumber = QStringLiteral("设置单号");
 inline const QString kProduct = QStringLiteral("产品管理");

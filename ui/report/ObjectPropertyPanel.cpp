@@ -145,6 +145,8 @@ void ObjectPropertyPanel::showObject(const ReportObject* object)
              edtText, cbFont, edtFontSize, chkBold, edtColor, cbHAlign, cbVAlign, chkFrameLeft, chkFrameTop,
              chkFrameRight, chkFrameBottom, cbRotation, chkWrap, cbFit, edtFormat})
         w->setEnabled(text);
+    // A QR code's content is its one property besides place and size.
+    edtText->setEnabled(text || (object && o.kind == ObjectKind::QrCode));
     edtText->setCommittedText(o.text);
     m_fontChosen = false;
     cbFont->setCurrentFont(QFont(o.fontFamily));
@@ -196,6 +198,8 @@ void ObjectPropertyPanel::emitEdited()
         o.wordWrap = chkWrap->isChecked();
         o.fit = FitRule(cbFit->currentIndex());
         o.format = edtFormat->text();
+    } else if (o.kind == ObjectKind::QrCode) {
+        o.text = edtText->toPlainText();
     }
     m_object = o;
     Q_EMIT edited(o);

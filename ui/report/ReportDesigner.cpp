@@ -29,6 +29,9 @@ namespace report {
 
 namespace {
 
+/// A new QR code carries the signed code of the receipt being printed.
+const QString kQrCodeDefaultText = QStringLiteral("[frxDsMain.\"SignedCode\"]");
+
 const QString kCaption = QStringLiteral("模板设计器");
 constexpr double kPasteStep = 2.0; // mm each paste lands further right and down
 // Every edit of the panels is one undo step of its own.
@@ -97,6 +100,7 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
     action(QStringLiteral("添加文本"), QStringLiteral("actAddText"), &ReportDesigner::addText);
     action(QStringLiteral("添加线条"), QStringLiteral("actAddLine"), &ReportDesigner::addLine);
     action(QStringLiteral("添加图片"), QStringLiteral("actAddPicture"), &ReportDesigner::addPicture);
+    action(QStringLiteral("添加二维码"), QStringLiteral("actAddQrCode"), &ReportDesigner::addQrCode);
     action(QStringLiteral("删除"), QStringLiteral("actDelete"), &ReportDesigner::deleteSelected)
         ->setShortcut(QKeySequence::Delete);
     m_copy = action(QStringLiteral("复制"), QStringLiteral("actCopy"), &ReportDesigner::copySelected);
@@ -419,6 +423,16 @@ void ReportDesigner::addPicture()
         if (o.image.isNull())
             ShowError(QStringLiteral("无法把文件“%1”作为图片读取：%2").arg(file, reader.errorString()));
     }
+    addObject(o);
+}
+
+void ReportDesigner::addQrCode()
+{
+    ReportObject o;
+    o.kind = ObjectKind::QrCode;
+    o.name = LayoutEdits::uniqueObjectName(m_report, QStringLiteral("QrCode"));
+    o.rect = QRectF(5, 1, 20, 20);
+    o.text = kQrCodeDefaultText;
     addObject(o);
 }
 

@@ -49,6 +49,7 @@ public Q_SLOTS:
     void addText();
     void addLine();
     void addPicture();
+    void addQrCode();
     void deleteSelected();
     void copySelected();
     void paste();

@@ -109,8 +109,8 @@ void TfrmMain::buildNavigation()
             return frame;
         };
     };
-    m_navigation->addItem(kGroupPrint,
-                          frameFor(QStringLiteral("framPrint"), {kPrintReceipt, kPrintSetting, kTemplate}));
+    m_navigation->addItem(kGroupPrint, frameFor(QStringLiteral("framPrint"),
+                                                {kPrintReceipt, kPrintSetting, kTemplate, kVerifyReceipt}));
     m_navigation->addItem(
         kGroupBase, frameFor(QStringLiteral("framBase"), {kReceiptNumber, kProduct, kProductUnit, kPayUnit,
                                                           kPayType, kAccountant, kPayee, kRemark, kUser}));

@@ -105,6 +105,8 @@ private Q_SLOTS:
                                      << QStringLiteral("59[45](\\.\\d+)? x 84[12]") << true;
         QTest::newRow("third without lines")
             << QStringLiteral("三等分无明细") << QStringLiteral("68[23](\\.\\d+)? x 26[34]") << false;
+        QTest::newRow("A4 with code")
+            << QStringLiteral("A4纸张（防伪二维码）") << QStringLiteral("59[45](\\.\\d+)? x 84[12]") << true;
     }
     void everyTemplateAsText()
     {

@@ -324,6 +324,8 @@ private Q_SLOTS:
         QTest::newRow("A4, fixed") << QStringLiteral("A4纸张（固定行数）") << 210.0 << 297.0 << 20 << true;
         QTest::newRow("A4, growing") << QStringLiteral("A4纸张（自适应行数）") << 210.0 << 297.0 << 3 << true;
         QTest::newRow("third without lines") << QStringLiteral("三等分无明细") << 241.0 << 93.0 << 0 << false;
+        QTest::newRow("A4 with code")
+            << QStringLiteral("A4纸张（防伪二维码）") << 210.0 << 297.0 << 20 << true;
     }
     void everyStandardTemplatePrintsAReceipt()
     {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seven standard receipt templates into Data/Template.
+"""Writes the eight standard receipt templates into Data/Template.
 
 Every template is laid out on a table 208 mm wide (the half-sheet receipt) and stretched
 across the printable width of its own paper. Run from the repository's root:
@@ -69,6 +69,11 @@ class Layout:
         self.bands[-1]["objects"].append(("line", [("name", self._name("Line")), ("x", n(x * self.sx)), ("y", n(y)),
                                                    ("width", n(w * self.sx)), ("height", n(h)),
                                                    ("lineWidth", n(width))], ""))
+
+    def qrcode(self, name, x, y, side, text):
+        """A square code; x, y and side in mm of the page, not stretched with the table."""
+        self.bands[-1]["objects"].append(("qrcode", [("name", name), ("x", n(x)), ("y", n(y)), ("width", n(side)),
+                                                     ("height", n(side))], text))
 
     def xml(self):
         w, h, m = self.page
@@ -211,6 +216,18 @@ def without_lines():
     return L
 
 
+def with_code(L, side=20):
+    """A footer on every page with the receipt's signed code in its bottom right corner, where the
+    page's margins keep it clear of everything else, and a line saying what it is for."""
+    w, _, m = L.page
+    printable = w - 2 * m
+    L.band("pageFooter", "PageFooter1", side + 1)
+    L.text((printable - side - 62) / L.sx, side - 9, 60 / L.sx, 9, "扫描右侧二维码可验证本收据的真伪\n（收据编号、日期、交款单位、金额）",
+           size=7, name="MemoCodeHint", align="right", valign="bottom")
+    L.qrcode("QrSignedCode", printable - side, 1, side, '[frxDsMain."SignedCode"]')
+    return L
+
+
 TEMPLATES = {
     "二等分（固定行数）": lambda: lined_receipt(218, 130, 5, HALF, 8),
     "二等分（自适应行数）": lambda: lined_receipt(241, 140, 5, HALF, 0),
@@ -219,6 +236,7 @@ TEMPLATES = {
     "A4纸张（固定行数）": lambda: lined_receipt(210, 297, 10, A4, 20),
     "A4纸张（自适应行数）": lambda: lined_receipt(210, 297, 10, A4, 0),
     "三等分无明细": without_lines,
+    "A4纸张（防伪二维码）": lambda: with_code(lined_receipt(210, 297, 10, A4, 20)),
 }
 
 if __name__ == "__main__":

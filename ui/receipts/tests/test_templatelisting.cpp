@@ -130,7 +130,7 @@ private Q_SLOTS:
         TestEnvironment env;
         QComboBox box;
         FillTemplateCombo(&box);
-        QCOMPARE(box.count(), 7);
+        QCOMPARE(box.count(), 8);
         QCOMPARE(box.currentIndex(), 0);
         for (int i = 0; i < box.count(); ++i)
             QVERIFY(QFile::exists(AppPaths::templateFolder() + QLatin1Char('/') + box.itemText(i) +

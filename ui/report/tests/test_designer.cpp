@@ -276,6 +276,36 @@ private Q_SLOTS:
                  QRectF(137.6, 8.6, 52.4, 6.1));
     }
 
+    /// A QR code is added, placed and sized like every object, and kept in the file.
+    void qrCodeIsAddedPlacedAndSaved()
+    {
+        TestEnvironment env;
+        const QString path = AppPaths::templateFile(kReference);
+        ReportDesigner designer(path);
+        trigger(designer, "actAddQrCode");
+        DesignerCanvas* canvas = designer.canvas();
+        const ReportObject& added =
+            designer.report().bands.at(canvas->selectedBand()).objects.at(canvas->selectedObject());
+        QCOMPARE(added.kind, ObjectKind::QrCode);
+        QCOMPARE(added.rect.size(), QSizeF(20, 20));
+        QCOMPARE(added.text, QStringLiteral("[frxDsMain.\"SignedCode\"]"));
+        const QString name = added.name;
+        ObjectPropertyPanel* panel = designer.propertyPanel();
+        QVERIFY(panel->findChild<CommitTextEdit*>(QStringLiteral("edtText"))->isEnabled());
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtLeft"))->setValue(170.5);
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtWidth"))->setValue(24);
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("edtHeight"))->setValue(24);
+        QTest::keyClick(canvas, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(rectOf(designer.report(), name), QRectF(170.5, 1.1, 24, 24));
+
+        trigger(designer, "actSave");
+        Report saved = loadReportFile(path).report;
+        QVERIFY(saved.findObject(name) != nullptr);
+        QCOMPARE(saved.findObject(name)->kind, ObjectKind::QrCode);
+        QCOMPARE(saved.findObject(name)->rect, QRectF(170.5, 1.1, 24, 24));
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
     /// Every change can be undone back to the file as it was, and redone to where it was.
     void undoAndRedoRoundTrip()
     {

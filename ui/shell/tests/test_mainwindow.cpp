@@ -295,7 +295,8 @@ private Q_SLOTS:
         QCOMPARE(bar->width(), 185);
         const QList<std::pair<QString, QStringList>> items{
             {QStringLiteral("打印收据"),
-             {QStringLiteral("打印收据"), QStringLiteral("打印设置"), QStringLiteral("打印模板")}},
+             {QStringLiteral("打印收据"), QStringLiteral("打印设置"), QStringLiteral("打印模板"),
+              QStringLiteral("验证收据")}},
             {QStringLiteral("基础数据"),
              {QStringLiteral("设置单号"), QStringLiteral("产品管理"), QStringLiteral("产品单位"),
               QStringLiteral("交款单位"), QStringLiteral("收款方式"), QStringLiteral("会计"),

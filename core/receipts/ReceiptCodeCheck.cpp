@@ -1,0 +1,146 @@
+#include "core/receipts/ReceiptCodeCheck.h"
+
+#include "core/common/AppError.h"
+#include "core/common/Decimal.h"
+#include "core/common/Money.h"
+#include "core/receipts/ReceiptCode.h"
+#include "core/receipts/ReceiptHeader.h"
+#include "core/receipts/ReceiptSigner.h"
+#include "core/storage/AdoHelper.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <optional>
+
+namespace {
+
+/// The fields a code carries, as the database holds them now.
+std::optional<ReceiptCode> storedFields(const QString& receiptNO)
+{
+    QSqlQuery q =
+        RunQuery(Statement{QStringLiteral(" select ReceiptNO, ReceiptDate, PayUnit, TotalMoney "),
+                           QStringLiteral(" from tb_ReceiptMain "), QStringLiteral(" where ReceiptNO = ? ")}
+                     .bind(receiptNO));
+    if (!q.next())
+        return std::nullopt;
+    ReceiptCode stored;
+    stored.receiptNO = q.value(0).toString();
+    stored.date = ReceiptHeader::parseDateText(q.value(1).toString()).date();
+    stored.payUnit = q.value(2).toString();
+    const QVariant total = q.value(3);
+    stored.totalMoney = AmountText(Decimal::fromDouble(total.isNull() ? 0.0 : total.toDouble()));
+    QSqlQuery lines = RunQuery(Statement{QStringLiteral(" select count(*) from tb_ReceiptDetail "),
+                                         QStringLiteral(" where ReceiptNO = ? ")}
+                                   .bind(stored.receiptNO));
+    stored.lineCount = lines.next() ? lines.value(0).toInt() : 0;
+    return stored;
+}
+
+QString describe(const ReceiptCode& code)
+{
+    return QStringLiteral("收据编号：%1\n日期：%2\n交款单位：%3\n金额：%4\n明细行数：%5")
+        .arg(code.receiptNO, code.date.toString(QStringLiteral("yyyy-MM-dd")), code.payUnit, code.totalMoney)
+        .arg(code.lineCount);
+}
+
+} // namespace
+
+CodeCheckResult CheckReceiptCode(const QString& text)
+{
+    CodeCheckResult result;
+    QString why;
+    QByteArray signedPart;
+    const std::optional<ReceiptCode> code = ReceiptCode::parse(text, &why, &signedPart);
+    if (!code) {
+        result.verdict = CodeVerdict::Unreadable;
+        result.headline = QStringLiteral("无法识别");
+        result.details = why;
+        return result;
+    }
+    result.receiptNO = code->receiptNO;
+    try {
+        const std::optional<QByteArray> publicKey = ReceiptSigner::storedPublicKey(code->keyId);
+        if (!publicKey) {
+            result.verdict = CodeVerdict::UnknownKey;
+            result.headline = QStringLiteral("未知密钥");
+            result.details = QStringLiteral("签名所用的密钥 %1 不在本数据库中：这张收据不是由共用本数据库的"
+                                            "电脑开具的，无法确认真伪。\n\n")
+                                 .arg(code->keyId) +
+                             describe(*code);
+            return result;
+        }
+        if (!ReceiptSigner::verify(signedPart, code->signature, *publicKey)) {
+            result.verdict = CodeVerdict::BadSignature;
+            result.headline = QStringLiteral("签名不符");
+            result.details = QStringLiteral("二维码的内容与签名不符：收据被改动过或是伪造的。");
+            return result;
+        }
+        const std::optional<ReceiptCode> stored = storedFields(code->receiptNO);
+        if (!stored) {
+            result.verdict = CodeVerdict::StoredDeleted;
+            result.headline = QStringLiteral("真实，但已删除");
+            result.details =
+                QStringLiteral("签名真实，但数据库中已没有这张收据（已被删除）。\n\n") + describe(*code);
+            return result;
+        }
+        if (stored->date != code->date)
+            result.differences << QStringLiteral("日期");
+        if (stored->payUnit != code->payUnit)
+            result.differences << QStringLiteral("交款单位");
+        if (stored->totalMoney != code->totalMoney)
+            result.differences << QStringLiteral("金额");
+        if (stored->lineCount != code->lineCount)
+            result.differences << QStringLiteral("明细行数");
+        if (!result.differences.isEmpty()) {
+            result.verdict = CodeVerdict::StoredDiffers;
+            result.headline = QStringLiteral("真实，但存档已改动");
+            result.details =
+                QStringLiteral("签名真实，但存档中的收据与打印时不同：%1。\n\n打印时：\n%2\n\n现在存档：\n%3")
+                    .arg(result.differences.join(QStringLiteral("、")), describe(*code), describe(*stored));
+            return result;
+        }
+        result.verdict = CodeVerdict::Genuine;
+        result.headline = QStringLiteral("真实收据");
+        result.details = QStringLiteral("签名真实，与存档中的收据一致。\n\n") + describe(*code);
+    } catch (const AppError& e) {
+        result = CodeCheckResult();
+        result.verdict = CodeVerdict::DatabaseFailure;
+        result.headline = QStringLiteral("无法验证");
+        result.details = QStringLiteral("读取数据库失败，未能验证：%1").arg(e.message());
+        result.receiptNO = code->receiptNO;
+    }
+    return result;
+}
+
+QString SignedReceiptCode(const QString& receiptNO)
+{
+    const std::optional<ReceiptCode> stored = storedFields(receiptNO);
+    if (!stored)
+        throw AppError(QStringLiteral("收据“%1”已不存在，可能已被删除。").arg(receiptNO));
+    ReceiptCode code = *stored;
+    const ReceiptSigner signer = ReceiptSigner::forThisComputer();
+    code.keyId = signer.keyId();
+    code.signature = signer.sign(code.signedBytes());
+    return code.text();
+}
+
+int VerdictExitCode(CodeVerdict verdict)
+{
+    switch (verdict) {
+    case CodeVerdict::Genuine:
+        return 0;
+    case CodeVerdict::DatabaseFailure:
+        return 1;
+    case CodeVerdict::StoredDiffers:
+        return 3;
+    case CodeVerdict::StoredDeleted:
+        return 4;
+    case CodeVerdict::BadSignature:
+        return 5;
+    case CodeVerdict::UnknownKey:
+        return 6;
+    case CodeVerdict::Unreadable:
+        return 7;
+    }
+    return 1;
+}

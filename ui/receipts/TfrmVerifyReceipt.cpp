@@ -1,0 +1,116 @@
+#include "ui/receipts/TfrmVerifyReceipt.h"
+
+#include "core/receipts/ReceiptCodeCheck.h"
+#include "ui/common/GuardedHandler.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QString colourOf(CodeVerdict verdict)
+{
+    switch (verdict) {
+    case CodeVerdict::Genuine:
+        return QStringLiteral("#1b7a1b");
+    case CodeVerdict::StoredDiffers:
+    case CodeVerdict::StoredDeleted:
+        return QStringLiteral("#c06000");
+    case CodeVerdict::BadSignature:
+        return QStringLiteral("#c00000");
+    case CodeVerdict::UnknownKey:
+    case CodeVerdict::Unreadable:
+    case CodeVerdict::DatabaseFailure:
+        return QStringLiteral("#505050");
+    }
+    return QStringLiteral("#000000");
+}
+
+} // namespace
+
+TfrmVerifyReceipt::TfrmVerifyReceipt(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TfrmVerifyReceipt"));
+    setWindowTitle(QStringLiteral("验证收据"));
+
+    lblPrompt = new QLabel(QStringLiteral("用扫描枪扫描收据上的二维码，或粘贴二维码的文本后按回车："), this);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    edtCode = new QLineEdit(this);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    edtCode->setClearButtonEnabled(true);
+    btnVerify = new QPushButton(QStringLiteral("验证"), this);
+    btnVerify->setObjectName(QStringLiteral("btnVerify"));
+    lblResult = new QLabel(this);
+    lblResult->setObjectName(QStringLiteral("lblResult"));
+    QFont large = lblResult->font();
+    large.setPointSize(32);
+    large.setBold(true);
+    lblResult->setFont(large);
+    lblResult->setAlignment(Qt::AlignCenter);
+    lblResult->setMinimumHeight(90);
+    lblDetails = new QLabel(this);
+    lblDetails->setObjectName(QStringLiteral("lblDetails"));
+    lblDetails->setWordWrap(true);
+    lblDetails->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lblDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont details = lblDetails->font();
+    details.setPointSize(details.pointSize() + 3);
+    lblDetails->setFont(details);
+
+    auto* input = new QHBoxLayout;
+    input->addWidget(edtCode, 1);
+    input->addWidget(btnVerify);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblPrompt);
+    layout->addLayout(input);
+    layout->addWidget(lblResult);
+    layout->addWidget(lblDetails, 1);
+
+    connectGuarded(edtCode, &QLineEdit::returnPressed, this, [this] { edtCodeReturnPressed(); });
+    connectGuarded(edtCode, &QLineEdit::textEdited, this,
+                   [this](const QString& text) { edtCodeTextEdited(text); });
+    connectGuarded(btnVerify, &QPushButton::clicked, this, [this] { btnVerifyClick(); });
+}
+
+void TfrmVerifyReceipt::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    edtCode->setFocus();
+}
+
+void TfrmVerifyReceipt::edtCodeReturnPressed()
+{
+    Verify();
+}
+
+void TfrmVerifyReceipt::edtCodeTextEdited(const QString& text)
+{
+    // A scanner types one character at a time and ends with Enter; a paste arrives whole and is
+    // checked at once.
+    const qsizetype previous = m_lastLength;
+    m_lastLength = text.size();
+    if (text.size() > previous + 1)
+        Verify();
+}
+
+void TfrmVerifyReceipt::btnVerifyClick()
+{
+    Verify();
+}
+
+void TfrmVerifyReceipt::Verify()
+{
+    const CodeCheckResult result = CheckReceiptCode(edtCode->text());
+    lblResult->setText(result.headline);
+    lblResult->setStyleSheet(QStringLiteral("color: %1;").arg(colourOf(result.verdict)));
+    lblDetails->setText(result.details);
+    // The next scan replaces this code.
+    edtCode->selectAll();
+    m_lastLength = 0;
+    edtCode->setFocus();
+}
