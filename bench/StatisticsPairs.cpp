@@ -2,10 +2,10 @@
 #include "bench/BenchRunner.h"
 #include "bench/Operations.h"
 #include "bench/Workload.h"
+#include "core/common/XlsxExport.h"
 #include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatSheet.h"
-#include "core/statistics/XlsxExport.h"
 #include "ui/statistics/StatChartView.h"
 
 #include <QBarCategoryAxis>

@@ -1,4 +1,4 @@
-#include "core/statistics/ExportTarget.h"
+#include "core/common/ExportTarget.h"
 
 #include <QDir>
 #include <QFile>
