@@ -1,4 +1,5 @@
 #include "core/common/AppError.h"
+#include "core/masterdata/ImportProductsCommand.h"
 #include "core/settings/AppPaths.h"
 #include "core/shell/ServerCopy.h"
 #include "core/shell/StartupCheck.h"
@@ -167,6 +168,8 @@ int runProgram(int argc, char** argv)
         return runEncipherPassword(argc, argv);
     if (isCopyToServer(argc, argv))
         return runCopyToServer(argc, argv);
+    if (IsImportProducts(argc, argv))
+        return RunImportProducts(argc, argv);
     if (IsCommandLinePrinting(argc, argv))
         return RunCommandLinePrinting(argc, argv);
     if (!displayAvailable()) {
