@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/DisplayGuard.h"
 #include "core/common/AppError.h"
+#include "core/masterdata/ImportProductsCommand.h"
+#include "core/settings/AppPaths.h"
 #include "core/shell/ServerCopy.h"
 #include "core/shell/StartupCheck.h"
 #include "core/storage/AdoHelper.h"
@@ -236,6 +238,8 @@ int runProgram(int commandArgc, char** commandArgv)
         return runEncipherPassword(argc, argv);
     if (isCopyToServer(argc, argv))
         return runCopyToServer(argc, argv);
+    if (IsImportProducts(argc, argv))
+        return RunImportProducts(argc, argv);
     if (IsCommandLinePrinting(argc, argv)) {
         UseOffscreenPlatform();
         return RunCommandLinePrinting(argc, argv);

@@ -4,10 +4,10 @@
 #include "bench/Workload.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
+#include "core/common/XlsxExport.h"
 #include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatSheet.h"
-#include "core/statistics/XlsxExport.h"
 #include "ui/statistics/StatChartView.h"
 
 #include <QChart>

@@ -1,6 +1,6 @@
 #include "core/statistics/DocxExport.h"
 
-#include "core/statistics/ExportTarget.h"
+#include "core/common/ExportTarget.h"
 
 #include <QByteArray>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "core/statistics/HtmlExport.h"
 
-#include "core/statistics/ExportTarget.h"
+#include "core/common/ExportTarget.h"
 
 #include <QFile>
 #include <cerrno>

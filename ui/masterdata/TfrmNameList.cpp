@@ -1,15 +1,39 @@
 #include "ui/masterdata/TfrmNameList.h"
 
+#include "core/masterdata/MasterDataExport.h"
 #include "core/masterdata/NameListEditing.h"
 #include "core/masterdata/NameLists.h"
+#include "ui/common/GuardedHandler.h"
+#include "ui/masterdata/MasterDataTransfer.h"
+#include "ui/masterdata/TfrmImportPreview.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 TfrmNameList::TfrmNameList(const NameListFamily& family, QWidget* parent)
     : TfrmBaseForm(parent), m_family(family)
 {
     setObjectName(family.className);
     setWindowTitle(family.caption);
+    const auto [btnImportFile, btnExportFile] = MasterDataTransfer::addButtons(gbList);
+    connectGuarded(btnImportFile, &QPushButton::clicked, this, [this] { btnImportFileClick(); });
+    connectGuarded(btnExportFile, &QPushButton::clicked, this, [this] { btnExportFileClick(); });
+}
+
+void TfrmNameList::btnImportFileClick()
+{
+    MasterDataTransfer::importFile(
+        this,
+        [this](SheetRows rows, const QString& path) {
+            return new TfrmImportPreview(std::move(rows), path, m_family, this);
+        },
+        [this] { refresh(); });
+}
+
+void TfrmNameList::btnExportFileClick()
+{
+    MasterDataTransfer::exportFile(this, m_family.caption, [this] { return NameListSheet(m_family); });
 }
 
 void TfrmNameList::FormShow()

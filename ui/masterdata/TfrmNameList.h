@@ -32,6 +32,8 @@ private:
     void ClearInput();
     void refresh();
     void afterChange();
+    void btnImportFileClick();
+    void btnExportFileClick();
 
     NameListFamily m_family;
     QString m_selectedID;

@@ -1,12 +1,15 @@
 #include "ui/masterdata/TfrmProduct.h"
 
 #include "core/masterdata/KeyRules.h"
+#include "core/masterdata/MasterDataExport.h"
 #include "core/masterdata/ProductCatalogue.h"
 #include "core/masterdata/ProductEditing.h"
 #include "ui/common/ComboHelpers.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/ScreenNames.h"
+#include "ui/masterdata/MasterDataTransfer.h"
 #include "ui/masterdata/NameCombo.h"
+#include "ui/masterdata/TfrmImportPreview.h"
 #include "ui/masterdata/TypedCharFilter.h"
 
 #include <QComboBox>
@@ -111,6 +114,24 @@ TfrmProduct::TfrmProduct(QWidget* parent) : TfrmBaseForm(parent)
     TypedCharFilter::install(edtPrice, AcceptPriceKey);
     connectGuarded(imgRefreshProUnit, &QToolButton::clicked, this, [this] { imgRefreshProUnitClick(); });
     connectGuarded(imgRefreshRemark, &QToolButton::clicked, this, [this] { imgRefreshRemarkClick(); });
+    const auto [btnImportFile, btnExportFile] = MasterDataTransfer::addButtons(gbList);
+    connectGuarded(btnImportFile, &QPushButton::clicked, this, [this] { btnImportFileClick(); });
+    connectGuarded(btnExportFile, &QPushButton::clicked, this, [this] { btnExportFileClick(); });
+}
+
+void TfrmProduct::btnImportFileClick()
+{
+    MasterDataTransfer::importFile(
+        this,
+        [this](SheetRows rows, const QString& path) {
+            return new TfrmImportPreview(std::move(rows), path, this);
+        },
+        [this] { refresh(); });
+}
+
+void TfrmProduct::btnExportFileClick()
+{
+    MasterDataTransfer::exportFile(this, windowTitle(), [] { return ProductSheet(); });
 }
 
 void TfrmProduct::FormShow()

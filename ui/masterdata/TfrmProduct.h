@@ -35,6 +35,8 @@ private:
     void refresh();
     void imgRefreshProUnitClick();
     void imgRefreshRemarkClick();
+    void btnImportFileClick();
+    void btnExportFileClick();
 
     QLabel* lblPrice;
     QLineEdit* edtPrice;

@@ -1,7 +1,9 @@
 #include "ui/shell/ProgramStart.h"
 
+#include "core/masterdata/ImportRights.h"
 #include "core/shell/StartupCheck.h"
 #include "core/users/DirectLogin.h"
+#include "core/users/Session.h"
 #include "ui/common/ScreenRegistry.h"
 #include "ui/masterdata/MasterDataScreens.h"
 #include "ui/receipts/PrintingScreens.h"
@@ -20,6 +22,7 @@ std::unique_ptr<TfrmMain> StartMainWindow()
     RegisterReceiptScreens();
     RegisterPrintingScreens();
     RegisterMasterDataScreens();
+    ImportRights::install(&CurrentUserIsAdministrator, &ShowRightsTip);
     RegisterUserScreens();
     RegisterStatisticsScreens();
     auto window = std::make_unique<TfrmMain>();

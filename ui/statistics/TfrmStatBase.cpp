@@ -2,10 +2,10 @@
 
 #include "core/common/Clock.h"
 #include "core/common/Dialogs.h"
+#include "core/common/ExportTarget.h"
+#include "core/common/XlsxExport.h"
 #include "core/statistics/DocxExport.h"
-#include "core/statistics/ExportTarget.h"
 #include "core/statistics/HtmlExport.h"
-#include "core/statistics/XlsxExport.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/statistics/StatChartView.h"
 #include "ui/statistics/StatConditionPanel.h"

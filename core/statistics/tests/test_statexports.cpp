@@ -1,8 +1,8 @@
+#include "core/common/ExportTarget.h"
+#include "core/common/FileErrorText.h"
+#include "core/common/XlsxExport.h"
 #include "core/statistics/DocxExport.h"
-#include "core/statistics/ExportTarget.h"
-#include "core/statistics/FileErrorText.h"
 #include "core/statistics/HtmlExport.h"
-#include "core/statistics/XlsxExport.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>

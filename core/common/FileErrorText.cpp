@@ -1,4 +1,4 @@
-#include "core/statistics/FileErrorText.h"
+#include "core/common/FileErrorText.h"
 
 #include <cerrno>
 

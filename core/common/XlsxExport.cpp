@@ -1,7 +1,7 @@
-#include "core/statistics/XlsxExport.h"
+#include "core/common/XlsxExport.h"
 
 #include "core/common/Decimal.h"
-#include "core/statistics/ExportTarget.h"
+#include "core/common/ExportTarget.h"
 
 #include <QHash>
 #include <algorithm>
@@ -42,7 +42,7 @@ private:
 
 } // namespace
 
-bool ExportXlsx(const StatSheet& sheet, const QString& path, const ExportProgress& progress)
+bool ExportXlsx(const ExportSheet& sheet, const QString& path, const ExportProgress& progress)
 {
     ExportTarget target(path);
     const QByteArray file = target.temporaryPath().toUtf8();

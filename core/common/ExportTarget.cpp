@@ -1,6 +1,6 @@
-#include "core/statistics/ExportTarget.h"
+#include "core/common/ExportTarget.h"
 
-#include "core/statistics/FileErrorText.h"
+#include "core/common/FileErrorText.h"
 
 #include <QDir>
 #include <QFile>

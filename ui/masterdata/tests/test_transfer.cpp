@@ -1,0 +1,263 @@
+#include "core/masterdata/ImportRights.h"
+#include "core/masterdata/NameListFamily.h"
+#include "core/masterdata/TextTableModel.h"
+#include "tests/support/Child.h"
+#include "tests/support/GuiTestMain.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/masterdata/TfrmImportPreview.h"
+#include "ui/masterdata/TfrmNameList.h"
+#include "ui/masterdata/TfrmProduct.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename Window> void showWindow(Window& window)
+{
+    window.resize(1200, 700);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("window not exposed");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the test file");
+}
+
+/// Rights to import for the test's length, and a record of the refusals told.
+struct Rights
+{
+    explicit Rights(bool administrator)
+    {
+        ImportRights::install([administrator] { return administrator; }, [this] { ++refusals; });
+    }
+    ~Rights() { ImportRights::install({}, {}); }
+    int refusals = 0;
+};
+
+TfrmImportPreview* previewOf(QWidget* window)
+{
+    auto* preview = window->findChild<TfrmImportPreview*>();
+    if (!preview)
+        qFatal("no preview was opened");
+    return preview;
+}
+
+QString cellOf(QTableView* grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void previewThenImportIntoTheCatalogue()
+    {
+        TestEnvironment env;
+        env.exec(
+            u"insert into tb_Product (Code, Name, Unit, Price, Remark) values ('A1', '苹果', '个', 5, '')"_s);
+        env.exec(
+            u"insert into tb_Product (Code, Name, Unit, Price, Remark) values ('', '香蕉', '个', 3.5, '')"_s);
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"价目表.csv"_s);
+        writeFile(path, u"产品名称,单位,单价\n苹果,个,5\n香蕉,个,4\n橙子,件,2.5\n桃,个,\n"_s.toUtf8());
+        TfrmProduct window;
+        showWindow(window);
+        env.dialogs.fileAnswers.enqueue(path);
+        child<QPushButton>(&window, "btnImportFile")->click();
+        TfrmImportPreview* preview = previewOf(&window);
+        QVERIFY(preview->isVisible());
+        QVERIFY(preview->isModal());
+        auto* grid = child<QTableView>(preview, "sgPreview");
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(cellOf(grid, 1, 1), u"修改"_s);
+        QCOMPARE(cellOf(grid, 1, 7), u"单价 3.5 → 4"_s);
+        QCOMPARE(cellOf(grid, 3, 7), u"单价为空"_s);
+        QCOMPARE(child<QLabel>(preview, "lblSummary")->text(), u"导入后：新增 1，更新 0，跳过 2，拒绝 1"_s);
+        child<QRadioButton>(preview, "rbNewAndChanged")->click();
+        QCOMPARE(child<QLabel>(preview, "lblSummary")->text(), u"导入后：新增 1，更新 1，跳过 1，拒绝 1"_s);
+        QCOMPARE(env.scalar(u"select count(*) from tb_Product"_s), u"2"_s); // nothing written yet
+
+        env.dialogs.confirmAnswers.enqueue(true);
+        child<QPushButton>(preview, "btnImport")->click();
+        QCOMPARE(env.dialogs.confirmations, QStringList{u"有 1 行被拒绝，不会导入。要导入其余各行吗？"_s});
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
+                 QStringList{u"导入完成：新增 1，更新 1，跳过 1，拒绝 1"_s});
+        QCOMPARE(env.rows(u"select Name, Unit, Price from tb_Product order by ID"_s),
+                 u"苹果|个|5,香蕉|个|4,橙子|件|2.5"_s);
+        QCOMPARE(window.gridModel()->rowCount(), 3); // the list shows the imported product
+    }
+
+    void refusingTheQuestionWritesNothing()
+    {
+        TestEnvironment env;
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"价目表.csv"_s);
+        writeFile(path, u"产品名称,单价\n橙子,2\n桃,x\n"_s.toUtf8());
+        TfrmProduct window;
+        showWindow(window);
+        env.dialogs.fileAnswers.enqueue(path);
+        child<QPushButton>(&window, "btnImportFile")->click();
+        env.dialogs.confirmAnswers.enqueue(false);
+        child<QPushButton>(previewOf(&window), "btnImport")->click();
+        QCOMPARE(env.scalar(u"select count(*) from tb_Product"_s), u"0"_s);
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Done).isEmpty());
+        QVERIFY(previewOf(&window)->isVisible());
+    }
+
+    void columnsMappedByHand()
+    {
+        TestEnvironment env;
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"价目表.csv"_s);
+        writeFile(path, u"货品,售价,规格\n橙子,2,大\n"_s.toUtf8());
+        TfrmProduct window;
+        showWindow(window);
+        env.dialogs.fileAnswers.enqueue(path);
+        child<QPushButton>(&window, "btnImportFile")->click();
+        TfrmImportPreview* preview = previewOf(&window);
+        QCOMPARE(child<QLabel>(preview, "lblSummary")->text(),
+                 u"无法确定“产品名称”所在的列：请在第一行写明列名，或在预览中指定。"_s);
+        QVERIFY(!child<QPushButton>(preview, "btnImport")->isEnabled());
+        auto* name = child<QComboBox>(preview, "cbColName");
+        QCOMPARE(name->itemText(1), u"A 列: 货品"_s);
+        name->setCurrentIndex(1);
+        child<QComboBox>(preview, "cbColPrice")->setCurrentIndex(2);
+        QCOMPARE(child<QLabel>(preview, "lblSummary")->text(), u"导入后：新增 1，更新 0，跳过 0，拒绝 0"_s);
+        child<QPushButton>(preview, "btnImport")->click();
+        QCOMPARE(env.rows(u"select Name, Price from tb_Product"_s), u"橙子|2"_s);
+    }
+
+    void missingUnitsAddedWhenAsked()
+    {
+        TestEnvironment env;
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"价目表.csv"_s);
+        writeFile(path, u"产品名称,单位,单价\n橙子,筐,2\n柚子,筐,3\n"_s.toUtf8());
+        TfrmProduct window;
+        showWindow(window);
+        env.dialogs.fileAnswers.enqueue(path);
+        child<QPushButton>(&window, "btnImportFile")->click();
+        TfrmImportPreview* preview = previewOf(&window);
+        QCOMPARE(cellOf(child<QTableView>(preview, "sgPreview"), 0, 7), u"单位“筐”不在产品单位列表中"_s);
+        child<QCheckBox>(preview, "chkAddUnits")->click();
+        QCOMPARE(child<QLabel>(preview, "lblSummary")->text(),
+                 u"导入后：新增 2，更新 0，跳过 0，拒绝 0；添加单位 筐"_s);
+        child<QPushButton>(preview, "btnImport")->click();
+        QCOMPARE(env.scalar(u"select count(*) from tb_ProductUnit where Name = '筐'"_s), u"1"_s);
+        QCOMPARE(env.scalar(u"select count(*) from tb_Product where Unit = '筐'"_s), u"2"_s);
+    }
+
+    /// Everyone exports; only administrators import, and the others are told before any file is asked for.
+    void rightsOnTheButtons_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("products") << QString();
+        QTest::newRow("payees") << u"收款人"_s;
+    }
+    void rightsOnTheButtons()
+    {
+        QFETCH(QString, caption);
+        TestEnvironment env;
+        env.exec(u"insert into tb_Payee (Name) values ('张三')"_s);
+        env.exec(
+            u"insert into tb_Product (Code, Name, Unit, Price, Remark) values ('', '苹果', '个', 5, '')"_s);
+        Rights rights(false);
+        std::unique_ptr<QWidget> window;
+        if (caption.isEmpty())
+            window = std::make_unique<TfrmProduct>();
+        else
+            window = std::make_unique<TfrmNameList>(*FindNameListFamily(caption));
+        showWindow(*window);
+        child<QPushButton>(window.get(), "btnImportFile")->click();
+        QCOMPARE(rights.refusals, 1);
+        QVERIFY(env.dialogs.fileRequests.isEmpty());
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"导出.csv"_s);
+        env.dialogs.fileAnswers.enqueue(path);
+        child<QPushButton>(window.get(), "btnExportFile")->click();
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList{u"导出成功！"_s});
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(),
+                 caption.isEmpty() ? u"\uFEFF助记码,产品名称,单位,单价,备注\r\n,苹果,个,5,\r\n"_s.toUtf8()
+                                   : u"\uFEFF收款人\r\n张三\r\n"_s.toUtf8());
+    }
+
+    void exportFailureIsTold()
+    {
+        TestEnvironment env;
+        TfrmProduct window;
+        showWindow(window);
+        QTemporaryDir folder;
+        env.dialogs.fileAnswers.enqueue(folder.filePath(u"没有的文件夹/产品.xlsx"_s));
+        child<QPushButton>(&window, "btnExportFile")->click();
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Done).isEmpty());
+        const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(u"无法写入文件"_s), qPrintable(errors.first()));
+    }
+
+    void nameListImport()
+    {
+        TestEnvironment env;
+        env.exec(u"delete from tb_PayType"_s);
+        env.exec(u"insert into tb_PayType (Name) values ('现金')"_s);
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"收款方式.csv"_s);
+        writeFile(path, u"现金\n转账\n微信\n"_s.toUtf8());
+        TfrmNameList window(*FindNameListFamily(u"收款方式"_s));
+        showWindow(window);
+        env.dialogs.fileAnswers.enqueue(path);
+        child<QPushButton>(&window, "btnImportFile")->click();
+        TfrmImportPreview* preview = previewOf(&window);
+        QVERIFY(!child<QCheckBox>(preview, "chkHeadingRow")->isChecked()); // 现金 is no heading
+        QCOMPARE(child<QLabel>(preview, "lblSummary")->text(), u"导入后：新增 2，更新 0，跳过 1，拒绝 0"_s);
+        child<QPushButton>(preview, "btnImport")->click();
+        QCOMPARE(env.rows(u"select Name from tb_PayType order by ID"_s), u"现金,转账,微信"_s);
+        QCOMPARE(window.gridModel()->rowCount(), 3);
+    }
+
+    void unreadableFileIsTold()
+    {
+        TestEnvironment env;
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"坏.xlsx"_s);
+        writeFile(path, "PK\x03\x04 not a workbook");
+        TfrmProduct window;
+        showWindow(window);
+        env.dialogs.fileAnswers.enqueue(path);
+        child<QPushButton>(&window, "btnImportFile")->click();
+        QVERIFY(!window.findChild<TfrmImportPreview*>());
+        const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(u"不是有效的 .xlsx 工作簿"_s), qPrintable(errors.first()));
+    }
+};
+
+RECEIPTS_GUI_TEST_MAIN(TestTransfer)
+#include "test_transfer.moc"
