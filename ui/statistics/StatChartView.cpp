@@ -505,12 +505,20 @@ void StatChartView::paintSeries(QPainter& painter) const
         line.reserve(n);
         for (int i = 0; i < n; ++i)
             line.append(QPointF(xOf(i), yOf(m_points.at(i).value)));
-        painter.setRenderHint(QPainter::Antialiasing, n <= 2000);
+        painter.setRenderHint(QPainter::Antialiasing, n <= 500);
         if (m_kind == Area)
             paintArea(painter, line, zero);
-        painter.setPen(QPen(main, n > 2000 ? 1 : 2));
+        // Drawn as separate segments: a smoothed wide outline of a thousand corners is traced as
+        // one shape, far more slowly.
+        painter.setPen(QPen(main, n > 2000 ? 1 : 2, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(line);
+        QList<QLineF> segments;
+        segments.reserve(n);
+        for (int i = 0; i + 1 < n; ++i)
+            segments.append(QLineF(line.at(i), line.at(i + 1)));
+        if (n == 1)
+            painter.drawPoint(line.at(0));
+        painter.drawLines(segments.constData(), int(segments.size()));
         break;
     }
     case Point: {
@@ -564,18 +572,22 @@ void StatChartView::paintArea(QPainter& painter, const QPolygonF& line, double z
         painter.drawRects(columns.constData(), int(columns.size()));
         return;
     }
+    // Without smoothing the bands meet without seams; the line drawn over them smooths the top.
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const QPointF band[4] = {QPointF(line.at(i).x(), zero), line.at(i), line.at(i + 1),
                                  QPointF(line.at(i + 1).x(), zero)};
         painter.drawPolygon(band, 4);
     }
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 void StatChartView::paintPie(QPainter& painter) const
 {
     const Layout& l = m_layout;
     const QFontMetricsF metrics(font());
-    painter.setRenderHint(QPainter::Antialiasing, l.slices.size() <= 2000);
+    painter.setRenderHint(QPainter::Antialiasing, l.slices.size() <= 100);
     painter.setPen(l.slices.size() <= 200 ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
     const int colours = int(pointColours().size());
     for (int k = 0; k < l.slices.size(); ++k) {
