@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(sg->toolTip(), QStringLiteral("双击修改"));
         QCOMPARE(window.gridModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
         QCOMPARE(window.gridModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("模板名称"));
-        QCOMPARE(window.gridModel()->rowCount(), 7);
+        QCOMPARE(window.gridModel()->rowCount(), 8);
         QCOMPARE(sg->rowHeight(0), 28);
         QCOMPARE(sg->columnWidth(0), 60);
         QCOMPARE(sg->columnWidth(1), sg->width() - 90);
@@ -191,9 +191,9 @@ private Q_SLOTS:
 
         // Files added later appear only after a refresh.
         const QStringList expected = fillAwkwardFolder(AppPaths::templateFolder());
-        QCOMPARE(window.gridModel()->rowCount(), 7);
+        QCOMPARE(window.gridModel()->rowCount(), 8);
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnRefresh")), Qt::LeftButton);
-        QCOMPARE(window.gridModel()->rowCount(), 7 + expected.size());
+        QCOMPARE(window.gridModel()->rowCount(), 8 + expected.size());
     }
 
     void doubleClickOpensTheDesignerOnThatFile()
