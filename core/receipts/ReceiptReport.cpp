@@ -45,8 +45,6 @@ QString TemplateFilePath(const QString& templateName)
 
 QString TemplateNameFault(const QString& templateName)
 {
-    if (templateName.trimmed().isEmpty())
-        return QStringLiteral("模板名称是空的。");
     const bool control = std::any_of(templateName.cbegin(), templateName.cend(),
                                      [](QChar c) { return c.category() == QChar::Other_Control; });
     if (templateName.contains(QLatin1Char('/')) || templateName.contains(QLatin1Char('\\')) ||

@@ -21,8 +21,9 @@ inline const QString kLogoPicture = QStringLiteral("PicLogo");
 QString TemplateFilePath(const QString& templateName);
 
 /// Why a text cannot be a template name, empty when it can: a template name is the name of a file
-/// inside the template folder, so it is not empty and holds no folder separator, no ".." and no
-/// control character. Names from the command line and the settings file are checked with it.
+/// inside the template folder, so it holds no folder separator, no ".." and no control character.
+/// Names from the command line and the settings file are checked with it. (An empty name is no
+/// fault here: a box without an entry prints an empty report, as a missing file does.)
 QString TemplateNameFault(const QString& templateName);
 
 /// A receipt laid out on a template, or why it could not be.

@@ -21,6 +21,9 @@
 //                                                    takes the write lock of Data.mdb, inserts a
 //                                                    remark, prints "holding", commits at the first
 //                                                    line on standard input and prints "released"
+//   faults_worker pdf <program folder> <percent>     writes a good PDF of one receipt, then, under
+//                                                    a file-size limit of <percent> of the whole
+//                                                    file, six receipts over it
 
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
@@ -29,6 +32,8 @@
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/receipts/ReceiptReport.h"
+#include "core/report/ReportPainter.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "core/shell/DatabaseBackup.h"
@@ -38,10 +43,12 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
@@ -218,12 +225,42 @@ int underFileSizeLimit(qint64 bytes)
     return 0;
 }
 
+/// A PDF of six receipts written over a good one on a disk that fills up at `percent` of it.
+int pdfOnFullDisk(int percent)
+{
+    QStringList numbers;
+    for (int i = 0; i < 6; ++i) {
+        const auto number = storeReceipt(i);
+        if (!number)
+            return 2;
+        numbers.append(*number);
+    }
+    const QString path = AppPaths::dataFolder() + QStringLiteral("/月底.pdf");
+    QString error;
+    if (!report::ReportPainter::writePdf(
+            PrepareReceiptsReport(QStringLiteral("二等分（固定行数）"), {numbers.first()}).prepared, path,
+            &error))
+        return 3;
+    const ReceiptReport all = PrepareReceiptsReport(QStringLiteral("A4纸张（固定行数）"), numbers);
+    const qint64 whole = report::ReportPainter::pdfBytes(all.prepared).size();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{rlim_t(whole * percent / 100), rlim_t(whole * percent / 100)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 4;
+    const bool written = report::ReportPainter::writePdf(all.prepared, path, &error);
+    std::printf("pdf of %lld bytes written: %d\n%s\n", qlonglong(whole), int(written), qPrintable(error));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Only the PDF drill paints, and painting text needs the toolkit's fonts.
+    const bool painting = argc > 1 && std::string(argv[1]) == "pdf";
+    std::unique_ptr<QCoreApplication> application(painting ? new QGuiApplication(argc, argv)
+                                                           : new QCoreApplication(argc, argv));
+    const QStringList args = application->arguments();
     if (args.size() < 4)
         return 64;
     const QString mode = args.at(1);
@@ -248,6 +285,8 @@ int main(int argc, char** argv)
             result = settingsLoop(args.at(3), args.at(4).toInt());
         else if (mode == QLatin1String("fsize"))
             result = underFileSizeLimit(args.at(3).toLongLong());
+        else if (mode == QLatin1String("pdf"))
+            result = pdfOnFullDisk(args.at(3).toInt());
         else if (mode == QLatin1String("start"))
             result = StartupCheck::run() ? 0 : 1;
     } catch (const std::exception& e) {

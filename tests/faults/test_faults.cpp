@@ -1,4 +1,5 @@
-// Fault drills: kill -9 during adds and edits, two copies at once, a full disk, damaged database
+// Fault drills: kill -9 during adds and edits, two copies at once, a full disk (settings, receipts
+// and PDF files), damaged database
 // files and settings files in foreign encodings; on a shared server database three workstations
 // at once, kill -9 of a writer, and the server stopped under an open workstation. Each drill
 // prints its figures.
@@ -317,6 +318,58 @@ private Q_SLOTS:
         QVERIFY(configKept);
         QVERIFY(databaseKept);
         QVERIFY(leftovers.isEmpty());
+    }
+
+    /// A PDF written over a good one on a disk that fills up part way: never reported as written,
+    /// the reason told, the good file unchanged and nothing temporary left beside it.
+    void pdfOnFullDisk()
+    {
+        const QList<int> percents{5, 25, 50, 75, 95, 99};
+        int falseSuccesses = 0;
+        int oldFileChanged = 0;
+        int leftovers = 0;
+        int told = 0;
+        for (const int percent : percents) {
+            TestEnvironment env;
+            Database::closeAll();
+            QProcess worker;
+            startWorker(worker, {QStringLiteral("pdf"), env.programFolder(), QString::number(percent)},
+                        m_backups.path());
+            QVERIFY(worker.waitForFinished(120000));
+            const QString output = QString::fromUtf8(worker.readAll());
+            if (worker.exitCode() == 4)
+                QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
+            QVERIFY2(worker.exitCode() == 0, qPrintable(output));
+            const QString pdf = env.dataFolder() + QStringLiteral("/月底.pdf");
+            if (!output.contains(QStringLiteral("written: 0")))
+                ++falseSuccesses;
+            if (output.contains(QStringLiteral("无法写入文件")) && output.contains(pdf))
+                ++told;
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {pdf});
+            info.waitForFinished(-1);
+            // The good file of one receipt on one page is still there, whole.
+            static const QRegularExpression onePage(QStringLiteral("Pages:\\s+1\\n"));
+            if (info.exitCode() != 0 ||
+                !onePage.match(QString::fromUtf8(info.readAllStandardOutput())).hasMatch())
+                ++oldFileChanged;
+            leftovers += int(QDir(env.dataFolder())
+                                 .entryList({QStringLiteral("月底.pdf.*")}, QDir::Files | QDir::Hidden)
+                                 .size());
+        }
+        figures(QStringLiteral(
+                    "PDF written on a disk that fills up (file-size limit at 5, 25, 50, 75, 95 and 99 "
+                    "per cent of the file): %1 trials, %2 reported as written, %3 told why, %4 good files "
+                    "changed, %5 temporary files left")
+                    .arg(percents.size())
+                    .arg(falseSuccesses)
+                    .arg(told)
+                    .arg(oldFileChanged)
+                    .arg(leftovers));
+        QCOMPARE(falseSuccesses, 0);
+        QCOMPARE(told, int(percents.size()));
+        QCOMPARE(oldFileChanged, 0);
+        QCOMPARE(leftovers, 0);
     }
 
     void damagedDatabaseFiles_data()

@@ -2,16 +2,14 @@
 
 #include "core/common/AppError.h"
 #include "core/receipts/ReceiptReport.h"
+#include "core/report/PrintQueue.h"
 #include "core/report/ReportPainter.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
-#include "ui/report/ReportOutput.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextStream>
 #include <cstdio>
 
@@ -49,12 +47,16 @@ QString parse(const QStringList& arguments, Request* request)
         }
         if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
             return QStringLiteral("参数 %1 后面缺少值。").arg(argument);
+        if (!target->isEmpty())
+            return QStringLiteral("参数 %1 只能给一次。").arg(argument);
         *target = arguments.at(++i);
     }
     if (request->pdf.isEmpty() == request->printer.isEmpty())
         return QStringLiteral("请用 --pdf 文件名 或 --print 打印机名称 指定输出（两者选一）。");
     if (request->templateName.isEmpty())
         return QStringLiteral("请用 --template 指定模板名称。");
+    if (const QString fault = TemplateNameFault(request->templateName); !fault.isEmpty())
+        return fault;
     if (request->receiptNOs.isEmpty())
         return QStringLiteral("请给出至少一个收据号。");
     return {};
@@ -108,17 +110,19 @@ int PrintFromCommandLine(const QStringList& arguments, QTextStream& out, QTextSt
             << Qt::endl;
         return 0;
     }
-    if (QPrinterInfo::printerInfo(request.printer).isNull()) {
-        err << QStringLiteral("没有名为“%1”的打印机。").arg(request.printer) << Qt::endl;
+    report::PrintJob job;
+    job.printer = request.printer;
+    job.title = QStringLiteral("收据 %1").arg(request.receiptNOs.join(QLatin1Char(' ')));
+    const report::PrintSubmission sent = report::SendToPrinter(receipts.prepared, job);
+    if (!sent.ok()) {
+        err << sent.error << Qt::endl;
         return 1;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(request.printer);
-    report::ReportOutput::printOn(printer, receipts.prepared);
-    out << QStringLiteral("已把 %1 张收据（%2 页）送往打印机“%3”。")
+    out << QStringLiteral("已把 %1 张收据（%2 页）送往打印机“%3”，打印任务号 %4。")
                .arg(count)
                .arg(pages)
                .arg(request.printer)
+               .arg(sent.jobId)
         << Qt::endl;
     return 0;
 }

@@ -17,6 +17,8 @@ bool IsCommandLinePrinting(int argc, char** argv);
 int RunCommandLinePrinting(int argc, char** argv);
 
 /// Prints as the arguments (without the program name) say: 0 on success; 2 for arguments that
-/// cannot be used; 1 for an unknown template, receipt or printer, or a file that cannot be written.
+/// cannot be used (an option given twice, a template name that is a path); 1 for an unknown
+/// template, receipt or printer, a template that cannot lay a receipt out, a file that cannot be
+/// written whole, or a job the printer's queue refused.
 /// Messages go to `err`, the result to `out`. The program folder must be set.
 int PrintFromCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -51,8 +51,9 @@ QString ReceiptPdfPath(const QString& receiptNO)
 void RestoreTemplateChoice(QComboBox* box)
 {
     // The name wins while its file exists: a template added to the folder shifts the indexes.
+    // A remembered name is only ever a file name inside the template folder.
     const QString name = ReadIniString(kSection, kKeyTemplateName, QString());
-    const int byName = name.isEmpty() ? -1 : box->findText(name, Qt::MatchExactly);
+    const int byName = TemplateNameFault(name).isEmpty() ? box->findText(name, Qt::MatchExactly) : -1;
     if (byName >= 0 && QFileInfo::exists(TemplateFilePath(name))) {
         box->setCurrentIndex(byName);
         return;

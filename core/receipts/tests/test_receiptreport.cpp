@@ -295,8 +295,8 @@ private Q_SLOTS:
             if (rowsPerPage > 0)
                 QCOMPARE(page.bandsOf(BandKind::MasterData).size() + page.bandsOf(BandKind::Child).size(),
                          rowsPerPage);
-            // Fixed-row templates repeat their title on every sheet; growing ones print it once.
-            QCOMPARE(page.bandsOf(BandKind::ReportTitle).size(), p == 0 || rowsPerPage > 0 ? 1 : 0);
+            // Every sheet repeats the title: a continued receipt shows its number and the headings.
+            QCOMPARE(page.bandsOf(BandKind::ReportTitle).size(), 1);
             QCOMPARE(page.bandsOf(BandKind::Footer).size(), p == r.prepared.pages.size() - 1 ? 1 : 0);
         }
         QStringList expected;

@@ -1,5 +1,8 @@
+#include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GuiTestMain.h"
+#include "tests/support/ScriptedPrintQueue.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/CommandLinePrinting.h"
 
@@ -89,6 +92,24 @@ private Q_SLOTS:
                            QStringLiteral("P"),     QStringLiteral("--template"), reference,
                            QStringLiteral("SJ001")}
             << 2 << QStringLiteral("两者选一");
+        QTest::newRow("template given twice")
+            << QStringList{QStringLiteral("--pdf"),      QStringLiteral("OUT"),
+                           QStringLiteral("--template"), reference,
+                           QStringLiteral("--template"), reference,
+                           QStringLiteral("SJ001")}
+            << 2 << QStringLiteral("--template 只能给一次");
+        QTest::newRow("template name climbing out of the folder")
+            << QStringList{QStringLiteral("--pdf"), QStringLiteral("OUT"), QStringLiteral("--template"),
+                           QStringLiteral("../evil"), QStringLiteral("SJ001")}
+            << 2 << QStringLiteral("模板名称“../evil”无效");
+        QTest::newRow("template name with a folder")
+            << QStringList{QStringLiteral("--pdf"), QStringLiteral("OUT"), QStringLiteral("--template"),
+                           QStringLiteral("子目录/模板"), QStringLiteral("SJ001")}
+            << 2 << QStringLiteral("模板名称");
+        QTest::newRow("template name as an absolute path")
+            << QStringList{QStringLiteral("--pdf"), QStringLiteral("OUT"), QStringLiteral("--template"),
+                           QStringLiteral("EVIL"), QStringLiteral("SJ001")}
+            << 2 << QStringLiteral("模板名称");
         QTest::newRow("value missing")
             << QStringList{QStringLiteral("SJ001"), QStringLiteral("--pdf")} << 2 << QStringLiteral("缺少值");
     }
@@ -101,10 +122,106 @@ private Q_SLOTS:
         InsertReceipt(env, QStringLiteral("SJ001"), 1);
         const QString pdf = env.dataFolder() + QStringLiteral("/不该有.pdf");
         arguments.replaceInStrings(QStringLiteral("OUT"), pdf);
+        // A good template outside the template folder, where a path-like name would reach it.
+        const QString evil = env.dataFolder() + QStringLiteral("/evil");
+        QVERIFY(QFile::copy(TemplateFilePath(QStringLiteral("二等分（固定行数）")),
+                            evil + QStringLiteral(".fr3")));
+        arguments.replaceInStrings(QStringLiteral("EVIL"), evil);
         const Outcome refused = printFromCommandLine(arguments);
         QCOMPARE(refused.code, code);
         QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
         QVERIFY(refused.out.isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    /// A PDF that cannot be written whole is no success: the reason, exit 1, and a good file of
+    /// that name stays as it was.
+    void pdfThatCannotBeWrittenIsNoSuccess()
+    {
+        TestEnvironment env;
+        for (int i = 1; i <= 6; ++i)
+            InsertReceipt(env, QStringLiteral("SJ%1").arg(i, 3, 10, QLatin1Char('0')), 20);
+        const QString reference = QStringLiteral("二等分（固定行数）");
+        const Outcome device =
+            printFromCommandLine({QStringLiteral("--pdf"), QStringLiteral("/dev/full"),
+                                  QStringLiteral("--template"), reference, QStringLiteral("SJ001")});
+        QCOMPARE(device.code, 1);
+        QVERIFY2(device.err.contains(QStringLiteral("/dev/full")), qPrintable(device.err));
+        QVERIFY(device.out.isEmpty());
+
+        const QString pdf = env.dataFolder() + QStringLiteral("/月底.pdf");
+        QVERIFY(printFromCommandLine({QStringLiteral("--pdf"), pdf, QStringLiteral("--template"), reference,
+                                      QStringLiteral("SJ001")})
+                    .code == 0);
+        QFile before(pdf);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray good = before.readAll();
+        before.close();
+        QStringList all{QStringLiteral("--pdf"), pdf, QStringLiteral("--template"), reference};
+        for (int i = 1; i <= 6; ++i)
+            all.append(QStringLiteral("SJ%1").arg(i, 3, 10, QLatin1Char('0')));
+        Outcome full;
+        {
+            FileSizeLimit limit(good.size() + 2048);
+            if (!limit.active())
+                QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
+            full = printFromCommandLine(all);
+        }
+        QCOMPARE(full.code, 1);
+        QVERIFY(full.out.isEmpty());
+        QVERIFY2(full.err.contains(pdf), qPrintable(full.err));
+        QFile after(pdf);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), good);
+    }
+
+    /// A job the printer's queue refuses is told and exits 1; a job it takes is named by its number.
+    void printerQueueAnswersAreTold()
+    {
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ001"), 9);
+        ScriptedPrintQueue queue({QStringLiteral("Office")});
+        const QStringList arguments{QStringLiteral("--print"), QStringLiteral("Office"),
+                                    QStringLiteral("--template"), QStringLiteral("二等分（固定行数）"),
+                                    QStringLiteral("SJ001")};
+        queue.refusal = QStringLiteral("打印机“Office”的队列拒绝接收打印任务（已停止接收），没有打印。");
+        const Outcome refused = printFromCommandLine(arguments);
+        QCOMPARE(refused.code, 1);
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY2(refused.err.contains(queue.refusal), qPrintable(refused.err));
+
+        queue.refusal.clear();
+        const Outcome sent = printFromCommandLine(arguments);
+        QVERIFY2(sent.code == 0, qPrintable(sent.err));
+        QVERIFY2(sent.out.contains(QStringLiteral("1 张收据（2 页）")) &&
+                     sent.out.contains(QStringLiteral("任务号 41")),
+                 qPrintable(sent.out));
+        QCOMPARE(queue.jobs.size(), 2);
+        QVERIFY(queue.documents.last().startsWith("%PDF-"));
+    }
+
+    /// A template that cannot lay a receipt out on its paper is refused, naming the band.
+    void templatesThatCannotLayOutAreRefused()
+    {
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ001"), 1);
+        const QString file = TemplateFilePath(QStringLiteral("二等分（固定行数）"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray xml = f.readAll();
+        f.close();
+        xml.replace("name=\"ReportTitle1\" height=\"35\"", "name=\"ReportTitle1\" height=\"300\"");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+        f.close();
+        const QString pdf = env.dataFolder() + QStringLiteral("/空白.pdf");
+        const Outcome refused =
+            printFromCommandLine({QStringLiteral("--pdf"), pdf, QStringLiteral("--template"),
+                                  QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ001")});
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("报表标题")) &&
+                     refused.err.contains(QStringLiteral("300")),
+                 qPrintable(refused.err));
         QVERIFY(!QFile::exists(pdf));
     }
 

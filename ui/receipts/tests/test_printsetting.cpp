@@ -1,4 +1,5 @@
 #include "core/report/PrinterCalibration.h"
+#include "core/settings/IniHelper.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
@@ -392,6 +393,38 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(pdf));
         QVERIFY(QFileInfo(pdf).size() > 1000);
         QVERIFY(env.dialogs.texts(Dialogs::Kind::Error).isEmpty());
+    }
+
+    /// The operator types the two distances measured on the sheet; the offset is label − measured.
+    /// A hand-edited offset that cannot be read is told when its printer is chosen.
+    void offsetIsComputedFromTheMeasuredDistances()
+    {
+        TestEnvironment env;
+        QVERIFY(
+            WriteIniString(report::kCalibrationSection, QStringLiteral("Broken"), QStringLiteral("3 mm")));
+        Window w;
+        w.show();
+        auto* box = w.form.findChild<QWidget*>(QStringLiteral("gbCalibration"));
+        auto* printer = box->findChild<QComboBox*>(QStringLiteral("cbPrinter"));
+        auto* x = box->findChild<QDoubleSpinBox*>(QStringLiteral("edtOffsetX"));
+        auto* y = box->findChild<QDoubleSpinBox*>(QStringLiteral("edtOffsetY"));
+        auto* measuredX = box->findChild<QDoubleSpinBox*>(QStringLiteral("edtMeasuredX"));
+        auto* measuredY = box->findChild<QDoubleSpinBox*>(QStringLiteral("edtMeasuredY"));
+        auto* compute = box->findChild<QPushButton*>(QStringLiteral("btnComputeOffset"));
+        QVERIFY(printer && x && y && measuredX && measuredY && compute);
+
+        printer->setCurrentText(QStringLiteral("Epson LQ-630K"));
+        measuredX->setValue(32.0); // printed 2 mm too far right
+        measuredY->setValue(29.4); // and 0.6 mm too high
+        QTest::mouseClick(compute, Qt::LeftButton);
+        QCOMPARE(x->value(), -2.0);
+        QCOMPARE(y->value(), 0.6);
+
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Error).isEmpty());
+        printer->setCurrentText(QStringLiteral("Broken"));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
+        QVERIFY(env.dialogs.texts(Dialogs::Kind::Error).first().contains(QStringLiteral("“3 mm”")));
+        QCOMPARE(x->value(), 0.0);
     }
 };
 
