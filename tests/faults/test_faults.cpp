@@ -267,13 +267,13 @@ private Q_SLOTS:
             if (base != (rounds > 0 ? 50 : 0) || batches != 300 * rounds || beyond != 0)
                 ++failures;
         }
-        figures(
-            QStringLiteral("kill -9 during product import: %1 trials (%2 killed after a whole import), %3 "
-                           "imports stored whole, %4 failed trials (half an import stored)")
-                .arg(trials)
-                .arg(interruptedWhileWorking)
-                .arg(rounds)
-                .arg(failures));
+        figures(QStringLiteral(
+                    "kill -9 during product import: %1 trials (each after one whole import, %2 after a "
+                    "second), %3 imports stored whole, %4 failed trials (part of an import stored)")
+                    .arg(trials)
+                    .arg(interruptedWhileWorking)
+                    .arg(rounds)
+                    .arg(failures));
         QCOMPARE(failures, 0);
         QVERIFY(rounds > 0);
     }
