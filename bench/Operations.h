@@ -16,3 +16,6 @@ void AddStartPairs(BenchRunner& runner, const Workload& workload);
 void AddStatisticsPairs(BenchRunner& runner, const Workload& workload);
 /// The xlsx export of the receipt statistics grid against libxlsxwriter writing the same cells.
 void AddExportPairs(BenchRunner& runner, const Workload& workload);
+/// 10 000 products read from an .xlsx file, previewed and imported, against the bare read of the
+/// same workbook and libsqlite3 inserting its rows.
+void AddImportPairs(BenchRunner& runner, const Workload& workload);
