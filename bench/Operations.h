@@ -23,3 +23,6 @@ std::unique_ptr<QWidget> ProjectChartOfEveryReceipt();
 std::unique_ptr<QWidget> BareChartOfEveryReceipt(const QString& databasePath);
 /// The xlsx export of the receipt statistics grid against libxlsxwriter writing the same cells.
 void AddExportPairs(BenchRunner& runner, const Workload& workload);
+/// 10 000 products read from an .xlsx file, previewed and imported, against the bare read of the
+/// same workbook and libsqlite3 inserting its rows.
+void AddImportPairs(BenchRunner& runner, const Workload& workload);

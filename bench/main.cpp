@@ -134,6 +134,7 @@ int main(int argc, char** argv)
         AddReceiptStorePairs(runner, w);
         AddStatisticsPairs(runner, w);
         AddExportPairs(runner, w);
+        AddImportPairs(runner, w);
         runner.run(tsv);
         if (runner.wanted(QStringLiteral("list shown")))
             printListMemory(w, tsv);

@@ -11,6 +11,9 @@
 //   faults_worker addnext <program folder> <count>   adds receipts under the next running number,
 //                                                    as the editor's add button does (the shared
 //                                                    numbering of the server kind)
+//   faults_worker import <program folder> <rounds>    imports products round after round: each
+//                                                    round sets the price of fifty products to
+//                                                    its number and adds three hundred new ones
 //   faults_worker workstation <program folder> -     a workstation left open: every line "add" on
 //                                                    standard input adds a receipt and answers
 //                                                    "stored <number>" or "failed <message>"
@@ -29,6 +32,8 @@
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
+#include "core/masterdata/ImportRights.h"
+#include "core/masterdata/ProductImport.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptNumbering.h"
@@ -177,6 +182,34 @@ int toldLoop(int count)
     return 0;
 }
 
+/// The import drill: round n leaves the fifty 基础 products at price n and the new products 批n-1 …
+/// 批n-300 stored, or, interrupted, the catalogue as the round before left it.
+int importLoop(int rounds)
+{
+    ImportRights::install([] { return true; }, {});
+    for (int i = 0; i < rounds; ++i) {
+        const ProductCatalogueSnapshot stored = ReadProductCatalogueSnapshot();
+        int round = 1;
+        for (const ProductEntry& p : stored.products)
+            if (p.name.startsWith(QStringLiteral("基础")))
+                round = std::max(round, p.price.toInt() + 1);
+        SheetRows rows{{1, {QStringLiteral("产品名称"), QStringLiteral("单价")}}};
+        for (int k = 1; k <= 50; ++k)
+            rows.append({int(rows.size()) + 1, {QStringLiteral("基础%1").arg(k), QString::number(round)}});
+        for (int k = 1; k <= 300; ++k)
+            rows.append(
+                {int(rows.size()) + 1, {QStringLiteral("批%1-%2").arg(round).arg(k), QStringLiteral("1.5")}});
+        const ProductColumns columns = GuessProductColumns(rows.first().cells);
+        const ProductImportPreview preview = PreviewProductImport(rows, columns, stored, false);
+        ApplyProductImport(rows, columns, false, ImportMode::NewAndChanged, false, preview);
+        // The drill kills at a moment after the first answer: the first round is whole, the
+        // others may be cut anywhere.
+        std::printf("%s round %d\n", i == 0 ? "imported" : "stored", round);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int holdWriteLock()
 {
     sqlite3* db = nullptr;
@@ -273,6 +306,8 @@ int main(int argc, char** argv)
     try {
         if (mode == QLatin1String("add"))
             result = addLoop(args.at(3).toInt());
+        else if (mode == QLatin1String("import"))
+            result = importLoop(args.at(3).toInt());
         else if (mode == QLatin1String("workstation"))
             result = workstation();
         else if (mode == QLatin1String("told"))

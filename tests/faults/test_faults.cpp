@@ -1,8 +1,7 @@
-// Fault drills: kill -9 during adds and edits, two copies at once, a full disk (settings, receipts
-// and PDF files), damaged database
-// files and settings files in foreign encodings; on a shared server database three workstations
-// at once, kill -9 of a writer, and the server stopped under an open workstation. Each drill
-// prints its figures.
+// Fault drills: kill -9 during adds and edits and during product imports, two copies at once, a
+// full disk (settings, receipts and PDF files), damaged database files and settings files in
+// foreign encodings; on a shared server database three workstations at once, kill -9 of a writer,
+// and the server stopped under an open workstation. Each drill prints its figures.
 
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
@@ -237,6 +236,52 @@ private Q_SLOTS:
                     .arg(failures));
         QCOMPARE(failures, 0);
         QVERIFY(last.receipts > 0);
+    }
+
+    /// An import is one transaction: killed at any moment, the catalogue holds whole rounds only.
+    void killDuringImport()
+    {
+        TestEnvironment env;
+        const int trials = 30;
+        int failures = 0;
+        int interruptedWhileWorking = 0;
+        int rounds = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            Database::closeAll();
+            const KilledRun run = killAtWork(
+                {QStringLiteral("import"), env.programFolder(), QStringLiteral("100000")}, m_backups.path());
+            QVERIFY(run.started);
+            QVERIFY(run.ended);
+            if (run.storedBefore)
+                ++interruptedWhileWorking;
+            rounds =
+                env.scalar(
+                       QStringLiteral("select count(distinct Price) from tb_Product where Name like '基础%'"))
+                            .toInt() == 1
+                    ? env.scalar(QStringLiteral("select max(Price) from tb_Product where Name like '基础%'"))
+                          .toInt()
+                    : 0;
+            const int base =
+                env.scalar(QStringLiteral("select count(*) from tb_Product where Name like '基础%'")).toInt();
+            const int batches =
+                env.scalar(QStringLiteral("select count(*) from tb_Product where Name like '批%'")).toInt();
+            const int beyond =
+                env.scalar(QStringLiteral("select count(*) from tb_Product where Name like '批%' and "
+                                          "cast(substr(Name, 2, instr(Name, '-') - 2) as integer) > %1")
+                               .arg(rounds))
+                    .toInt();
+            if (base != (rounds > 0 ? 50 : 0) || batches != 300 * rounds || beyond != 0)
+                ++failures;
+        }
+        figures(QStringLiteral(
+                    "kill -9 during product import: %1 trials (each after one whole import, %2 after a "
+                    "second), %3 imports stored whole, %4 failed trials (part of an import stored)")
+                    .arg(trials)
+                    .arg(interruptedWhileWorking)
+                    .arg(rounds)
+                    .arg(failures));
+        QCOMPARE(failures, 0);
+        QVERIFY(rounds > 0);
     }
 
     void twoCopiesAtOnce()

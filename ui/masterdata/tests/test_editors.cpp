@@ -592,9 +592,10 @@ private Q_SLOTS:
             order.append(focused->objectName());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        // 修改 and 删除 are disabled until a row is clicked, so Tab passes over them; the grid follows.
-        const QStringList expected{"edtName", "edtPrice", "edtCode", "cbUnit",  "cbRemark",
-                                   "btnAdd",  "btnClean", "sgList",  "edtName", "edtPrice"};
+        // 修改 and 删除 are disabled until a row is clicked, so Tab passes over them; the grid follows,
+        // then the list's 导入… and 导出….
+        const QStringList expected{"edtName", "edtPrice", "edtCode", "cbUnit",        "cbRemark",
+                                   "btnAdd",  "btnClean", "sgList",  "btnImportFile", "btnExportFile"};
         QCOMPARE(order, expected);
     }
 };
