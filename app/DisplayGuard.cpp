@@ -1,5 +1,7 @@
 #include "app/DisplayGuard.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringEncoder>
@@ -573,7 +572,7 @@ private Q_SLOTS:
                     m_backups.path());
         QVERIFY(adds.waitForFinished(60000));
         const QStringList lines = QString::fromUtf8(adds.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        const int stored = int(lines.filter(QRegularExpression(QStringLiteral("^stored "))).size());
+        const int stored = env.scalar(QStringLiteral("select count(*) from tb_ReceiptMain")).toInt();
         const int toldWithFile =
             int(lines.filter(QStringLiteral("told")).filter(QDir::toNativeSeparators(config)).size());
         const int wrongCause = int(lines.filter(QStringLiteral("已被使用")).size());

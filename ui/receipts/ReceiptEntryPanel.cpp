@@ -644,18 +644,9 @@ void ReceiptEntryPanel::btnAddClick()
     edtReceiptNO->setText(*stored);
     setLoadedReceiptNO(QString()); // the entry area now holds the new receipt, not the loaded one
     Q_EMIT receiptStored();
-    // The receipt is stored whatever happens to the running number; a number that could not
-    // advance is told at once, after the entry area was cleared for the next receipt.
-    QString notAdvanced;
-    try {
-        AdvanceAfterAddedReceipt();
-    } catch (const AppError& e) {
-        notAdvanced = e.message();
-    }
+    AdvanceAfterAddedReceipt();
     edtReceiptNO->setText(GetNewReceiptNO());
     ClearReceipt();
-    if (!notAdvanced.isEmpty())
-        ShowError(QStringLiteral("收据“%1”已保存。\r").arg(*stored) + notAdvanced);
 }
 
 void ReceiptEntryPanel::btnEditClick()

@@ -179,7 +179,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::Kind::Server);
         SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
-        QVERIFY(SaveReceiptNumbering(QString(), QStringLiteral("0"), QStringLiteral("000001")));
+        QVERIFY(SaveReceiptNumbering(QStringLiteral(""), QStringLiteral("0"), QStringLiteral("000001")));
         const QString backup = DatabaseBackup::backup();
         QVERIFY(!backup.isEmpty());
         for (int i = 0; i < 3; ++i)

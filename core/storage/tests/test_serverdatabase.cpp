@@ -138,7 +138,7 @@ private Q_SLOTS:
                                           << "服务器上没有数据库 no_such_db";
         QTest::newRow("no such user") << "UserID"
                                       << "nobody"
-                                      << "登录名 nobody 或密码错误";
+                                      << "登录名 nobody 未通过服务器的身份验证";
         QTest::newRow("bad port") << "DataSource"
                                   << "server:port"
                                   << "DataSource=server:port 无效";
