@@ -151,6 +151,7 @@ QSqlDatabase serverConnection()
     db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=receipts"));
     if (!db.open())
         throw DatabaseError(connectFailure(db.lastError(), settings));
+    UpgradeServerSchema(db);
     return db;
 }
 
@@ -226,7 +227,7 @@ QString Database::serverProblem()
                 return QStringLiteral("%1缺少数据表 %2。请先在该数据库中载入 Data/schema-postgresql.sql。")
                     .arg(settings.displayName(), table);
             for (const QString& column : expected.value(table)) {
-                if (!columns.contains(column.toLower()))
+                if (!columns.contains(column.toLower()) && !AddedByUpgrade(table, column))
                     return QStringLiteral("%1的数据表 %2 缺少字段 %3（不是本程序的数据库）。")
                         .arg(settings.displayName(), table, column);
             }
