@@ -11,6 +11,8 @@
 inline const QString kDsSetting = QStringLiteral("frxDsSetting");
 inline const QString kDsMain = QStringLiteral("frxDsMain");
 inline const QString kDsDetail = QStringLiteral("frxDsDetail");
+/// The text of frxDsMain."VoidMark" for a void receipt (empty for any other).
+inline const QString kVoidMark = QStringLiteral("作废");
 /// The picture object that receives the logo file of the print settings.
 inline const QString kLogoPicture = QStringLiteral("PicLogo");
 

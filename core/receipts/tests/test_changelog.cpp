@@ -4,6 +4,8 @@
 #include "core/receipts/ReceiptAudit.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
+#include "core/receipts/ReceiptListModel.h"
+#include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptSnapshot.h"
 #include "core/receipts/ReceiptStore.h"
 #include "core/receipts/ReceiptVoid.h"
@@ -14,6 +16,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QColor>
 #include <QMutex>
 #include <QTest>
 #include <QThread>
@@ -468,6 +471,36 @@ private Q_SLOTS:
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error),
                  QStringList{QStringLiteral("只能从“删除收据”或“删除全部收据”的日志行恢复收据。")});
         QVERIFY(ReceiptAudit::check().clean());
+    }
+
+    void numberingChangeIsLogged()
+    {
+        AdminEnvironment env;
+        QVERIFY(SaveReceiptNumbering(QStringLiteral("SJ"), QStringLiteral("0"), QStringLiteral("000100")));
+        QCOMPARE(GetNewReceiptNO(), QStringLiteral("SJ000100"));
+        const ChangeLogEntry e = ChangeLog::read().constLast();
+        QCOMPARE(e.operation, ChangeLog::kEditNumbering);
+        QVERIFY(e.after.contains(QStringLiteral("000100")) && e.after.contains(QStringLiteral("SJ")));
+        QVERIFY(!e.before.contains(QStringLiteral("000100")));
+        QCOMPARE(logRows(env), 1);
+    }
+
+    /// The list shows the state of each receipt; a void one is grey.
+    void listShowsTheState()
+    {
+        AdminEnvironment env;
+        store("000001", "5");
+        store("000002", "7");
+        QVERIFY(ReceiptVoid::voidReceipt("000001", QStringLiteral("开错")));
+        ReceiptListModel list;
+        QCOMPARE(FillReceiptList(kFilterAll, list), std::optional<QString>("2"));
+        QCOMPARE(ReceiptListModel::heading(ReceiptListModel::StatusColumn), QStringLiteral("状态"));
+        QCOMPARE(list.text(0, ReceiptListModel::StatusColumn), QStringLiteral("正常"));
+        QCOMPARE(list.text(1, ReceiptListModel::StatusColumn), QStringLiteral("作废"));
+        QVERIFY(!list.index(0, 1).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(list.index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        list.sort(ReceiptListModel::StatusColumn, Qt::DescendingOrder);
+        QCOMPARE(list.text(0, ReceiptListModel::ReceiptNOColumn), QStringLiteral("000001"));
     }
 
     /// A database of an earlier version gets the void columns and the log table when it is opened,
