@@ -12,8 +12,12 @@ CREATE TABLE tb_ReceiptMain (
     TotalMoney    REAL,
     TotalMoneyBig TEXT COLLATE NOCASE,
     Remark        TEXT COLLATE NOCASE,
-    ReceiptNOKey  TEXT
+    ReceiptNOKey  TEXT,
+    VoidTime      TEXT,
+    VoidUser      TEXT COLLATE NOCASE,
+    VoidReason    TEXT COLLATE NOCASE
 );
+-- A void receipt stays stored: VoidTime, VoidUser and VoidReason are set once, never cleared.
 -- No two receipts may ever share a number, whatever its letter case, even from two processes:
 -- NOCASE folds ASCII letters, ReceiptNOKey holds the number's full Unicode case fold (ÄÖ1 and
 -- äö1, ＡＢ1 and ａｂ1 are one number). Rows written without a key are still caught by the first.
@@ -100,3 +104,20 @@ CREATE TABLE tb_SignKey (
     Computer   TEXT,
     CreateDate TEXT
 );
+-- One row per change of a receipt, a user, the numbering or the whole database, written in the
+-- transaction of the change and never changed afterwards. RowHash is the SHA-256 of the row's
+-- texts and of PrevHash, the RowHash of the row before it: a changed, removed or inserted row
+-- breaks the chain. ContentBefore and ContentAfter hold the receipt (or user) as compact text.
+CREATE TABLE tb_ChangeLog (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    LogTime       TEXT,
+    UserName      TEXT COLLATE NOCASE,
+    Computer      TEXT COLLATE NOCASE,
+    Operation     TEXT COLLATE NOCASE,
+    ReceiptNO     TEXT COLLATE NOCASE,
+    ContentBefore TEXT,
+    ContentAfter  TEXT,
+    PrevHash      TEXT,
+    RowHash       TEXT
+);
+CREATE INDEX ix_ChangeLog_ReceiptNO ON tb_ChangeLog (ReceiptNO);

@@ -6,7 +6,10 @@
 #include "core/common/Money.h"
 #include "core/receipts/ReceiptLine.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/receipts/ReceiptSnapshot.h"
 #include "core/receipts/ReceiptStore.h"
+#include "core/receipts/ReceiptVoid.h"
+#include "core/storage/ChangeLog.h"
 #include "core/storage/Database.h"
 #include "core/users/Session.h"
 
@@ -87,6 +90,8 @@ std::optional<QString> ReceiptEditorFlow::AddReceipt(ReceiptHeader header, const
         line.receiptNO = header.receiptNO;
     if (!InsertReceiptDetail(lines))
         return std::nullopt;
+    ChangeLog::append(CurrentUserName(), ChangeLog::kAddReceipt, header.receiptNO, {},
+                      ReceiptSnapshot::read(header.receiptNO));
     transaction.commit();
     return header.receiptNO;
 }
@@ -103,8 +108,14 @@ bool ReceiptEditorFlow::ReplaceReceipt(const QString& replacedNO, const ReceiptH
         ShowRightsTip();
         return false;
     }
+    if (ReceiptVoid::isVoid(replacedNO)) { // void is final: never rewritten
+        ShowError(QStringLiteral("收据“%1”已作废，不能修改。").arg(replacedNO));
+        return false;
+    }
     const QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
     Transaction transaction;
+    ChangeLog::lock();
+    const QString before = ReceiptSnapshot::read(replacedNO);
     if (!DeleteReceiptRows(replacedNO))
         return false;
     const InsertOutcome outcome = InsertReceiptMain(header);
@@ -115,6 +126,8 @@ bool ReceiptEditorFlow::ReplaceReceipt(const QString& replacedNO, const ReceiptH
         return false;
     if (!InsertReceiptDetail(lines))
         return false;
+    ChangeLog::append(CurrentUserName(), ChangeLog::kEditReceipt, header.receiptNO, before,
+                      ReceiptSnapshot::read(header.receiptNO));
     transaction.commit();
     return true;
 }

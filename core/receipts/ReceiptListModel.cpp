@@ -7,6 +7,7 @@
 #include "core/storage/LiteQuery.h"
 #include "core/storage/SqlDialect.h"
 
+#include <QColor>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,17 +18,18 @@ constexpr int kPageRows = 256;
 constexpr int kKeptPages =
     8; // 2 048 rows: several screens either way of the one shown, few enough to stay in the cache
 
-/// The fields read for columns 1 to 8, after ID.
+/// The fields read for columns 1 to 9, after ID.
 const char* const kSelect = "select ID, ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant, "
-                            "Payee, Remark from tb_ReceiptMain ";
+                            "Payee, Remark, VoidTime from tb_ReceiptMain ";
 
 const char* const kSortFields[ReceiptListModel::kColumnCount] = {
     "ID", "ReceiptNO", "ReceiptDate", "TotalMoney", "PayUnit", "PayType", "Accountant", "Payee", "Remark",
+    "coalesce(VoidTime, '')", // never NULL: on both engines normal receipts sort first
 };
 
 bool isTextColumn(int column)
 {
-    return column != 0 && column != 2 && column != 3;
+    return column != 0 && column != 2 && column != 3 && column != ReceiptListModel::StatusColumn;
 }
 
 /// The database field each heading sorts by (column 0 sorts by storing order); texts by their
@@ -75,6 +77,9 @@ QString amountText(const LiteQuery& query, int column)
 
 } // namespace
 
+const QString ReceiptListModel::kStatusNormal = QStringLiteral("正常");
+const QString ReceiptListModel::kStatusVoid = QStringLiteral("作废");
+
 ReceiptListModel::ReceiptListModel(QObject* parent)
     : QAbstractTableModel(parent), m_pages(kPageRows, kKeptPages)
 {
@@ -86,13 +91,14 @@ QString ReceiptListModel::heading(int column)
         QStringLiteral("序号"),   QStringLiteral("收据单号"), QStringLiteral("收据日期"),
         QStringLiteral("总金额"), QStringLiteral("交款单位"), QStringLiteral("付款方式"),
         QStringLiteral("会计"),   QStringLiteral("收款人"),   QStringLiteral("收据备注"),
+        QStringLiteral("状态"),
     };
     return column >= 0 && column < kColumnCount ? headings[column] : QString();
 }
 
 int ReceiptListModel::width(int column)
 {
-    static const int widths[kColumnCount] = {45, 110, 150, 90, 260, 90, 85, 85, 200};
+    static const int widths[kColumnCount] = {45, 110, 150, 90, 260, 90, 85, 85, 200, 60};
     return column >= 0 && column < kColumnCount ? widths[column] : 0;
 }
 
@@ -179,8 +185,9 @@ ReceiptListModel::Page ReceiptListModel::readPage(int page) const
         add(r, ReceiptNOColumn, query.text(1));
         add(r, DateColumn, StoredDateShown(query.text(2)));
         add(r, TotalColumn, amountText(query, 3));
-        for (int column = PayUnitColumn; column < kColumnCount; ++column)
+        for (int column = PayUnitColumn; column < StatusColumn; ++column)
             add(r, column, query.text(column));
+        add(r, StatusColumn, query.value(StatusColumn).isNull() ? kStatusNormal : kStatusVoid);
         read.rows.append(r);
     }
     return read;
@@ -213,6 +220,11 @@ QString ReceiptListModel::text(int row, int column) const
     const quint32 begin = column == 1 ? r->start : r->ends[column - 2];
     const quint32 end = r->ends[column - 1];
     return begin == end ? QString() : QString(page->characters.constData() + begin, end - begin);
+}
+
+bool ReceiptListModel::isVoid(int row) const
+{
+    return text(row, StatusColumn) == kStatusVoid;
 }
 
 QStringList ReceiptListModel::receiptNumbers() const
@@ -316,6 +328,8 @@ QVariant ReceiptListModel::data(const QModelIndex& index, int role) const
         return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    case Qt::ForegroundRole:
+        return isVoid(index.row()) ? QVariant(QColor(Qt::gray)) : QVariant();
     default:
         return {};
     }

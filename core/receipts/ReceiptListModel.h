@@ -8,8 +8,9 @@
 #include <QVariant>
 #include <array>
 
-/// The receipt list: one row per stored receipt with nine columns, 0 序号 (running number from 1),
-/// 1 收据单号, 2 收据日期, 3 总金额, 4 交款单位, 5 付款方式, 6 会计, 7 收款人, 8 收据备注.
+/// The receipt list: one row per stored receipt with ten columns, 0 序号 (running number from 1),
+/// 1 收据单号, 2 收据日期, 3 总金额, 4 交款单位, 5 付款方式, 6 会计, 7 收款人, 8 收据备注, 9 状态
+/// (正常 or 作废; a void receipt's row is grey).
 /// Opening a list counts its receipts with one statement; rows are read from the database a page
 /// at a time when the view first asks for them, their texts formed once, and only a bounded number
 /// of pages is kept. So opening and memory do not grow with the number of stored receipts.
@@ -32,9 +33,12 @@ public:
         PayTypeColumn,
         AccountantColumn,
         PayeeColumn,
-        RemarkColumn
+        RemarkColumn,
+        StatusColumn
     };
-    static constexpr int kColumnCount = 9;
+    static constexpr int kColumnCount = 10;
+    static const QString kStatusNormal; ///< "正常"
+    static const QString kStatusVoid;   ///< "作废"
 
     explicit ReceiptListModel(QObject* parent = nullptr);
 
@@ -50,6 +54,8 @@ public:
 
     /// The text of a cell as the list shows it.
     QString text(int row, int column) const;
+    /// Whether the receipt of the row is void.
+    bool isVoid(int row) const;
     /// The numbers of every listed receipt in list order, read with one statement. Throws
     /// DatabaseError.
     QStringList receiptNumbers() const;

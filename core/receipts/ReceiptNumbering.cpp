@@ -5,8 +5,12 @@
 #include "core/common/Clock.h"
 #include "core/settings/IniHelper.h"
 #include "core/storage/AdoHelper.h"
+#include "core/storage/ChangeLog.h"
 #include "core/storage/Database.h"
+#include "core/users/Session.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QVariant>
 #include <limits>
@@ -165,8 +169,40 @@ QString NumberNotAdvancedMessage(const QString& why)
         .arg(why);
 }
 
+namespace {
+
+QString numberingText(const NumberingValues& v)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("自定义前缀"), v.preCustom},
+                                                       {QStringLiteral("日期前缀"), v.preDate},
+                                                       {QStringLiteral("起始编号"), v.beginNum}})
+                                 .toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
 bool SaveReceiptNumbering(const QString& preCustom, const QString& preDate, const QString& beginNum)
 {
+    // The settings and their log row are kept together: the row is committed only once the
+    // settings are written.
+    Transaction transaction;
+    ChangeLog::lock();
+    const NumberingValues after{preCustom, preDate, beginNum};
+    NumberingValues before;
+    if (ReceiptNumberingIsShared()) {
+        QSqlQuery q =
+            runShared(QStringLiteral("select ReceiptNOPreCustom, ReceiptNOPreDate, ReceiptNOBeginNum "
+                                     "from tb_ReceiptNumbering where ID = 1"));
+        if (q.next())
+            before = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    } else {
+        before = {ReadIniString(kNumberingSection, kKeyPreCustom, QString()),
+                  ReadIniString(kNumberingSection, kKeyPreDate, QString()),
+                  ReadIniString(kNumberingSection, kKeyBeginNum, QString())};
+    }
+    ChangeLog::append(CurrentUserName(), ChangeLog::kEditNumbering, {}, numberingText(before),
+                      numberingText(after));
+    bool written = true;
     if (ReceiptNumberingIsShared()) {
         // Written whole, the row created when a database lacks it.
         runShared(QStringLiteral("insert into tb_ReceiptNumbering (ID, ReceiptNOPreCustom, ReceiptNOPreDate, "
@@ -175,11 +211,13 @@ bool SaveReceiptNumbering(const QString& preCustom, const QString& preDate, cons
                                  "ReceiptNOPreDate = excluded.ReceiptNOPreDate, "
                                  "ReceiptNOBeginNum = excluded.ReceiptNOBeginNum"),
                   {preCustom, preDate, beginNum});
-        return true;
+    } else {
+        written = WriteIniString(kNumberingSection, kKeyPreCustom, preCustom);
+        written = WriteIniString(kNumberingSection, kKeyPreDate, preDate) && written;
+        written = WriteIniString(kNumberingSection, kKeyBeginNum, beginNum) && written;
     }
-    bool written = WriteIniString(kNumberingSection, kKeyPreCustom, preCustom);
-    written = WriteIniString(kNumberingSection, kKeyPreDate, preDate) && written;
-    written = WriteIniString(kNumberingSection, kKeyBeginNum, beginNum) && written;
+    if (written)
+        transaction.commit();
     return written;
 }
 

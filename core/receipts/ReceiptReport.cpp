@@ -62,7 +62,11 @@ ReportData ReceiptReportData(const QString& receiptNO)
         sourceOf(kDsSetting, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_PrintSetting "),
                                        QStringLiteral(" where id = 1 ")}));
     data.add(
-        sourceOf(kDsMain, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptMain ")}
+        // VoidMark: "作废" across a void receipt in every standard template, empty otherwise.
+        sourceOf(kDsMain, Statement{QStringLiteral(" select *, case when VoidTime is null then '' "
+                                                   "else cast(? as text) end as VoidMark "),
+                                    QStringLiteral(" from tb_ReceiptMain ")}
+                              .bind(kVoidMark)
                               .line(QStringLiteral(" where ReceiptNO = ? "))
                               .bind(receiptNO)));
     // The lines reach the template in the order they were stored.

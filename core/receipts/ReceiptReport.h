@@ -14,6 +14,8 @@ inline const QString kDsDetail = QStringLiteral("frxDsDetail");
 /// The field of frxDsMain that holds the signed code text for a template's QR code. It is filled
 /// only for a template that has a QR code, so a key is made at the first print of such a template.
 inline const QString kSignedCodeField = QStringLiteral("SignedCode");
+/// The text of frxDsMain."VoidMark" for a void receipt (empty for any other).
+inline const QString kVoidMark = QStringLiteral("作废");
 /// The picture object that receives the logo file of the print settings.
 inline const QString kLogoPicture = QStringLiteral("PicLogo");
 

@@ -7,9 +7,11 @@
 #include "core/common/Money.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
+#include "core/receipts/ReceiptSnapshot.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/BoundTexts.h"
+#include "core/storage/ChangeLog.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/SchemaUpgrade.h"
@@ -212,24 +214,44 @@ bool DeleteReceiptRows(const QString& receiptNO)
     return true;
 }
 
-bool DeleteReceipt(const QString& receiptNO)
-{
-    return DeleteReceipts({receiptNO});
-}
+namespace {
 
-bool DeleteReceipts(const QStringList& receiptNOs)
+/// Deletes the receipts with a log row each carrying the deleted content, all in one transaction.
+bool deleteLogged(const QStringList& receiptNOs, const QString& operation)
 {
     if (!CurrentUserIsAdministrator()) { // deleting receipts is for administrators only
         ShowRightsTip();
         return false;
     }
-    Transaction transaction;
-    for (const QString& receiptNO : receiptNOs) {
-        if (!DeleteReceiptRows(receiptNO))
-            return false;
+    try {
+        Transaction transaction;
+        ChangeLog::lock();
+        for (const QString& receiptNO : receiptNOs) {
+            const QString before = ReceiptSnapshot::read(receiptNO);
+            if (!DeleteReceiptRows(receiptNO))
+                return false;
+            if (!before.isEmpty())
+                ChangeLog::append(CurrentUserName(), operation, ReceiptSnapshot::numberIn(before), before,
+                                  {});
+        }
+        transaction.commit();
+        return true;
+    } catch (const AppError& e) {
+        ErrorReport(QStringLiteral("DeleteReceipt"), e.className(), e.message());
+        return false;
     }
-    transaction.commit();
-    return true;
+}
+
+} // namespace
+
+bool DeleteReceipt(const QString& receiptNO)
+{
+    return deleteLogged({receiptNO}, ChangeLog::kDeleteReceipt);
+}
+
+bool DeleteReceipts(const QStringList& receiptNOs)
+{
+    return deleteLogged(receiptNOs, ChangeLog::kDeleteAllReceipts);
 }
 
 std::optional<QString> FillReceiptList(const QString& filter, ReceiptListModel& list)

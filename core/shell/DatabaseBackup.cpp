@@ -8,6 +8,7 @@
 #include "core/settings/SafeFileWriter.h"
 #include "core/shell/PartFileLock.h"
 #include "core/shell/ServerDump.h"
+#include "core/storage/ChangeLog.h"
 #include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
@@ -449,6 +450,17 @@ bool DatabaseBackup::runRestore()
     if (!replaceDatabase(chosen, &safety)) {
         ShowError(withProblem(QStringLiteral("恢复数据库失败！")));
         return false;
+    }
+    // The restored database records that it was restored, and from which backup.
+    try {
+        Database::closeAll();
+        Transaction transaction;
+        ChangeLog::append(CurrentUserName(), ChangeLog::kRestoreDatabase, {}, {},
+                          QStringLiteral("从备份 %1 恢复").arg(QDir::toNativeSeparators(chosen)));
+        transaction.commit();
+    } catch (const AppError& e) {
+        ShowError(restoreDoneText(safety) + QStringLiteral("\r但操作日志未能写入：") + e.message());
+        return true;
     }
     ShowDone(restoreDoneText(safety));
     return true;

@@ -5,6 +5,7 @@
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
+#include "core/storage/ChangeLog.h"
 #include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
@@ -313,6 +314,14 @@ ServerCopy::Report ServerCopy::copy()
     serverQuery(
         QStringLiteral("lock table %1, %2 in exclusive mode").arg(tables.join(u','), kNumberingTable));
     requireEmptyServer(report.server);
+    // The change log goes over row by row with its hashes, so its chain stays whole; a file
+    // written before there was a log has none to copy.
+    const QString changeLog = QStringLiteral("tb_ChangeLog");
+    const bool copyLog = !source.columns(changeLog).isEmpty();
+    if (copyLog && serverCount(QStringLiteral("select count(*) from %1").arg(changeLog)) > 0)
+        throw DatabaseError(QStringLiteral("%1不是空的：数据表 %2 中已有数据。只能复制到新建的空数据库，"
+                                           "未复制任何数据。")
+                                .arg(report.server, changeLog));
     for (const QString& table : tables) {
         serverQuery(QStringLiteral("delete from %1").arg(table));
         copyTable(source, table);
@@ -327,6 +336,20 @@ ServerCopy::Report ServerCopy::copy()
         report.tables.append(count);
     }
     report.nextNumber = moveNumbering();
+    if (copyLog) {
+        copyTable(source, changeLog);
+        const int local = source.count(changeLog);
+        const int server = serverCount(QStringLiteral("select count(*) from %1").arg(changeLog));
+        if (local != server)
+            throw DatabaseError(QStringLiteral("复制后数据表 %1 的行数不一致（本机 %2 行，服务器 %3 行），"
+                                               "已撤销，服务器上的数据库保持原样。")
+                                    .arg(changeLog)
+                                    .arg(local)
+                                    .arg(server));
+    }
+    ChangeLog::append(
+        CurrentUserName(), ChangeLog::kCopyToServer, {}, {},
+        QStringLiteral("本机数据库 %1 复制到%2").arg(QDir::toNativeSeparators(report.source), report.server));
     transaction.commit();
     return report;
 }

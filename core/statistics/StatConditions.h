@@ -20,4 +20,7 @@ struct StatConditions
     QString accountant;
     bool usePayee = false;
     QString payee;
+    /// Void receipts counted too. The statistics windows leave them out unless their box
+    /// "包括作废收据" is checked; the statements of the six conditions alone stay as they are.
+    bool includeVoid = true;
 };

@@ -33,6 +33,8 @@ QString conditionText(const StatConditions& c, const QString& receiptNOField, St
     piece(c.usePayType, QStringLiteral("PayType"), c.payType);
     piece(c.useAccountant, QStringLiteral("Accountant"), c.accountant);
     piece(c.usePayee, QStringLiteral("Payee"), c.payee);
+    if (!c.includeVoid)
+        text += QStringLiteral(" and VoidTime is null");
     return text;
 }
 

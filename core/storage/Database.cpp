@@ -201,8 +201,10 @@ QSqlDatabase serverConnection()
     const QString identity = serverIdentity(db, &error);
     if (identity.isEmpty())
         throw DatabaseError(Database::describe(error));
-    QMutexLocker lock(&identityMutex());
-    openedIdentities().insert(name, identity);
+    {
+        QMutexLocker lock(&identityMutex());
+        openedIdentities().insert(name, identity);
+    }
     UpgradeServerSchema(db);
     return db;
 }
@@ -280,7 +282,7 @@ QString Database::serverProblem()
                                       "postgresql 打印）。")
                     .arg(settings.displayName(), table);
             for (const QString& column : expected.value(table)) {
-                if (!columns.contains(column.toLower()))
+                if (!columns.contains(column.toLower()) && !AddedByUpgrade(table, column))
                     return QStringLiteral("%1的数据表 %2 缺少字段 %3（不是本程序的数据库）。")
                         .arg(settings.displayName(), table, column);
             }

@@ -11,6 +11,9 @@
 //   faults_worker addnext <program folder> <count>   adds receipts under the next running number,
 //                                                    as the editor's add button does (the shared
 //                                                    numbering of the server kind)
+//   faults_worker audit <program folder> <count>     adds receipts, voids every third and
+//                                                    deletes the one after, each change with its
+//                                                    change log row
 //   faults_worker import <program folder> <rounds>    imports products round after round: each
 //                                                    round sets the price of fifty products to
 //                                                    its number and adds three hundred new ones
@@ -38,6 +41,8 @@
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptReport.h"
+#include "core/receipts/ReceiptStore.h"
+#include "core/receipts/ReceiptVoid.h"
 #include "core/report/ReportPainter.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
@@ -229,6 +234,22 @@ int holdWriteLock()
     return committed ? 0 : 3;
 }
 
+int auditLoop(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const auto number = storeReceipt(i);
+        if (!number)
+            return 2;
+        if (i % 3 == 1 && !ReceiptVoid::voidReceipt(*number, QStringLiteral("演练作废")))
+            return 3;
+        if (i % 3 == 2 && !DeleteReceipt(*number))
+            return 4;
+        std::printf("stored %s\n", qPrintable(*number));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int settingsLoop(const QString& tag, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -306,6 +327,8 @@ int main(int argc, char** argv)
     try {
         if (mode == QLatin1String("add"))
             result = addLoop(args.at(3).toInt());
+        else if (mode == QLatin1String("audit"))
+            result = auditLoop(args.at(3).toInt());
         else if (mode == QLatin1String("import"))
             result = importLoop(args.at(3).toInt());
         else if (mode == QLatin1String("workstation"))

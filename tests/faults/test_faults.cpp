@@ -3,6 +3,7 @@
 // foreign encodings; on a shared server database three workstations at once, kill -9 of a writer,
 // and the server stopped under an open workstation. Each drill prints its figures.
 
+#include "core/receipts/ReceiptAudit.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
@@ -281,6 +282,53 @@ private Q_SLOTS:
                     .arg(failures));
         QCOMPARE(failures, 0);
         QVERIFY(rounds > 0);
+    }
+
+    /// Killed between and inside adds, voids and deletes: every change keeps its log row and
+    /// no log row stands without its change, and the chain stays whole.
+    void killDuringLoggedChanges()
+    {
+        TestEnvironment env;
+        const int trials = 50;
+        int failures = 0;
+        int interruptedWhileWorking = 0;
+        int mismatched = 0;
+        int unlogged = 0;
+        bool chainIntact = true;
+        for (int trial = 0; trial < trials; ++trial) {
+            Database::closeAll();
+            const KilledRun run = killAtWork(
+                {QStringLiteral("audit"), env.programFolder(), QStringLiteral("100000")}, m_backups.path());
+            QVERIFY(run.started);
+            QVERIFY(run.ended);
+            if (run.storedBefore)
+                ++interruptedWhileWorking;
+            // A receipt whose state differs from its last logged content is a change without its
+            // row or a row without its change; a receipt with no row at all, an unlogged add.
+            const ReceiptAudit::Findings findings = ReceiptAudit::check();
+            const int unloggedNow =
+                env.scalar(QStringLiteral("select count(*) from tb_ReceiptMain m where not exists (select 1 "
+                                          "from tb_ChangeLog l where l.ReceiptNO = m.ReceiptNO)"))
+                    .toInt();
+            mismatched = int(findings.changedReceipts.size());
+            unlogged = unloggedNow;
+            chainIntact = chainIntact && findings.chain.intact();
+            if (!findings.clean() || unloggedNow != 0 || inspect(env).partial != 0)
+                ++failures;
+        }
+        const int rows = env.scalar(QStringLiteral("select count(*) from tb_ChangeLog")).toInt();
+        figures(QStringLiteral("kill -9 during add/void/delete: %1 trials (%2 killed after a change), %3 log "
+                               "rows, %4 changes without their log row, %5 receipts out of step with the "
+                               "log, chain %6, %7 failed trials")
+                    .arg(trials)
+                    .arg(interruptedWhileWorking)
+                    .arg(rows)
+                    .arg(unlogged)
+                    .arg(mismatched)
+                    .arg(chainIntact ? QStringLiteral("intact") : QStringLiteral("broken"))
+                    .arg(failures));
+        QCOMPARE(failures, 0);
+        QVERIFY(rows > 0);
     }
 
     void twoCopiesAtOnce()

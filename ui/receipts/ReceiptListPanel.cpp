@@ -4,9 +4,11 @@
 #include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptStore.h"
+#include "core/receipts/ReceiptVoid.h"
 #include "core/settings/IniHelper.h"
 #include "core/users/Session.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/LineQuestion.h"
 #include "ui/receipts/DropDownComboBox.h"
 #include "ui/receipts/ReceiptFormParts.h"
 #include "ui/receipts/ReceiptPrinting.h"
@@ -109,6 +111,7 @@ void ReceiptListPanel::buildMenu()
     pmList->addSeparator();
     action("mnEditReceipt", QStringLiteral("修改选中收据(&E)"), [this] { sgListDblClick(); });
     action("mnDeleteReceipt", QStringLiteral("删除选中收据(&D)"), [this] { mnDeleteReceiptClick(); });
+    action("mnVoidReceipt", QStringLiteral("作废选中收据"), [this] { mnVoidReceiptClick(); });
     pmList->addSeparator();
     action("mnDeleteAllReceipt", QStringLiteral("删除所有收据(&C)"), [this] { mnDeleteAllReceiptClick(); });
     connectGuarded(sgList, &QWidget::customContextMenuRequested, this,
@@ -196,8 +199,30 @@ void ReceiptListPanel::sgListDblClick()
         return;
     }
     const QString receiptNO = selectedReceiptNO();
-    if (!receiptNO.isEmpty())
-        Q_EMIT editRequested(receiptNO);
+    if (receiptNO.isEmpty())
+        return;
+    if (ReceiptVoid::isVoid(receiptNO)) {
+        ShowError(QStringLiteral("收据“%1”已作废，不能修改。").arg(receiptNO));
+        return;
+    }
+    Q_EMIT editRequested(receiptNO);
+}
+
+void ReceiptListPanel::mnVoidReceiptClick()
+{
+    if (!MayChangeStoredReceipts(CurrentUserPower())) {
+        ShowRightsTip();
+        return;
+    }
+    const QString receiptNO = selectedReceiptNO();
+    if (receiptNO.isEmpty())
+        return;
+    const std::optional<QString> reason = LineQuestion::ask(
+        QStringLiteral("作废收据"), QStringLiteral("收据“%1”的作废原因（必填，一行）：").arg(receiptNO));
+    if (!reason)
+        return;
+    if (ReceiptVoid::voidReceipt(receiptNO, *reason))
+        refillList();
 }
 
 void ReceiptListPanel::mnDeleteReceiptClick()

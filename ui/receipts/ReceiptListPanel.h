@@ -50,6 +50,7 @@ private:
     void cbListFilterChange(int index);
     void sgListDblClick();
     void mnDeleteReceiptClick();
+    void mnVoidReceiptClick();
     void mnDeleteAllReceiptClick();
     void cbTemplateChange(int index);
     void cbTemplateDropDown();

@@ -2,6 +2,7 @@
 
 #include "core/shell/DatabaseBackup.h"
 #include "core/shell/ServerCopy.h"
+#include "core/users/Session.h"
 
 #include <QCoreApplication>
 #include <QTreeWidget>
@@ -13,8 +14,11 @@ const QString kOpenFolder = QStringLiteral("打开备份目录");
 const QString kCopyToServer = QStringLiteral("复制到服务器");
 } // namespace
 
+const QString TframDatabase::kChangeLog = QStringLiteral("操作日志");
+
 TframDatabase::TframDatabase(QWidget* parent)
-    : NavigationFrame(QStringLiteral("framDatabase"), {kBackup, kRestore, kOpenFolder, kCopyToServer}, parent)
+    : NavigationFrame(QStringLiteral("framDatabase"),
+                      {kBackup, kRestore, kOpenFolder, kCopyToServer, kChangeLog}, parent)
 {
 }
 
@@ -36,5 +40,11 @@ void TframDatabase::sTreeView1Click()
         DatabaseBackup::openFolder();
     } else if (entry == kCopyToServer) {
         ServerCopy::runFromScreen();
+    } else if (entry == kChangeLog) {
+        if (!CurrentUserIsAdministrator()) { // the log is for administrators
+            ShowRightsTip();
+            return;
+        }
+        Q_EMIT entryClicked(entry);
     }
 }

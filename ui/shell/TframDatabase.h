@@ -4,7 +4,7 @@
 
 /// The frame of the navigation item "数  据  库": back up the database, restore it from a
 /// backup (administrators only; the program ends afterwards), open the backup folder, and copy the
-/// local file into an empty server database (administrators only).
+/// local file into an empty server database (administrators only), and the change log window.
 class TframDatabase : public NavigationFrame
 {
     Q_OBJECT
@@ -12,6 +12,9 @@ class TframDatabase : public NavigationFrame
 
 public:
     explicit TframDatabase(QWidget* parent = nullptr);
+
+    /// The entry of the change log window (administrators only), shown in a tab.
+    static const QString kChangeLog;
 
 Q_SIGNALS:
     /// The database was replaced: the program must end.

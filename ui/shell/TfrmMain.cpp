@@ -14,6 +14,7 @@
 #include "ui/shell/NavigationFrame.h"
 #include "ui/shell/TabStrip.h"
 #include "ui/shell/TframDatabase.h"
+#include "ui/shell/TfrmChangeLog.h"
 #include "ui/users/TfrmLogin.h"
 
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::buildNavigation()
 {
+    ScreenRegistry::add(TframDatabase::kChangeLog, [] { return new TfrmChangeLog; });
     using namespace ScreenNames;
     const auto frameFor = [this](const QString& name, const QStringList& entries) {
         return [this, name, entries]() -> QWidget* {
@@ -118,6 +120,8 @@ void TfrmMain::buildNavigation()
     m_navigation->addItem(kGroupDatabase, [this]() -> QWidget* {
         auto* frame = new TframDatabase;
         connectGuarded(frame, &TframDatabase::restored, this, [this] { close(); });
+        connectGuarded(frame, &NavigationFrame::entryClicked, this,
+                       [this](const QString& entry) { ShowFormInTab(entry); });
         return frame;
     });
 }

@@ -150,7 +150,10 @@ StatConditionPanel::StatConditionPanel(QWidget* parent) : QGroupBox(QStringLiter
     grid->addWidget(chkPayee, 2, 3);
     grid->addWidget(cbPayee, 2, 4);
     grid->addWidget(imgRefreshPayee, 2, 5);
-    grid->setColumnStretch(6, 1);
+    chkIncludeVoid = new QCheckBox(QStringLiteral("包括作废收据"), this);
+    chkIncludeVoid->setObjectName(QStringLiteral("chkIncludeVoid"));
+    grid->addWidget(chkIncludeVoid, 0, 6);
+    grid->setColumnStretch(7, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblShowStyle);
     buttons->addWidget(cbShowStyle);
@@ -263,6 +266,7 @@ StatConditions StatConditionPanel::conditions() const
     c.accountant = cbAccountant->currentText();
     c.usePayee = chkPayee->isChecked();
     c.payee = cbPayee->currentText();
+    c.includeVoid = chkIncludeVoid->isChecked();
     return c;
 }
 

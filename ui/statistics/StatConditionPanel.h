@@ -46,6 +46,7 @@ public:
     QComboBox* cbAccountant;
     QToolButton* imgRefreshAccountant;
     QCheckBox* chkPayee;
+    QCheckBox* chkIncludeVoid;
     QComboBox* cbPayee;
     QToolButton* imgRefreshPayee;
     QLabel* lblShowStyle;

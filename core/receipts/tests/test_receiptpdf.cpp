@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 
 using namespace report;
 
@@ -128,6 +129,23 @@ private Q_SLOTS:
 
         const QString text = pageText(pdf, 1);
         const QString squeezed = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(!squeezed.contains(kVoidMark), qPrintable(text));
+        // Voided, the same receipt carries the mark and everything else as before.
+        env.exec(
+            QStringLiteral("update tb_ReceiptMain set VoidTime = '2026-03-06 09:00:00', VoidUser = 'admin', "
+                           "VoidReason = '开错'"));
+        const ReceiptReport voided = PrepareReceiptReport(name, QStringLiteral("SJ20260305003"));
+        QVERIFY2(voided.ok(), qPrintable(voided.error));
+        QVERIFY2(ReportPainter::writePdf(voided.prepared, pdf, &error), qPrintable(error));
+        const QString voidText = pageText(pdf, 1);
+        const QString voidSqueezed = QString(voidText).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(voidSqueezed.contains(kVoidMark), qPrintable(voidText));
+        // The big mark may change how the text tool groups lines, never which characters it finds.
+        const auto sortedCharacters = [](QString text) {
+            std::sort(text.begin(), text.end());
+            return text;
+        };
+        QCOMPARE(sortedCharacters(QString(voidSqueezed).remove(kVoidMark)), sortedCharacters(squeezed));
         for (const QString& expected :
              {QStringLiteral("澄川软件"), QStringLiteral("收款收据"), QStringLiteral("NO.SJ20260305003"),
               QStringLiteral("交款单位：澄川贸易公司"), QStringLiteral("2026年03月05日"),

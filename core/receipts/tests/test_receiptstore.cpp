@@ -447,7 +447,7 @@ private Q_SLOTS:
         for (int column = 0; column < ReceiptListModel::kColumnCount; ++column)
             row << list.text(0, column);
         QCOMPARE(row, (QStringList{"1", "000002", "2015-06-13 08:01:02", "-3.00", "澄川电子", "现金",
-                                   "李会计", "王收款", "备注"}));
+                                   "李会计", "王收款", "备注", "正常"}));
         QCOMPARE(list.text(1, ReceiptListModel::DateColumn),
                  QStringLiteral("2015-06-12")); // midnight: no time
         QCOMPARE(list.text(1, ReceiptListModel::TotalColumn), QStringLiteral("12.50"));

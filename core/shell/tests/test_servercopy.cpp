@@ -1,5 +1,11 @@
 #include "core/common/AppError.h"
+#include "core/common/Money.h"
+#include "core/receipts/ReceiptAudit.h"
+#include "core/receipts/ReceiptEditorFlow.h"
+#include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptNumbering.h"
+#include "core/receipts/ReceiptStore.h"
+#include "core/receipts/ReceiptVoid.h"
 #include "core/settings/IniHelper.h"
 #include "core/shell/ServerCopy.h"
 #include "core/storage/AdoHelper.h"
@@ -97,6 +103,44 @@ private Q_SLOTS:
 
         // A second copy meets a server that is no longer empty.
         QVERIFY(copyFailure().contains(QStringLiteral("不是空的")));
+    }
+
+    /// The change log goes over with its hashes and the copy is its last row: the chain stays whole
+    /// and the copied receipts still match their logged content.
+    void carriesTheChangeLogWithAnUnbrokenChain()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        Database::closeAll();
+        WriteIniString(kConnectionSection, kConnectionKindKey, kLocalKindName);
+        for (const char* number : {"A1", "A2", "A3"}) {
+            ReceiptLinesModel grid;
+            grid.setCell(1, ReceiptLinesModel::ProductColumn, QStringLiteral("钢笔"));
+            grid.setCell(1, ReceiptLinesModel::QuantityColumn, QStringLiteral("3"));
+            grid.setCell(1, ReceiptLinesModel::PriceColumn, QStringLiteral("2.5"));
+            grid.setCell(1, ReceiptLinesModel::AmountColumn, QStringLiteral("7.50"));
+            ReceiptEntry e;
+            e.receiptNO = QString::fromLatin1(number);
+            e.date = QDate(2024, 5, 1);
+            e.totalMoney = QStringLiteral("7.50");
+            e.totalMoneyBig = GetMoneyBig(Decimal::parse(QStringLiteral("7.5")));
+            QVERIFY(ReceiptEditorFlow::AddReceipt(*ReceiptEditorFlow::CheckReceipt(e), grid));
+        }
+        QVERIFY(ReceiptVoid::voidReceipt(QStringLiteral("A2"), QStringLiteral("开错")));
+        QVERIFY(DeleteReceipt(QStringLiteral("A3")));
+        Database::closeAll();
+        WriteIniString(kConnectionSection, kConnectionKindKey, kServerKindName);
+
+        ServerCopy::copy();
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_ChangeLog")), QStringLiteral("6"));
+        QCOMPARE(env.scalar(QStringLiteral("select Operation from tb_ChangeLog order by ID desc limit 1")),
+                 ChangeLog::kCopyToServer);
+        const ReceiptAudit::Findings findings = ReceiptAudit::check();
+        QVERIFY2(findings.clean(), qPrintable(findings.message()));
+        QCOMPARE(findings.chain.rows, 6);
+        // Written on the server afterwards, the log goes on from the copied chain.
+        QVERIFY(ReceiptVoid::voidReceipt(QStringLiteral("A1"), QStringLiteral("重开")));
+        QVERIFY(ReceiptAudit::check().clean());
     }
 
     void refusesAServerHoldingData_data()

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void amountsOfEveryStoredKind_data();
     void amountsOfEveryStoredKind();
     void noMatchGivesZeroCaption();
+    void voidReceiptsAreLeftOutUnlessAskedFor_data();
+    void voidReceiptsAreLeftOutUnlessAskedFor();
     void failedStatementEndsListRun();
     void saleGroupsByProductUnitAndPrice();
     void detailRowsOfOneReceipt();
@@ -422,3 +424,30 @@ void TestStatStatements::exportFileName()
 
 RECEIPTS_CORE_TEST_MAIN(TestStatStatements)
 #include "test_statstatements.moc"
+
+void TestStatStatements::voidReceiptsAreLeftOutUnlessAskedFor_data()
+{
+    QTest::addColumn<bool>("includeVoid");
+    QTest::addColumn<QString>("receiptCaption");
+    QTest::addColumn<QString>("saleTotal");
+    QTest::newRow("left out") << false << u"统计结果 - 记录总数: 1    销售总额: 10.00"_s << u"10.00"_s;
+    QTest::newRow("included") << true << u"统计结果 - 记录总数: 2    销售总额: 30.50"_s << u"30.50"_s;
+}
+
+void TestStatStatements::voidReceiptsAreLeftOutUnlessAskedFor()
+{
+    QFETCH(bool, includeVoid);
+    QFETCH(QString, receiptCaption);
+    QFETCH(QString, saleTotal);
+    TestEnvironment env;
+    insertReceipt(kReceipts.at(0));
+    insertReceipt(kReceipts.at(1));
+    insertLine(u"R001"_s, u"纸"_s, u"个"_s, 10, 1);
+    insertLine(u"R002"_s, u"纸"_s, u"个"_s, 20.5, 1);
+    env.exec(u"update tb_ReceiptMain set VoidTime = '2026-11-16 08:00:00', VoidUser = 'admin', "
+             "VoidReason = '开错' where ReceiptNO = 'R002'"_s);
+    StatConditions c;
+    c.includeVoid = includeVoid;
+    QCOMPARE(Statistics::ReceiptList(c).caption, receiptCaption);
+    QCOMPARE(Statistics::SaleList(c).total.toFixed(2), saleTotal);
+}

@@ -1,3 +1,4 @@
+#include "core/storage/ChangeLog.h"
 #include "core/users/AccountEditing.h"
 #include "core/users/PasswordHash.h"
 #include "core/users/Session.h"
@@ -80,6 +81,45 @@ private Q_SLOTS:
         QVERIFY(PasswordHash::isHash(stored)); // the empty password is hashed too
         QVERIFY(SignIn(QStringLiteral("new"), QStringLiteral(" "), false));
         QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_User")), QStringLiteral("2"));
+    }
+
+    /// Adding, changing and removing an account each write one log row in the same transaction,
+    /// naming the account but never its password; a refused change writes none.
+    void accountChangesAreLogged()
+    {
+        TestEnvironment env;
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        const auto rows = [&env] { return env.scalar(QStringLiteral("select count(*) from tb_ChangeLog")); };
+        QVERIFY(InsertUser(QStringLiteral("lee"), QStringLiteral("李四"), QStringLiteral("secret1"),
+                           kPowerOrdinary, kStatusActive));
+        const QString id = idOf(env, QStringLiteral("lee"));
+        QVERIFY(UpdateUser(id, QStringLiteral("lee"), QStringLiteral("李四四"), QStringLiteral("secret2"),
+                           kPowerOrdinary, kStatusActive));
+        QVERIFY(!UpdateUser(id, QStringLiteral("other"), QStringLiteral("x"), QString(), kPowerOrdinary,
+                            kStatusActive));
+        QVERIFY(DeleteUser(id));
+        const QList<ChangeLogEntry> log = ChangeLog::read();
+        QCOMPARE(rows(), QStringLiteral("3"));
+        QCOMPARE(log.at(0).operation, ChangeLog::kAddUser);
+        QCOMPARE(log.at(1).operation, ChangeLog::kEditUser);
+        QCOMPARE(log.at(2).operation, ChangeLog::kDeleteUser);
+        QVERIFY(log.at(1).before.contains(QStringLiteral("李四")));
+        QVERIFY(log.at(1).after.contains(QStringLiteral("李四四")));
+        QVERIFY(log.at(1).after.contains(QStringLiteral("已修改")));
+        QVERIFY(log.at(2).after.isEmpty());
+        for (const ChangeLogEntry& e : log) {
+            QCOMPARE(e.userName, QStringLiteral("admin"));
+            QVERIFY(!QString(e.before + e.after).contains(QStringLiteral("secret")));
+        }
+        QVERIFY(ChangeLog::checkChain().intact());
+
+        // A log row that cannot be written keeps the account unchanged.
+        env.failWhen(QStringLiteral("tb_ChangeLog"), QStringLiteral("insert"), QString(),
+                     QStringLiteral("disk full"));
+        QVERIFY(!InsertUser(QStringLiteral("kim"), QStringLiteral("金"), QString(), kPowerOrdinary,
+                            kStatusActive));
+        QCOMPARE(idOf(env, QStringLiteral("kim")), QString());
+        QVERIFY(env.dialogs.allTexts().join(QLatin1Char(' ')).contains(QStringLiteral("disk full")));
     }
 
     void updateAndDeleteNeedAnExistingNumericId()

@@ -8,6 +8,7 @@
 #include "core/users/Session.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/common/LineQuestion.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
 #include "ui/receipts/ReceiptPrinting.h"
@@ -17,6 +18,7 @@
 #include "ui/report/ReportOutput.h"
 
 #include <QAction>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -27,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QQueue>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -968,7 +972,7 @@ private Q_SLOTS:
         for (const QString& power : {QString(), kPowerOrdinary}) {
             const QByteArray who = power.isEmpty() ? "nobody signed in" : "ordinary user";
             for (const char* action :
-                 {"double-click", "mnEditReceipt", "mnDeleteReceipt", "mnDeleteAllReceipt"})
+                 {"double-click", "mnEditReceipt", "mnDeleteReceipt", "mnDeleteAllReceipt", "mnVoidReceipt"})
                 QTest::newRow(QByteArray(who + ", " + action).constData())
                     << power << QString::fromLatin1(action);
         }
@@ -978,6 +982,12 @@ private Q_SLOTS:
         QFETCH(QString, power);
         QFETCH(QString, action);
         Fixture f(power);
+        int asked = 0;
+        LineQuestion::install([&asked](const QString&, const QString&) {
+            ++asked;
+            return std::optional<QString>(QStringLiteral("开错"));
+        });
+        const auto restore = qScopeGuard([] { LineQuestion::install({}); });
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click(); // adding is open to everyone
@@ -993,9 +1003,43 @@ private Q_SLOTS:
         }
         QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
         QVERIFY(f.env.dialogs.confirmations.isEmpty());
-        QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("1"));
+        QCOMPARE(asked, 0);
+        QCOMPARE(f.count("select count(*) from tb_ReceiptMain where VoidTime is null"), QStringLiteral("1"));
         QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000002"));
+    }
+
+    /// Voiding from the list asks for the reason; the receipt stays listed, grey and 作废, and
+    /// can no longer be loaded for editing. A cancelled or empty reason voids nothing.
+    void voidFromTheList()
+    {
+        Fixture f;
+        f.typeCell(1, C::QuantityColumn, "1");
+        f.typeCell(1, C::PriceColumn, "5");
+        f.get<QPushButton>("btnAdd")->click();
+        QQueue<std::optional<QString>> answers;
+        answers << std::nullopt << QStringLiteral("  ") << QStringLiteral("单位写错");
+        QStringList prompts;
+        LineQuestion::install([&](const QString& title, const QString& prompt) {
+            prompts << title + u'|' + prompt;
+            return answers.dequeue();
+        });
+        const auto restore = qScopeGuard([] { LineQuestion::install({}); });
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        QCOMPARE(f.listText(0, ReceiptListModel::StatusColumn), QStringLiteral("正常"));
+        for (int attempt = 0; attempt < 3; ++attempt)
+            f.action("mnVoidReceipt")->trigger();
+        QCOMPARE(prompts.size(), 3);
+        QCOMPARE(prompts.at(0), QStringLiteral("作废收据|收据“000001”的作废原因（必填，一行）："));
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error), QStringList{QStringLiteral("请填写作废原因。")});
+        QCOMPARE(f.count("select VoidReason from tb_ReceiptMain"), QStringLiteral("单位写错"));
+        QCOMPARE(f.listText(0, ReceiptListModel::StatusColumn), QStringLiteral("作废"));
+        QCOMPARE(f.list()->model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.action("mnEditReceipt")->trigger();
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error).constLast(),
+                 QStringLiteral("收据“000001”已作废，不能修改。"));
+        QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
     }
 
     void deleteSelectedAndAllUnderAFilter()

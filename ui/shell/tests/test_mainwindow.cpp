@@ -237,10 +237,18 @@ private Q_SLOTS:
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
         frame->clickEntry(QStringLiteral("复制到服务器")); // refused in the core, before any question
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), (QStringList{RightsText(), RightsText()}));
+        frame->clickEntry(QStringLiteral("操作日志")); // for administrators only
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList(3, RightsText()));
         frame->clickEntry(QStringLiteral("打开备份目录"));
         QCOMPARE(env.dialogs.openedFolders, QStringList{home.path() + QStringLiteral("/backups")});
         QCOMPARE(main.tabStrip()->count(), 0);
         QVERIFY(main.isVisible());
+
+        // An administrator opens the change log in a tab of its own.
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        frame->clickEntry(QStringLiteral("操作日志"));
+        QCOMPARE(main.tabStrip()->count(), 1);
+        QCOMPARE(main.tabStrip()->tabText(0), QStringLiteral("操作日志"));
 
         // A restore by an administrator ends the program: the main window closes.
         SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
@@ -304,7 +312,7 @@ private Q_SLOTS:
             {QStringLiteral("数据统计"), {QStringLiteral("收据统计"), QStringLiteral("销量统计")}},
             {QStringLiteral("数  据  库"),
              {QStringLiteral("备份数据库"), QStringLiteral("还原数据库"), QStringLiteral("打开备份目录"),
-              QStringLiteral("复制到服务器")}},
+              QStringLiteral("复制到服务器"), QStringLiteral("操作日志")}},
         };
         QCOMPARE(bar->count(), int(items.size()));
         for (int i = 0; i < bar->count(); ++i) {
