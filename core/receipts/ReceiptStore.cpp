@@ -5,6 +5,7 @@
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
+#include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/settings/AppPaths.h"
@@ -217,7 +218,7 @@ bool DeleteReceipt(const QString& receiptNO)
 bool DeleteReceipts(const QStringList& receiptNOs)
 {
     if (!CurrentUserIsAdministrator()) { // deleting receipts is for administrators only
-        ShowRightsTip();
+        ShowRightsTip(kRefusedDelete);
         return false;
     }
     Transaction transaction;

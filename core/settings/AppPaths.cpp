@@ -1,6 +1,8 @@
 #include "core/settings/AppPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 QString& folderStore()
@@ -43,4 +45,12 @@ QString AppPaths::templateFolder()
 QString AppPaths::templateFile(const QString& templateName)
 {
     return templateFolder() + QLatin1Char('/') + templateName + QStringLiteral(".fr3");
+}
+
+QString AppPaths::saveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }

@@ -15,4 +15,7 @@ public:
     static QString configPath();                              ///< <program>/Data/Config.ini
     static QString templateFolder();                          ///< <program>/Data/Template
     static QString templateFile(const QString& templateName); ///< <program>/Data/Template/<name>.fr3
+    /// The folder a save dialog proposes: the user's documents folder when it exists, else the
+    /// home folder, so the dialog never opens on a folder that is not there.
+    static QString saveFolder();
 };

@@ -192,7 +192,7 @@ QStringList ReceiptListPanel::listedReceiptNOs() const
 void ReceiptListPanel::sgListDblClick()
 {
     if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip();
+        ShowRightsTip(kRefusedEdit);
         return;
     }
     const QString receiptNO = selectedReceiptNO();
@@ -203,7 +203,7 @@ void ReceiptListPanel::sgListDblClick()
 void ReceiptListPanel::mnDeleteReceiptClick()
 {
     if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip();
+        ShowRightsTip(kRefusedDelete);
         return;
     }
     const QString receiptNO = selectedReceiptNO();
@@ -216,7 +216,7 @@ void ReceiptListPanel::mnDeleteReceiptClick()
 void ReceiptListPanel::mnDeleteAllReceiptClick()
 {
     if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip();
+        ShowRightsTip(kRefusedDelete);
         return;
     }
     const QChar cr(13);

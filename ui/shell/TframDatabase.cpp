@@ -27,7 +27,7 @@ void TframDatabase::sTreeView1Click()
     if (entry == kBackup) {
         DatabaseBackup::runBackup();
     } else if (entry == kRestore) {
-        if (DatabaseBackup::runRestore()) {
+        if (DatabaseBackup::runRestore(mayDropUnsavedWork)) {
             Q_EMIT restored();
             // No screen may go on with data read from the replaced file.
             QCoreApplication::quit();

@@ -2,6 +2,8 @@
 
 #include "ui/shell/NavigationFrame.h"
 
+#include <functional>
+
 /// The frame of the navigation item "数  据  库": back up the database, restore it from a
 /// backup (administrators only; the program ends afterwards), open the backup folder, and copy the
 /// local file into an empty server database (administrators only).
@@ -12,6 +14,9 @@ class TframDatabase : public NavigationFrame
 
 public:
     explicit TframDatabase(QWidget* parent = nullptr);
+
+    /// Asked before a restore replaces the data under typed, unstored work; false stops it.
+    std::function<bool()> mayDropUnsavedWork;
 
 Q_SIGNALS:
     /// The database was replaced: the program must end.

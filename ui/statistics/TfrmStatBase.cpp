@@ -2,6 +2,7 @@
 
 #include "core/common/Clock.h"
 #include "core/common/Dialogs.h"
+#include "core/settings/AppPaths.h"
 #include "core/statistics/DocxExport.h"
 #include "core/statistics/ExportTarget.h"
 #include "core/statistics/HtmlExport.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -132,7 +132,7 @@ void TfrmStatBase::exportGrid(ExportKind kind)
         request.defaultSuffix = QStringLiteral("html");
         break;
     }
-    request.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.folder = AppPaths::saveFolder();
     request.fileName = QDir(request.folder)
                            .filePath(Statistics::ExportFileName(windowTitle(), Clock::today()) +
                                      QStringLiteral(".") + request.defaultSuffix);
