@@ -354,7 +354,7 @@ void ReceiptEntryPanel::startAtFirstLine()
 
 bool ReceiptEntryPanel::hasUnsavedLines()
 {
-    m_delegate->closeOpenEditor();
+    // Text and number cells reach the lines with every key; the open editor is left as it is.
     return m_lines->cellTexts() != m_cleanCells;
 }
 

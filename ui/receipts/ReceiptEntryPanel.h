@@ -40,7 +40,7 @@ public:
     void initColumns();
     /// Puts the cursor into line 1's product cell.
     void startAtFirstLine();
-    /// True when lines were typed that are not stored (an open cell editor is committed first).
+    /// True when lines were typed that are not stored.
     bool hasUnsavedLines();
     /// Empties the entry area for the next receipt; number and payer fields keep their values.
     void ClearReceipt();

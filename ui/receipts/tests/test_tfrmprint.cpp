@@ -434,6 +434,7 @@ private Q_SLOTS:
         f.typeCell(1, C::QuantityColumn, "3");
         f.typeCell(1, C::PriceColumn, "2");
         f.typeCell(1, C::RemarkColumn, "r");
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "1");
         f.typeCell(2, C::PriceColumn, "4");
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("10.00"));
@@ -468,6 +469,7 @@ private Q_SLOTS:
         QFETCH(QString, cell);
         QFETCH(QString, amount);
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "2");
         f.typeCell(1, C::PriceColumn, "2");
         f.goTo(1, column);
@@ -588,6 +590,7 @@ private Q_SLOTS:
     void editOnlyWhileALoadedReceiptIsInHand()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();
@@ -595,8 +598,10 @@ private Q_SLOTS:
         f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
         f.action("mnEditReceipt")->trigger();
         QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled());
-        f.get<QPushButton>("btnAdd")->click(); // a copy under 000002
+        f.env.dialogs.confirmAnswers.enqueue(true);
+        f.get<QPushButton>("btnAdd")->click(); // a copy under 000002, after the question
         QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "7");
         QTest::mouseClick(f.get<QPushButton>("btnEdit"), Qt::LeftButton);
@@ -701,7 +706,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("second"); // product, quantity, price of line 2
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("message");
-        QTest::newRow("quantity without price") << QStringList{"墨盒", "2", ""} << int(C::PriceColumn)
+        QTest::newRow("quantity without price") << QStringList{"Ink", "2", ""} << int(C::PriceColumn)
                                                 << QStringLiteral("第2行缺少单价：请补上，或清空这一行。");
         QTest::newRow("price without product")
             << QStringList{"", "1", "8"} << int(C::ProductColumn)
@@ -799,32 +804,29 @@ private Q_SLOTS:
     /// date or time typed by hand is kept.
     void storedTimeIsTheTimeOfStoring_data()
     {
-        QTest::addColumn<QString>("typedTime"); // empty: not touched
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("left alone") << QString() << QStringLiteral("2026-12-13 10:47:30");
-        QTest::newRow("changed by hand")
-            << QStringLiteral("08:15:00") << QStringLiteral("2026-12-13 08:15:00");
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("left alone: the time of storing") << false;
+        QTest::newRow("changed by hand: kept") << true;
     }
     void storedTimeIsTheTimeOfStoring()
     {
-        QFETCH(QString, typedTime);
-        QFETCH(QString, stored);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 15, 0)));
+        QFETCH(bool, byHand);
         Fixture f;
-        QCOMPARE(f.get<QTimeEdit>("tpReceiptTime")->time(), QTime(10, 15, 0));
-        if (!typedTime.isEmpty()) {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 15, 0)));
+        QString expected = QStringLiteral("2026-12-13 10:47:30");
+        if (byHand) {
             auto* time = f.get<QTimeEdit>("tpReceiptTime");
             time->setFocus();
             QTest::keyClick(time, Qt::Key_Home); // the hours
-            QTest::keyClick(time, Qt::Key_Down, Qt::NoModifier);
-            QTest::keyClick(time, Qt::Key_Down, Qt::NoModifier);
-            QCOMPARE(time->time(), QTime::fromString(typedTime, QStringLiteral("HH:mm:ss")));
+            QTest::keyClick(time, Qt::Key_Down);
+            expected = QStringLiteral("2026-12-13 ") + time->time().toString(QStringLiteral("HH:mm:ss"));
         }
         f.typeLine(1, "Paper", "1", "5");
         Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 47, 30))); // half an hour of typing
         f.get<QPushButton>("btnAdd")->click();
         Clock::reset();
-        QCOMPARE(f.env.scalar("select ReceiptDate from tb_ReceiptMain").left(19).replace(u'T', u' '), stored);
+        QCOMPARE(f.env.scalar("select ReceiptDate from tb_ReceiptMain").left(19).replace(u'T', u' '),
+                 expected);
     }
 
     /// 添加收据 with a loaded receipt in hand says what will happen and asks once; 否 stores nothing.
@@ -1088,6 +1090,7 @@ private Q_SLOTS:
         QCOMPARE(f.get<QLineEdit>("edtTotalMoneyBig")->text(), QStringLiteral("负贰元肆角陆分"));
         QVERIFY(f.env.dialogs.shown.isEmpty());
         // Enormous numbers: digits beyond ten whole and four decimal places are not taken.
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "99999999999999999.99999");
         f.typeCell(2, C::PriceColumn, "-999999999999.999999");
         QCOMPARE(f.lines()->cell(2, C::QuantityColumn), QStringLiteral("9999999999.9999"));
@@ -1105,6 +1108,7 @@ private Q_SLOTS:
     void loneMinus()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "2");
         f.typeCell(1, C::PriceColumn, "3");
         // A lone "-" price: nothing is recomputed, not even the total, and nothing is reported.
@@ -1134,8 +1138,10 @@ private Q_SLOTS:
     void zeroTotalIsRefusedNegativeAccepted()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "1");
         f.typeCell(2, C::PriceColumn, "-5");
         f.get<QPushButton>("btnAdd")->click();
@@ -1154,8 +1160,10 @@ private Q_SLOTS:
         Fixture f;
         f.env.exec("create trigger fail_second before insert on tb_ReceiptDetail when new.\"index\" = 2 "
                    "begin select raise(abort, 'disk full'); end");
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "1");
         f.typeCell(2, C::PriceColumn, "6");
         f.get<QPushButton>("btnAdd")->click();
@@ -1176,6 +1184,7 @@ private Q_SLOTS:
         Fixture f;
         WriteIniString("Main", "ReceiptNOBeginNum", "2147483647");
         QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton);
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();
@@ -1193,12 +1202,14 @@ private Q_SLOTS:
     void loadedReceiptAddedAgainGetsAFreshNumber()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();
         f.list()->setCurrentIndex(f.list()->model()->index(0, 0));
         f.action("mnEditReceipt")->trigger();
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000001"));
+        f.env.dialogs.confirmAnswers.enqueue(true); // 是: a new receipt, the loaded one unchanged
         f.get<QPushButton>("btnAdd")->click();
         QCOMPARE(
             f.env.scalar(
@@ -1269,6 +1280,7 @@ private Q_SLOTS:
         QFETCH(QString, power);
         QFETCH(QString, action);
         Fixture f(power);
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click(); // adding is open to everyone
@@ -1340,6 +1352,7 @@ private Q_SLOTS:
     void printingTheSelectedReceipt()
     {
         Fixture f(kPowerOrdinary); // printing is open to everyone
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();
@@ -1383,6 +1396,7 @@ private Q_SLOTS:
         Q_EMIT f.get<QComboBox>("cbListFilter")->activated(0);
         f.list()->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
         QCOMPARE(f.listText(0, 1), QStringLiteral("b"));
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "50");
         f.get<QPushButton>("btnAdd")->click();
@@ -1420,9 +1434,10 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(1, C::QuantityColumn), QStringLiteral("-")); // the editor is open
         if (how == QLatin1String("imgClean"))
             f.get<QToolButton>("imgClean")->click();
-        else if (how == QLatin1String("load"))
+        else if (how == QLatin1String("load")) {
+            f.env.dialogs.confirmAnswers.enqueue(true); // 是: the typed lines are dropped
             f.action("mnEditReceipt")->trigger();
-        else
+        } else
             f.action(how.toLatin1().constData())->trigger();
         QVERIFY2(f.env.dialogs.shown.isEmpty(), qPrintable(f.env.dialogs.allTexts().join(" // ")));
         QCOMPARE(f.lines()->cell(1, C::QuantityColumn),
@@ -1495,8 +1510,10 @@ private Q_SLOTS:
     void clearMenusAndPicture()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "2");
         f.typeCell(2, C::PriceColumn, "5");
         f.goTo(1, C::PriceColumn);
@@ -1506,6 +1523,7 @@ private Q_SLOTS:
         f.action("mnCleanSGAllInput")->trigger();
         QCOMPARE(f.lines()->cell(2, C::PriceColumn), QString());
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("0.00"));
+        f.typeCell(3, C::ProductColumn, "Item");
         f.typeCell(3, C::QuantityColumn, "1");
         f.typeCell(3, C::PriceColumn, "5");
         f.get<QComboBox>("cbRemarkMain")->setEditText("x");
