@@ -611,6 +611,7 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(1, C::PriceColumn), QStringLiteral("7")); // the new receipt stays in hand
 
         f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.env.dialogs.confirmAnswers.enqueue(true); // 是: the typed receipt is dropped
         f.action("mnEditReceipt")->trigger();
         QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled());
         f.get<QToolButton>("imgClean")->click();
