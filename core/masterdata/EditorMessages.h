@@ -13,6 +13,16 @@ inline QString priceMissing()
 {
     return QStringLiteral("提示: 请填写单价！");
 }
+/// A price text that is not a number.
+inline QString priceNotNumber(const QString& price)
+{
+    return QStringLiteral("提示: 单价“%1”不是数字，请只填写数字，如 12.50！").arg(price);
+}
+/// A key the price box does not take.
+inline QString priceKeyRefused(QChar typed)
+{
+    return QStringLiteral("提示: 单价只能填写数字、一个小数点和开头的负号，“%1”未输入！").arg(typed);
+}
 /// Followed by the trimmed name as typed.
 inline QString nameExists(const QString& name)
 {

@@ -1,5 +1,7 @@
 #include "core/masterdata/ProductEditing.h"
 
+#include "core/common/Decimal.h"
+#include "core/common/NumberInput.h"
 #include "core/common/TextRules.h"
 #include "core/masterdata/EditorMessages.h"
 #include "core/masterdata/NameLists.h"
@@ -11,8 +13,8 @@ namespace {
 
 ProductInput readInput(const ProductInput& typed)
 {
-    return {TrimBlanks(typed.code), TrimBlanks(typed.name), typed.unit, TrimBlanks(typed.price),
-            TrimBlanks(typed.remark)};
+    return {TrimBlanks(typed.code), TrimBlanks(typed.name), typed.unit,
+            NormalizeNumberInput(TrimBlanks(typed.price)), TrimBlanks(typed.remark)};
 }
 
 std::optional<EntryOutcome> missingInput(const ProductInput& input)
@@ -21,6 +23,8 @@ std::optional<EntryOutcome> missingInput(const ProductInput& input)
         return EntryOutcome{false, EditorMessages::nameMissing(), EntryOutcome::Input::Name};
     if (input.price.isEmpty())
         return EntryOutcome{false, EditorMessages::priceMissing(), EntryOutcome::Input::Price};
+    if (!Decimal::tryParse(input.price)) // pasted text: never stored in part, never lost unsaid
+        return EntryOutcome{false, EditorMessages::priceNotNumber(input.price), EntryOutcome::Input::Price};
     return std::nullopt;
 }
 

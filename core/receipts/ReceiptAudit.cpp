@@ -63,7 +63,7 @@ ReceiptAudit::Findings ReceiptAudit::check()
 ReceiptAudit::RestoreOutcome ReceiptAudit::restoreFromLog(qint64 logId, const QString& receiptNO)
 {
     if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以恢复删除的收据。"));
         return RestoreOutcome::Refused;
     }
     try {

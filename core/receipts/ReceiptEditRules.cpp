@@ -25,3 +25,13 @@ QString RenumberQuestion(const QString& loadedNO, const QString& newNO)
 {
     return QStringLiteral("将收据编号“%1”改为“%2”？").arg(loadedNO, newNO);
 }
+
+QString AddLoadedReceiptQuestion(const QString& loadedNO)
+{
+    const QChar cr(13);
+    return QStringLiteral("输入区中是已载入的收据“%1”。").arg(loadedNO) + cr + cr +
+           QStringLiteral("“添加收据”将把它另存为一张新收据，取新的收据编号；收据“%1”保持不变。")
+               .arg(loadedNO) +
+           cr + QStringLiteral("要保存对收据“%1”的修改，请按“修改收据”。").arg(loadedNO) + cr + cr +
+           QStringLiteral("选【是】添加新收据，选【否】返回");
+}

@@ -9,6 +9,10 @@
 /// and delete them: administrators only, never the operator when nobody signed in.
 bool MayChangeStoredReceipts(const QString& userPower);
 
+/// What is refused to users who are not administrators, said before the rights text.
+inline const QString kRefusedEdit = QStringLiteral("只有管理员可以修改收据。");
+inline const QString kRefusedDelete = QStringLiteral("只有管理员可以删除收据。");
+
 /// How the number field relates to the receipt loaded for editing.
 enum class EditNumber
 {
@@ -21,5 +25,8 @@ EditNumber ClassifyEditNumber(const QString& loadedNO, const QString& numberFiel
 
 /// The refusal when the number field holds the number of another stored receipt.
 QString NumberTakenMessage(const QString& receiptNO);
+/// The question when "添加收据" is pressed with a loaded receipt in the entry area: a new receipt
+/// with a new number is stored, the loaded one stays as it is.
+QString AddLoadedReceiptQuestion(const QString& loadedNO);
 /// The question before a loaded receipt is stored again under another, free number.
 QString RenumberQuestion(const QString& loadedNO, const QString& newNO);

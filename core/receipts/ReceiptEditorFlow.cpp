@@ -4,6 +4,8 @@
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
+#include "core/receipts/ReceiptEditRules.h"
+#include "core/receipts/ReceiptGridMoves.h"
 #include "core/receipts/ReceiptLine.h"
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptSnapshot.h"
@@ -17,6 +19,16 @@ QString ReceiptEditorFlow::zeroTotalMessage(const QString& amountText)
 {
     const QChar cr(13);
     return QStringLiteral("总金额不能为: ") + amountText + cr + cr + QStringLiteral("无收据内容可保存！");
+}
+
+bool ReceiptEditorFlow::refuseIncompleteLine(const ReceiptLinesModel& grid)
+{
+    // A line typed in part would be left out of the stored receipt without a word.
+    if (const std::optional<IncompleteLine> incomplete = FindIncompleteLine(grid)) {
+        ShowError(incomplete->message);
+        return false;
+    }
+    return true;
 }
 
 std::optional<ReceiptHeader> ReceiptEditorFlow::CheckReceipt(const ReceiptEntry& entry)
@@ -57,6 +69,8 @@ QString ReceiptEditorFlow::TakeFreeReceiptNO()
 std::optional<QString> ReceiptEditorFlow::AddReceipt(ReceiptHeader header, const ReceiptLinesModel& grid,
                                                      ReceiptNumberSource source)
 {
+    if (!refuseIncompleteLine(grid))
+        return std::nullopt;
     // Every line is parsed before the first statement: a bad text stores nothing.
     QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
     const bool shared = source == ReceiptNumberSource::NextRunning && ReceiptNumberingIsShared();
@@ -105,13 +119,15 @@ bool ReceiptEditorFlow::ReplaceReceipt(const QString& replacedNO, const ReceiptH
                                        const ReceiptLinesModel& grid)
 {
     if (!CurrentUserIsAdministrator()) { // changing a stored receipt is for administrators only
-        ShowRightsTip();
+        ShowRightsTip(kRefusedEdit);
         return false;
     }
     if (ReceiptVoid::isVoid(replacedNO)) { // void is final: never rewritten
         ShowError(QStringLiteral("收据“%1”已作废，不能修改。").arg(replacedNO));
         return false;
     }
+    if (!refuseIncompleteLine(grid))
+        return false;
     const QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
     Transaction transaction;
     ChangeLog::lock();

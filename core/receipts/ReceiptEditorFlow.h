@@ -65,6 +65,10 @@ public:
     /// while the number it gives is in use. Throws AppError when the numbering cannot advance.
     static QString TakeFreeReceiptNO();
 
+    /// True when every line with something typed in it has its product, quantity and price;
+    /// otherwise shows which line lacks what and answers false. Add and edit store nothing then.
+    static bool refuseIncompleteLine(const ReceiptLinesModel& grid);
+
     /// The message refusing a receipt whose total is `amountText`.
     static QString zeroTotalMessage(const QString& amountText);
 };

@@ -62,6 +62,16 @@ void ReceiptLinesModel::showLines(const QList<ReceiptLine>& lines)
     }
 }
 
+QStringList ReceiptLinesModel::cellTexts() const
+{
+    QStringList texts;
+    texts.reserve(kLineCount * (kColumnCount - 1));
+    for (const auto& row : m_cells)
+        for (int column = ProductColumn; column < kColumnCount; ++column)
+            texts.append(row[column]);
+    return texts;
+}
+
 QList<LineNumberTexts> ReceiptLinesModel::numberTexts() const
 {
     QList<LineNumberTexts> texts;

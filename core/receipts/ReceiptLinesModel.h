@@ -42,6 +42,9 @@ public:
     void clearAll();
     /// Shows stored lines from line 1 on, in their order; the lines after them are emptied.
     void showLines(const QList<ReceiptLine>& lines);
+    /// Every typed cell's text, lines 1 to 40 and columns 1 to 6: two equal answers mean
+    /// nothing was typed in between.
+    QStringList cellTexts() const;
     /// The quantity, price and amount texts of lines 1 to 40, as the totals read them.
     QList<LineNumberTexts> numberTexts() const;
 

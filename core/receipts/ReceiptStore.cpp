@@ -5,6 +5,7 @@
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
+#include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptSnapshot.h"
@@ -220,7 +221,7 @@ namespace {
 bool deleteLogged(const QStringList& receiptNOs, const QString& operation)
 {
     if (!CurrentUserIsAdministrator()) { // deleting receipts is for administrators only
-        ShowRightsTip();
+        ShowRightsTip(kRefusedDelete);
         return false;
     }
     try {

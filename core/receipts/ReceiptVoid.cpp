@@ -30,7 +30,7 @@ bool ReceiptVoid::isVoid(const QString& receiptNO)
 bool ReceiptVoid::voidReceipt(const QString& receiptNO, const QString& reason)
 {
     if (!CurrentUserIsAdministrator()) { // the right to change stored receipts
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以作废收据。"));
         return false;
     }
     if (const QString problem = reasonProblem(reason); !problem.isEmpty()) {

@@ -1,6 +1,8 @@
 #include "core/settings/AppPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 struct Folders
@@ -68,4 +70,12 @@ QString AppPaths::templateFile(const QString& templateName)
 QString AppPaths::shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QString AppPaths::saveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }

@@ -30,4 +30,7 @@ public:
 
     /// A path as messages show it (native separators).
     static QString shown(const QString& path);
+    /// The folder a save dialog proposes: the user's documents folder when it exists, else the
+    /// home folder, so the dialog never opens on a folder that is not there.
+    static QString saveFolder();
 };

@@ -430,12 +430,14 @@ QString DatabaseBackup::restoreConfirmText()
     return QStringLiteral("此操作将删除当前使用的数据库，且不能恢复！\r\r先【是】执行操作，选【否】取消操作");
 }
 
-bool DatabaseBackup::runRestore()
+bool DatabaseBackup::runRestore(const std::function<bool()>& mayDropUnsavedWork)
 {
     if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以还原数据库。"));
         return false;
     }
+    if (mayDropUnsavedWork && !mayDropUnsavedWork())
+        return false;
     if (!AskConfirmDefaultNo(restoreConfirmText()))
         return false;
     Dialogs::FileRequest request;

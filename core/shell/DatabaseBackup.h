@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 /// Backup and restore of the database file Data/Data.mdb, or, with the server kind, of the server
 /// database through pg_dump and pg_restore (ServerDump) into the same folder under the same names.
@@ -54,8 +55,9 @@ public:
     /// "备份数据库": backup() with its message.
     static void runBackup();
     /// "还原数据库": administrators only; asks, lets the user choose a backup file and replaces
-    /// the database. True when it was replaced, so the program must end.
-    static bool runRestore();
+    /// the database. True when it was replaced, so the program must end. `mayDropUnsavedWork`,
+    /// asked after the rights check and before anything else, may stop it (typed work not stored).
+    static bool runRestore(const std::function<bool()>& mayDropUnsavedWork = {});
     /// "打开备份目录": opens the backup folder if it exists; nothing otherwise. When no file manager
     /// can be started, a message shows the folder's path instead.
     static void openFolder();

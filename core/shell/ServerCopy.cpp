@@ -365,7 +365,7 @@ QString ServerCopy::confirmText()
 bool ServerCopy::runFromScreen()
 {
     if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以把数据复制到服务器。"));
         return false;
     }
     if (!AskConfirmDefaultNo(confirmText()))

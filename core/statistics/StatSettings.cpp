@@ -19,7 +19,8 @@ void StatSettings::setShowStyle(int index)
 
 bool StatSettings::condition(Condition which)
 {
-    return ReadIniBool(kSection, keyOf(which), true);
+    // A first start opens as the window was designed: only the date condition ticked.
+    return ReadIniBool(kSection, keyOf(which), which == Date);
 }
 
 void StatSettings::setCondition(Condition which, bool ticked)

@@ -23,7 +23,7 @@ public:
     /// The display style index ("StatShowStyle", absent: 0), as stored; it may lie outside 0 to 5.
     static int showStyle();
     static void setShowStyle(int index);
-    /// Whether the condition is ticked (absent: true).
+    /// Whether the condition is ticked (absent: only the date condition is).
     static bool condition(Condition which);
     static void setCondition(Condition which, bool ticked);
     /// The key of a condition: StatReceiptDate, StatReceiptNO, StatPayUnit, StatPayType,

@@ -65,7 +65,12 @@ QString RightsText()
     return text;
 }
 
-void ShowRightsTip()
+QString RightsTipText(const QString& refused)
 {
-    ShowTip(RightsText());
+    return refused + QLatin1String("\r\n\r\n") + RightsText();
+}
+
+void ShowRightsTip(const QString& refused)
+{
+    ShowTip(RightsTipText(refused));
 }

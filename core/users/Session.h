@@ -17,5 +17,7 @@ bool CurrentUserIsAdministrator();
 
 /// The rights text of the main window's default page (eleven lines, each ended by CR LF).
 QString RightsText();
-/// The refusal shown to users who are not administrators: ShowTip with the rights text.
-void ShowRightsTip();
+/// The refusal shown to users who are not administrators: what was refused ("只有管理员可以删除
+/// 收据。"), an empty line, then the rights text, in a ShowTip box.
+void ShowRightsTip(const QString& refused);
+QString RightsTipText(const QString& refused);

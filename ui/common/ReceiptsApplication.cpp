@@ -2,8 +2,14 @@
 
 #include "core/common/AppError.h"
 #include "core/common/Dialogs.h"
+#include "ui/common/LabelledComboAccessible.h"
 
-ReceiptsApplication::ReceiptsApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <QAccessible>
+
+ReceiptsApplication::ReceiptsApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    QAccessible::installFactory(LabelledComboAccessible::factory);
+}
 
 bool ReceiptsApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -5,6 +5,7 @@
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/InputNames.h"
+#include "ui/common/ListGridKeys.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -101,16 +102,10 @@ TfrmBaseForm::TfrmBaseForm(QWidget* parent)
     connectGuarded(btnClean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
     connectGuarded(sgList, &QTableView::clicked, this,
                    [this](const QModelIndex& index) { rowReached(index.row()); });
-    // Moving between rows with the keyboard counts as a click; the first current row that the
-    // grid takes by itself when it gets the focus does not.
-    connectGuarded(sgList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                   [this](const QModelIndex& current, const QModelIndex& previous) {
-                       if (!m_refilling && current.isValid() && previous.isValid())
-                           rowReached(current.row());
-                   });
     connectGuarded(sgList->horizontalHeader(), &QHeaderView::sectionClicked, this,
                    [this](int column) { headingClicked(column); });
-    sgList->installEventFilter(this);
+    // Space takes the highlighted row, as a click would; moving through the rows does not.
+    ListGridKeys::install(sgList, [this] { rowReached(sgList->currentIndex().row()); });
 }
 
 TfrmBaseForm::~TfrmBaseForm() = default;
@@ -140,22 +135,10 @@ void TfrmBaseForm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-bool TfrmBaseForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // Space takes the highlighted row, as a click would: with the keyboard alone, the row the
-    // grid highlights when it gets the focus can be taken without moving away and back.
-    if (watched == sgList && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
-        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && sgList->currentIndex().isValid()) {
-        RunGuarded([this] { rowReached(sgList->currentIndex().row()); });
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TfrmBaseForm::InitGrid(const QStringList& headings, const QList<int>& widths)
 {
     m_model->setHeadings(headings);
+    sgList->setAccessibleName(windowTitle() + QStringLiteral("列表")); // "产品单位列表"
     for (int column = 0; column < widths.size(); ++column) {
         const bool hidden = widths.at(column) < 0;
         sgList->setColumnHidden(column, hidden);
@@ -208,7 +191,7 @@ void TfrmBaseForm::setChangeButtonsEnabled(bool enabled)
 
 void TfrmBaseForm::nameAfterLabel(QWidget* input, QLabel* label)
 {
-    input->setAccessibleName(AccessibleNameOf(label->text()));
+    SetAccessibleName(input, AccessibleNameOf(label->text()));
     label->setBuddy(input);
 }
 

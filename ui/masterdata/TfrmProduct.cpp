@@ -1,5 +1,6 @@
 #include "ui/masterdata/TfrmProduct.h"
 
+#include "core/masterdata/EditorMessages.h"
 #include "core/masterdata/KeyRules.h"
 #include "core/masterdata/MasterDataExport.h"
 #include "core/masterdata/ProductCatalogue.h"
@@ -111,7 +112,10 @@ TfrmProduct::TfrmProduct(QWidget* parent) : TfrmBaseForm(parent)
     setTabOrder(btnUpdate, btnDelete);
     setTabOrder(btnDelete, btnClean);
 
-    TypedCharFilter::install(edtPrice, AcceptPriceKey);
+    TypedCharFilter::install(edtPrice, AcceptPriceKey, [this](QChar typed) {
+        restartMessageCountdown();
+        showMessage(EditorMessages::priceKeyRefused(typed));
+    });
     connectGuarded(imgRefreshProUnit, &QToolButton::clicked, this, [this] { imgRefreshProUnitClick(); });
     connectGuarded(imgRefreshRemark, &QToolButton::clicked, this, [this] { imgRefreshRemarkClick(); });
     const auto [btnImportFile, btnExportFile] = MasterDataTransfer::addButtons(gbList);

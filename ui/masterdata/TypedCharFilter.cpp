@@ -1,17 +1,19 @@
 #include "ui/masterdata/TypedCharFilter.h"
 
+#include "core/common/NumberInput.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TypedCharFilter::TypedCharFilter(QLineEdit* box, Rule accepts)
-    : QObject(box), m_box(box), m_accepts(std::move(accepts))
+TypedCharFilter::TypedCharFilter(QLineEdit* box, Rule accepts, std::function<void(QChar)> refused)
+    : QObject(box), m_box(box), m_accepts(std::move(accepts)), m_refused(std::move(refused))
 {
     box->installEventFilter(this);
 }
 
-void TypedCharFilter::install(QLineEdit* box, Rule accepts)
+void TypedCharFilter::install(QLineEdit* box, Rule accepts, std::function<void(QChar refused)> refused)
 {
-    new TypedCharFilter(box, std::move(accepts));
+    new TypedCharFilter(box, std::move(accepts), std::move(refused));
 }
 
 bool TypedCharFilter::eventFilter(QObject* watched, QEvent* event)
@@ -38,5 +40,15 @@ bool TypedCharFilter::eventFilter(QObject* watched, QEvent* event)
         typed = key->text().at(0);
     else
         return false; // types nothing (or a whole composed text, which is not a single key)
-    return !m_accepts(m_box->text(), typed);
+    const QChar plain = NormalizeNumberInput(QString(typed)).at(0);
+    if (!m_accepts(m_box->text(), plain)) {
+        if (m_refused && typed.isPrint())
+            m_refused(typed); // never silently: the operator is told what the box takes
+        return true;
+    }
+    if (plain != typed) {
+        m_box->insert(QString(plain)); // the full-width character goes in as its plain form
+        return true;
+    }
+    return false;
 }

@@ -1,6 +1,6 @@
 #include "ui/receipts/NumberTextValidator.h"
 
-#include "core/receipts/NumberInput.h"
+#include "core/common/NumberInput.h"
 
 NumberTextValidator::NumberTextValidator(QObject* parent)
     : QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,10}(\\.\\d{0,4})?")), parent)

@@ -3,6 +3,7 @@
 #include "core/common/Dialogs.h"
 #include "core/report/PrinterCalibration.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 #include "ui/report/ReportOutput.h"
 
 #include <QComboBox>
@@ -43,8 +44,8 @@ PrinterCalibrationBox::PrinterCalibrationBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("gbCalibration"));
     cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
-    cbPrinter->setAccessibleName(QStringLiteral("打印机"));
     cbPrinter->setEditable(true); // a printer that is not connected now can still be set up
+    SetAccessibleName(cbPrinter, QStringLiteral("打印机"));
     cbPrinter->addItems(QPrinterInfo::availablePrinterNames());
     cbPrinter->setCurrentText(QPrinterInfo::defaultPrinterName());
     btnSaveCalibration->setObjectName(QStringLiteral("btnSaveCalibration"));

@@ -26,12 +26,14 @@ ProductPicker::ProductPicker(QWidget* parent) : QTableView(parent), m_model(new 
     resize(width, 2 * frameWidth() + horizontalHeader()->sizeHint().height() + 10 * 24);
     hide();
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            Q_EMIT productClicked();
+        if (!index.isValid())
+            return;
+        m_chosen = true;
+        Q_EMIT productClicked();
     });
 }
 
-void ProductPicker::search(const QString& text)
+void ProductPicker::search(const QString& text, bool typed)
 {
     std::optional<QList<ProductPick>> products = SearchProducts(text);
     if (!products)
@@ -39,10 +41,13 @@ void ProductPicker::search(const QString& text)
     m_model->setProducts(std::move(*products));
     if (m_model->rowCount() > 0)
         selectRow(0);
+    m_chosen = typed && !text.trimmed().isEmpty();
 }
 
 std::optional<ProductPick> ProductPicker::selectedProduct() const
 {
+    if (!m_chosen)
+        return std::nullopt;
     const QModelIndexList rows = selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
@@ -58,6 +63,7 @@ void ProductPicker::moveSelection(int delta)
     const int current = rows.isEmpty() ? -1 : rows.first().row();
     const int next = std::clamp(current + delta, 0, count - 1);
     selectRow(next);
+    m_chosen = true;
     scrollTo(m_model->index(next, 0));
 }
 

@@ -19,8 +19,10 @@ public:
     explicit ProductPicker(QWidget* parent);
 
     /// Shows the products of SearchProducts(text); keeps what it showed when the search fails.
-    void search(const QString& text);
-    /// The product of the selected row, if any.
+    /// `typed`: the operator typed the text (else the cursor only arrived on the cell).
+    void search(const QString& text, bool typed);
+    /// The product of the selected row, once the operator chose it: typed a text it matches,
+    /// moved in the picker or clicked a row. Nothing for the row that is merely first.
     std::optional<ProductPick> selectedProduct() const;
     /// Moves the selection up (negative) or down.
     void moveSelection(int delta);
@@ -33,4 +35,5 @@ Q_SIGNALS:
 
 private:
     ProductPickModel* m_model;
+    bool m_chosen = false;
 };

@@ -8,6 +8,7 @@
 #include "core/receipts/CalcTotalMoney.h"
 #include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptEditorFlow.h"
+#include "core/receipts/ReceiptGridMoves.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptNumberEvents.h"
 #include "core/receipts/ReceiptNumbering.h"
@@ -15,6 +16,7 @@
 #include "core/receipts/StoredReceipt.h"
 #include "ui/common/ComboHelpers.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/UnsavedWork.h"
 #include "ui/masterdata/NameCombo.h"
 #include "ui/receipts/ProductPicker.h"
 #include "ui/receipts/ReceiptFormParts.h"
@@ -36,9 +38,9 @@
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <iterator>
 
 using namespace ReceiptFormParts;
 
@@ -95,6 +97,11 @@ QWidget* ReceiptEntryPanel::lastInTabOrder() const
     return btnEdit;
 }
 
+QWidget* ReceiptEntryPanel::firstInput() const
+{
+    return sgAdd;
+}
+
 void ReceiptEntryPanel::buildControls()
 {
     edtReceiptNO = new QLineEdit(QStringLiteral("000001"));
@@ -112,6 +119,19 @@ void ReceiptEntryPanel::buildControls()
     tpReceiptTime->setObjectName(QStringLiteral("tpReceiptTime"));
     tpReceiptTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     tpReceiptTime->setAccessibleName(QStringLiteral("开单时间"));
+    // Both follow the clock until the operator changes them.
+    connectGuarded(deReceiptDate, &QDateEdit::dateChanged, this, [this] {
+        if (!m_settingClock)
+            m_dateByHand = true;
+    });
+    connectGuarded(tpReceiptTime, &QTimeEdit::timeChanged, this, [this] {
+        if (!m_settingClock)
+            m_timeByHand = true;
+    });
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connectGuarded(m_clockTimer, &QTimer::timeout, this, [this] { showNow(); });
+    m_clockTimer->start();
 
     cbPayUnit = nameBox(QStringLiteral("cbPayUnit"), true);
     cbPayUnit->setMinimumWidth(260);
@@ -158,19 +178,22 @@ void ReceiptEntryPanel::buildControls()
                    [this](const QModelIndex& index) { sgAddEditorClosed(index); });
     connectGuarded(m_delegate, &ReceiptLineDelegate::productEnterPressed, this, [this] {
         takeProduct(false);
-        moveToNextCell(true, true);
+        moveOnEnter();
     });
-    connectGuarded(m_delegate, &ReceiptLineDelegate::enterPressed, this,
-                   [this] { moveToNextCell(true, true); });
+    connectGuarded(m_delegate, &ReceiptLineDelegate::enterPressed, this, [this] { moveOnEnter(); });
     connectGuarded(m_delegate, &ReceiptLineDelegate::tabPressed, this, [this](bool forward, bool leave) {
         if (leave)
             leaveGrid(forward);
         else
-            moveToNextCell(forward, false);
+            moveOnTab(forward);
     });
-    connectGuarded(sgAdd->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (m_atLineLimit)
-            hideLineLimit();
+    connectGuarded(sgAdd->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                   [this] { hideLineLimit(); });
+    connectGuarded(m_delegate, &ReceiptLineDelegate::numberRefused, this, [this](int column) {
+        // Never silently: the operator learns why the key did nothing.
+        lblLineLimit->setText(
+            QStringLiteral("%1只能填写数字（整数最多十位，小数最多四位）、一个小数点和开头的负号")
+                .arg(C::heading(column)));
     });
     connectGuarded(m_delegate, &ReceiptLineDelegate::productEscapePressed, this, [this] { hidePicker(); });
     m_delegate->movePicker = [this](int delta) {
@@ -194,11 +217,12 @@ void ReceiptEntryPanel::buildControls()
     totals->addSpacing(12);
     totals->addWidget(label(QStringLiteral("收款小写:"), edtTotalMoney));
     totals->addWidget(edtTotalMoney);
+    lblGridHint = new QLabel(QStringLiteral("Enter、Tab 在单元格间移动；Ctrl+Tab 离开表格"));
+    lblGridHint->setObjectName(QStringLiteral("lblGridHint"));
+    lblGridHint->setStyleSheet(QStringLiteral("color: palette(mid);"));
     lblLineLimit = new QLabel;
     lblLineLimit->setObjectName(QStringLiteral("lblLineLimit"));
     lblLineLimit->setStyleSheet(QStringLiteral("color: #b00000;"));
-    totals->addSpacing(12);
-    totals->addWidget(lblLineLimit);
 
     cbPayType = nameBox(QStringLiteral("cbPayType"), false);
     imgRefreshPayType = pictureButton(QStringLiteral("imgRefreshPayType"), QStringLiteral("刷新付款方式列表"),
@@ -236,9 +260,14 @@ void ReceiptEntryPanel::buildControls()
     for (const Refresh& r : refreshes) {
         const QString table = QString::fromLatin1(r.table);
         QComboBox* box = r.box;
-        connectGuarded(r.button, &QToolButton::clicked, this, [table, box] { FillNameCombo(table, box); });
+        connectGuarded(r.button, &QToolButton::clicked, this, [table, box] {
+            // The list is read again; the operator's choice stays when it is still there.
+            const QString chosen = box->currentText();
+            FillNameCombo(table, box);
+            SetComboBoxItemIndex(box, chosen);
+        });
     }
-    connectGuarded(imgClean, &QToolButton::clicked, this, [this] { ClearReceipt(); });
+    connectGuarded(imgClean, &QToolButton::clicked, this, [this] { cleanClick(); });
     connectGuarded(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connectGuarded(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
 
@@ -258,17 +287,24 @@ void ReceiptEntryPanel::buildControls()
     bottom->addWidget(label(QStringLiteral("收据备注:"), cbRemarkMain));
     bottom->addWidget(cbRemarkMain, 1);
     bottom->addWidget(imgRefreshRemarkMain);
-    bottom->addSpacing(8);
-    bottom->addWidget(imgClean);
-    bottom->addWidget(btnAdd);
-    bottom->addWidget(btnEdit);
+    // The buttons close the totals' row, so the window keeps them in sight on a small screen.
+    totals->addSpacing(12);
+    totals->addWidget(imgClean);
+    totals->addWidget(btnAdd);
+    totals->addWidget(btnEdit);
+
+    auto* hints = new QHBoxLayout;
+    hints->addWidget(lblGridHint);
+    hints->addStretch(1);
+    hints->addWidget(lblLineLimit);
 
     auto* area = new QVBoxLayout(groupInside(this));
     area->setContentsMargins(4, 4, 4, 4);
     area->addWidget(m_strip);
     area->addWidget(sgAdd, 1);
-    area->addLayout(totals);
+    area->addLayout(hints);
     area->addLayout(bottom);
+    area->addLayout(totals);
 }
 
 void ReceiptEntryPanel::buildMenu()
@@ -298,14 +334,16 @@ void ReceiptEntryPanel::initColumns()
 void ReceiptEntryPanel::prepare()
 {
     edtReceiptNO->setText(GetNewReceiptNO());
-    const QDateTime now = Clock::now();
-    deReceiptDate->setDate(now.date());
-    tpReceiptTime->setTime(now.time());
-    FillNameCombo(QStringLiteral("tb_PayUnit"), cbPayUnit);
-    FillNameCombo(QStringLiteral("tb_PayType"), cbPayType);
-    FillNameCombo(QStringLiteral("tb_Accountant"), cbAccountant);
-    FillNameCombo(QStringLiteral("tb_Payee"), cbPayee);
-    FillNameCombo(QStringLiteral("tb_Remark"), cbRemarkMain);
+    m_dateByHand = m_timeByHand = false;
+    showNow();
+    // The boxes start empty: a name nobody picked is never stored on a receipt.
+    for (auto [table, box] : {std::pair{"tb_PayUnit", cbPayUnit}, std::pair{"tb_PayType", cbPayType},
+                              std::pair{"tb_Accountant", cbAccountant}, std::pair{"tb_Payee", cbPayee},
+                              std::pair{"tb_Remark", cbRemarkMain}}) {
+        FillNameCombo(QString::fromLatin1(table), box);
+        SetComboBoxItemIndex(box, QString());
+    }
+    m_cleanCells = m_lines->cellTexts();
 }
 
 void ReceiptEntryPanel::startAtFirstLine()
@@ -314,12 +352,29 @@ void ReceiptEntryPanel::startAtFirstLine()
     sgAdd->setFocus(); // the operator starts typing the first product at once
 }
 
+bool ReceiptEntryPanel::hasUnsavedLines()
+{
+    // Text and number cells reach the lines with every key; the open editor is left as it is.
+    return m_lines->cellTexts() != m_cleanCells;
+}
+
+void ReceiptEntryPanel::showNow()
+{
+    const QScopedValueRollback<bool> setting(m_settingClock, true);
+    const QDateTime now = Clock::now();
+    if (!m_dateByHand)
+        deReceiptDate->setDate(now.date());
+    if (!m_timeByHand)
+        tpReceiptTime->setTime(now.time());
+}
+
 ReceiptEntry ReceiptEntryPanel::currentEntry() const
 {
     ReceiptEntry e;
     e.receiptNO = edtReceiptNO->text();
-    e.date = deReceiptDate->date();
-    e.time = tpReceiptTime->time();
+    const QDateTime now = Clock::now();
+    e.date = m_dateByHand ? deReceiptDate->date() : now.date();
+    e.time = m_timeByHand ? tpReceiptTime->time() : now.time();
     e.payUnit = cbPayUnit->currentText();
     e.payType = cbPayType->currentText();
     e.accountant = cbAccountant->currentText();
@@ -340,16 +395,22 @@ void ReceiptEntryPanel::discardOpenEditor()
 void ReceiptEntryPanel::ClearReceipt()
 {
     discardOpenEditor();
-    const QDateTime now = Clock::now();
-    deReceiptDate->setDate(now.date());
-    tpReceiptTime->setTime(now.time());
+    m_dateByHand = m_timeByHand = false;
+    showNow();
     edtTotalMoney->setText(QStringLiteral("0.00"));
     cbRemarkMain->setCurrentIndex(-1);
     cbRemarkMain->setEditText(QString());
     m_lines->clearAll();
-    sgAdd->setCurrentIndex(m_lines->index(0, C::QuantityColumn));
+    m_cleanCells = m_lines->cellTexts();
+    sgAdd->setCurrentIndex(m_lines->index(0, C::ProductColumn));
     hideLineLimit();
     setLoadedReceiptNO(QString());
+}
+
+void ReceiptEntryPanel::cleanClick()
+{
+    ClearReceipt();
+    startAtFirstLine(); // the next receipt starts by typing
 }
 
 void ReceiptEntryPanel::setLoadedReceiptNO(const QString& receiptNO)
@@ -371,42 +432,51 @@ void ReceiptEntryPanel::hideLineLimit()
     m_atLineLimit = false;
 }
 
-QModelIndex ReceiptEntryPanel::nextEditableCell(const QModelIndex& from, bool forward) const
+void ReceiptEntryPanel::goToCell(const GridCell& cell)
 {
-    static const int editable[] = {C::ProductColumn, C::UnitColumn, C::QuantityColumn, C::PriceColumn,
-                                   C::RemarkColumn};
-    if (!from.isValid())
-        return m_lines->index(0, C::ProductColumn);
-    const int row = from.row();
-    if (forward) {
-        for (const int column : editable) {
-            if (column > from.column())
-                return m_lines->index(row, column);
-        }
-        return row + 1 < C::kLineCount ? m_lines->index(row + 1, editable[0]) : QModelIndex();
-    }
-    for (auto it = std::rbegin(editable); it != std::rend(editable); ++it) {
-        if (*it < from.column())
-            return m_lines->index(row, *it);
-    }
-    return row > 0 ? m_lines->index(row - 1, *std::rbegin(editable)) : QModelIndex();
-}
-
-void ReceiptEntryPanel::moveToNextCell(bool forward, bool byEnter)
-{
-    const QModelIndex next = nextEditableCell(sgAdd->currentIndex(), forward);
-    if (!next.isValid()) {
-        if (byEnter)
-            showLineLimit();
-        else
-            leaveGrid(forward);
-        return;
-    }
+    const QModelIndex next = m_lines->index(cell.line - 1, cell.column);
     sgAdd->setCurrentIndex(next);
     if (next.column() == C::ProductColumn)
         sgAddClickCell(next);
     else
         hidePicker();
+}
+
+void ReceiptEntryPanel::moveOnEnter()
+{
+    const QModelIndex current = sgAdd->currentIndex();
+    const GridMove move =
+        MoveOnEnter(*m_lines, current.isValid() ? GridCell{current.row() + 1, current.column()}
+                                                : GridCell{1, C::ProductColumn});
+    switch (move.kind) {
+    case GridMove::ToCell:
+        goToCell(move.cell);
+        break;
+    case GridMove::ToAddButton:
+        hidePicker();
+        btnAdd->setFocus();
+        break;
+    case GridMove::LineLimit:
+        showLineLimit();
+        break;
+    case GridMove::LeaveGrid:
+        leaveGrid(true);
+        break;
+    }
+}
+
+void ReceiptEntryPanel::moveOnTab(bool forward)
+{
+    const QModelIndex current = sgAdd->currentIndex();
+    if (!current.isValid()) {
+        goToCell({1, C::ProductColumn});
+        return;
+    }
+    const GridMove move = MoveOnTab({current.row() + 1, current.column()}, forward);
+    if (move.kind == GridMove::ToCell)
+        goToCell(move.cell);
+    else
+        leaveGrid(forward);
 }
 
 void ReceiptEntryPanel::leaveGrid(bool forward)
@@ -484,7 +554,7 @@ bool ReceiptEntryPanel::sgAddKeyDown(QKeyEvent* event)
         if (ctrl)
             leaveGrid(key == Qt::Key_Tab);
         else
-            moveToNextCell(key == Qt::Key_Tab, false);
+            moveOnTab(key == Qt::Key_Tab);
         return true;
     }
     if (key == Qt::Key_Down && current.row() == C::kLineCount - 1) {
@@ -496,7 +566,13 @@ bool ReceiptEntryPanel::sgAddKeyDown(QKeyEvent* event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (current.column() == C::ProductColumn)
             takeProduct(false);
-        moveToNextCell(true, true);
+        moveOnEnter();
+        return true;
+    }
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        // 序号 is no place for the cursor: Home is the line's first cell to type in.
+        const GridCell from{current.isValid() ? current.row() + 1 : 1, current.column()};
+        goToCell(key == Qt::Key_Home ? HomeCell(from, ctrl) : EndCell(from, ctrl));
         return true;
     }
     if (key == Qt::Key_Escape && current.column() == C::ProductColumn) {
@@ -546,7 +622,7 @@ void ReceiptEntryPanel::sgAddClickCell(const QModelIndex& index)
     if (!index.isValid())
         return;
     if (index.column() == C::ProductColumn) {
-        sgSelectProduct->search(m_lines->cell(index.row() + 1, C::ProductColumn));
+        sgSelectProduct->search(m_lines->cell(index.row() + 1, C::ProductColumn), false);
         showPickerFor(index);
     } else {
         hidePicker();
@@ -557,7 +633,7 @@ void ReceiptEntryPanel::sgAddCellEdited(const QModelIndex& index)
 {
     const int line = index.row() + 1;
     if (index.column() == C::ProductColumn) {
-        sgSelectProduct->search(m_lines->cell(line, C::ProductColumn));
+        sgSelectProduct->search(m_lines->cell(line, C::ProductColumn), true);
         showPickerFor(index);
     } else if (index.column() == C::QuantityColumn || index.column() == C::PriceColumn) {
         recalculate(line, index.column(), true);
@@ -631,11 +707,27 @@ void ReceiptEntryPanel::mnCleanSGAllInputClick()
     recalculate(current.isValid() ? current.row() + 1 : 1, current.isValid() ? current.column() : 0, false);
 }
 
+bool ReceiptEntryPanel::refuseIncompleteLine()
+{
+    const std::optional<IncompleteLine> incomplete = FindIncompleteLine(*m_lines);
+    if (!incomplete)
+        return false;
+    ShowError(incomplete->message);
+    goToCell(incomplete->cell); // the cursor waits where the line is to be completed
+    sgAdd->setFocus();
+    return true;
+}
+
 void ReceiptEntryPanel::btnAddClick()
 {
     m_delegate->closeOpenEditor();
+    if (refuseIncompleteLine())
+        return;
     const std::optional<ReceiptHeader> header = ReceiptEditorFlow::CheckReceipt(currentEntry());
     if (!header)
+        return;
+    // A loaded receipt is never copied without a word: the operator may have meant "修改收据".
+    if (!m_loadedReceiptNO.isEmpty() && !AskConfirm(AddLoadedReceiptQuestion(m_loadedReceiptNO)))
         return;
     const std::optional<QString> stored =
         ReceiptEditorFlow::AddReceipt(*header, *m_lines, ReceiptNumberSource::NextRunning);
@@ -643,10 +735,12 @@ void ReceiptEntryPanel::btnAddClick()
         return; // reported; nothing was stored and the receipt stays in the entry area
     edtReceiptNO->setText(*stored);
     setLoadedReceiptNO(QString()); // the entry area now holds the new receipt, not the loaded one
+    m_cleanCells = m_lines->cellTexts();
     Q_EMIT receiptStored();
     AdvanceAfterAddedReceipt();
     edtReceiptNO->setText(GetNewReceiptNO());
     ClearReceipt();
+    startAtFirstLine(); // the next receipt starts by typing its first product
 }
 
 void ReceiptEntryPanel::btnEditClick()
@@ -655,6 +749,8 @@ void ReceiptEntryPanel::btnEditClick()
     const QString loadedNO = m_loadedReceiptNO;
     if (loadedNO.isEmpty())
         return; // no receipt was loaded: there is nothing to change
+    if (refuseIncompleteLine())
+        return;
     const std::optional<ReceiptHeader> header = ReceiptEditorFlow::CheckReceipt(currentEntry());
     if (!header)
         return;
@@ -676,6 +772,7 @@ void ReceiptEntryPanel::btnEditClick()
         IncReceiptNOBeginNum(); // the number now in use is not offered again
     edtReceiptNO->setText(GetNewReceiptNO());
     ClearReceipt();
+    startAtFirstLine();
 }
 
 void ReceiptEntryPanel::showStoredReceipt(const StoredReceipt& receipt)
@@ -694,5 +791,8 @@ void ReceiptEntryPanel::showStoredReceipt(const StoredReceipt& receipt)
     SetComboBoxItemIndex(cbPayee, h.payee);
     SetComboBoxItemIndex(cbRemarkMain, h.remark);
     m_lines->showLines(receipt.lines);
+    m_cleanCells = m_lines->cellTexts();
+    // The stored date and time are the receipt's own: they no longer follow the clock.
+    m_dateByHand = m_timeByHand = receipt.receiptDate.isValid();
     setLoadedReceiptNO(h.receiptNO);
 }

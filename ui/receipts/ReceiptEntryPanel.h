@@ -12,9 +12,11 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QTimeEdit;
+class QTimer;
 class QToolButton;
 class ReceiptLineDelegate;
 class ReceiptLinesModel;
+struct GridCell;
 struct ReceiptEntry;
 struct StoredReceipt;
 
@@ -38,9 +40,12 @@ public:
     void initColumns();
     /// Puts the cursor into line 1's product cell.
     void startAtFirstLine();
+    /// True when lines were typed that are not stored.
+    bool hasUnsavedLines();
     /// Empties the entry area for the next receipt; number and payer fields keep their values.
     void ClearReceipt();
-    /// The receipt in hand as the entry area shows it.
+    /// The receipt in hand as the entry area shows it. Date and time are the clock's while the
+    /// operator has not changed them by hand, so a receipt is stored with the time of storing.
     ReceiptEntry currentEntry() const;
     /// Shows a stored receipt for editing; "修改收据" then stores it again.
     void showStoredReceipt(const StoredReceipt& receipt);
@@ -48,6 +53,8 @@ public:
     QString loadedReceiptNO() const { return m_loadedReceiptNO; }
 
     QWidget* lastInTabOrder() const;
+    /// The grid of the lines: where a receipt starts.
+    QWidget* firstInput() const;
 
 Q_SIGNALS:
     /// A receipt was stored: the list is to be filled again.
@@ -66,6 +73,8 @@ private:
     void edtReceiptNODblClick();
     void edtTotalMoneyChange();
     void btnAddClick();
+    /// Shows which line lacks its product, quantity or price and puts the cursor there.
+    bool refuseIncompleteLine();
     void btnEditClick();
     void sgAddClickCell(const QModelIndex& index);
     void sgAddCellEdited(const QModelIndex& index);
@@ -80,9 +89,11 @@ private:
     void setLoadedReceiptNO(const QString& receiptNO);
     bool guardedKeyDown(QKeyEvent* event);
     bool sgAddKeyDown(QKeyEvent* event);
-    /// The editable cell after (or before) `from`, line by line; invalid past either end.
-    QModelIndex nextEditableCell(const QModelIndex& from, bool forward) const;
-    void moveToNextCell(bool forward, bool byEnter);
+    void moveOnEnter();
+    void moveOnTab(bool forward);
+    void goToCell(const GridCell& cell);
+    void showNow();
+    void cleanClick();
     void leaveGrid(bool forward);
     void clearCurrentCell();
     void showLineLimit();
@@ -94,6 +105,11 @@ private:
     QString m_loadedReceiptNO;
     bool m_discarding = false;  // an editor is being closed only for its cell to be emptied
     bool m_atLineLimit = false; // a move below line 40 was refused and not yet followed by another
+    bool m_dateByHand = false;  // the operator changed the date: it no longer follows the clock
+    bool m_timeByHand = false;
+    bool m_settingClock = false; // date and time are being set to now, not by the operator
+    QStringList m_cleanCells;    // the lines as last cleared, loaded or stored
+    QTimer* m_clockTimer;
 
     QWidget* m_strip; // number, date and paying unit: the list's menu opens here too
     QLineEdit* edtReceiptNO;
@@ -105,6 +121,7 @@ private:
     QLineEdit* edtTotalMoneyBig;
     QLineEdit* edtTotalMoney;
     QLabel* lblLineLimit;
+    QLabel* lblGridHint;
     QComboBox* cbPayType;
     QToolButton* imgRefreshPayType;
     QComboBox* cbAccountant;

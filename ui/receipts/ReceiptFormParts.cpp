@@ -14,7 +14,7 @@ QLabel* label(const QString& text, QWidget* buddy)
 {
     auto* l = new QLabel(text);
     l->setBuddy(buddy);
-    buddy->setAccessibleName(AccessibleNameOf(text));
+    SetAccessibleName(buddy, AccessibleNameOf(text));
     return l;
 }
 

@@ -3,6 +3,7 @@
 #include "core/common/AppError.h"
 #include "core/masterdata/ProductSearch.h"
 #include "core/receipts/ReceiptLinesModel.h"
+#include "ui/common/InputNames.h"
 #include "ui/receipts/NumberTextValidator.h"
 
 #include <QComboBox>
@@ -71,6 +72,9 @@ QWidget* ReceiptLineDelegate::createEditor(QWidget* parent, const QStyleOptionVi
             // A sign, digits and one point: what a signed decimal number may look like while typed.
             // Ten whole digits and four decimals keep every product within exact arithmetic.
             edit->setValidator(new NumberTextValidator(edit));
+            const int column = index.column();
+            connect(edit, &QLineEdit::inputRejected, this,
+                    [this, column] { Q_EMIT const_cast<ReceiptLineDelegate*>(this)->numberRefused(column); });
         }
         auto* self = const_cast<ReceiptLineDelegate*>(this);
         connect(edit, &QLineEdit::textEdited, self, [self, edit] {
@@ -85,7 +89,7 @@ QWidget* ReceiptLineDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     default:
         return nullptr;
     }
-    editor->setAccessibleName(heading);
+    SetAccessibleName(editor, heading);
     m_editor = editor;
     m_editing = index;
     return editor;
@@ -94,9 +98,10 @@ QWidget* ReceiptLineDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 void ReceiptLineDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto* box = qobject_cast<QComboBox*>(editor))
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
         box->setEditText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        box->lineEdit()->selectAll(); // typing replaces the cell's text, as in the other cells
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         if (edit->text() != text)
             edit->setText(text);
     }

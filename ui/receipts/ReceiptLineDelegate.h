@@ -33,6 +33,8 @@ public:
 Q_SIGNALS:
     /// The text of a cell changed while its editor is open.
     void cellEdited(const QModelIndex& index);
+    /// A character typed into a quantity or price cell was refused (a letter, a second point).
+    void numberRefused(int column);
     /// An editor of the cell was closed.
     void cellEditorClosed(const QModelIndex& index);
     /// Enter or Esc in the product cell's editor.

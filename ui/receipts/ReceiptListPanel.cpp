@@ -195,7 +195,7 @@ QStringList ReceiptListPanel::listedReceiptNOs() const
 void ReceiptListPanel::sgListDblClick()
 {
     if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip();
+        ShowRightsTip(kRefusedEdit);
         return;
     }
     const QString receiptNO = selectedReceiptNO();
@@ -211,7 +211,7 @@ void ReceiptListPanel::sgListDblClick()
 void ReceiptListPanel::mnVoidReceiptClick()
 {
     if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以作废收据。"));
         return;
     }
     const QString receiptNO = selectedReceiptNO();
@@ -228,7 +228,7 @@ void ReceiptListPanel::mnVoidReceiptClick()
 void ReceiptListPanel::mnDeleteReceiptClick()
 {
     if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip();
+        ShowRightsTip(kRefusedDelete);
         return;
     }
     const QString receiptNO = selectedReceiptNO();
@@ -241,7 +241,7 @@ void ReceiptListPanel::mnDeleteReceiptClick()
 void ReceiptListPanel::mnDeleteAllReceiptClick()
 {
     if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip();
+        ShowRightsTip(kRefusedDelete);
         return;
     }
     const QChar cr(13);

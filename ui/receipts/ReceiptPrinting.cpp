@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace {
@@ -44,8 +43,7 @@ void FillTemplateGrid(QStandardItemModel* grid)
 
 QString ReceiptPdfPath(const QString& receiptNO)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(ReceiptPdfFileName(receiptNO));
+    return QDir(AppPaths::saveFolder()).filePath(ReceiptPdfFileName(receiptNO));
 }
 
 void RestoreTemplateChoice(QComboBox* box)

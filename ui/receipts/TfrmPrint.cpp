@@ -36,6 +36,7 @@ TfrmPrint::TfrmPrint(QWidget* parent) : QWidget(parent)
                    [this](const QString& receiptNO) { loadForEditing(receiptNO); });
 
     setTabOrder(m_entry->lastInTabOrder(), m_listPanel->firstInTabOrder());
+    setFocusProxy(m_entry->firstInput()); // opening the window puts the cursor in line 1's product
 }
 
 TfrmPrint::~TfrmPrint() = default;
@@ -58,6 +59,11 @@ void TfrmPrint::ClearReceipt()
 ReceiptEntry TfrmPrint::currentEntry() const
 {
     return m_entry->currentEntry();
+}
+
+bool TfrmPrint::hasUnsavedWork()
+{
+    return m_entry->hasUnsavedLines();
 }
 
 void TfrmPrint::showEvent(QShowEvent* event)
@@ -83,6 +89,9 @@ void TfrmPrint::FormShow()
 
 void TfrmPrint::loadForEditing(const QString& receiptNO)
 {
+    // The stored receipt would replace the lines typed in the entry area.
+    if (m_entry->hasUnsavedLines() && !AskDropUnsavedWork())
+        return;
     if (const std::optional<StoredReceipt> receipt = LoadStoredReceipt(receiptNO))
         m_entry->showStoredReceipt(*receipt);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/UnsavedWork.h"
+
 #include <QWidget>
 
 class QSplitter;
@@ -12,7 +14,7 @@ struct ReceiptEntry;
 /// The receipt window "打印收据": the entry area "【编辑收据】" where the operator writes a
 /// receipt, above a splitter, and the list area "【收据列表】" of stored receipts from which
 /// receipts are printed, loaded back for correction and deleted.
-class TfrmPrint : public QWidget
+class TfrmPrint : public QWidget, public UnsavedWork
 {
     Q_OBJECT
     Q_DISABLE_COPY(TfrmPrint)
@@ -25,6 +27,8 @@ public:
     void ClearReceipt();
     /// The receipt in hand as the entry area shows it.
     ReceiptEntry currentEntry() const;
+    /// Lines typed in the entry area and not stored.
+    bool hasUnsavedWork() override;
 
     ReceiptEntryPanel* entryPanel() const { return m_entry; }
     ReceiptListPanel* listPanel() const { return m_listPanel; }

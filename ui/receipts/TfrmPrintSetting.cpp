@@ -33,7 +33,7 @@ QLabel* captionFor(const QString& text, QWidget* buddy)
 {
     auto* label = new QLabel(text);
     label->setBuddy(buddy);
-    buddy->setAccessibleName(AccessibleNameOf(text));
+    SetAccessibleName(buddy, AccessibleNameOf(text));
     return label;
 }
 

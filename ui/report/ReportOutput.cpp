@@ -2,6 +2,7 @@
 
 #include "core/common/Dialogs.h"
 #include "core/report/ReportPainter.h"
+#include "core/settings/AppPaths.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/report/ModalRunner.h"
 
@@ -151,6 +152,7 @@ bool ReportOutput::savePdf(const PreparedReport& report, const QString& pdfPath)
     request.filter = QStringLiteral("PDF 文件 (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
     request.fileName = QStringLiteral("收据.pdf");
+    request.folder = AppPaths::saveFolder();
     if (!pdfPath.isEmpty()) {
         request.folder = QFileInfo(pdfPath).absolutePath();
         request.fileName = QFileInfo(pdfPath).fileName();

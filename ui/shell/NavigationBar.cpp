@@ -90,6 +90,8 @@ void NavigationBar::setOpenIndex(int index)
             // The keyboard reaches the entries right after their title, not after every other control.
             QWidget* entries = item->frame->focusProxy();
             QWidget::setTabOrder(item->title, entries ? entries : item->frame);
+            // A screen reader names the entries after their item ("打印收据"), as the eye does.
+            (entries ? entries : item->frame)->setAccessibleName(item->title->text());
         }
         item->title->setChecked(open);
         item->holder->setVisible(open);

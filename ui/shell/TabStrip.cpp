@@ -16,6 +16,7 @@ TabStrip::TabStrip(QWidget* parent) : QTabBar(parent)
     setUsesScrollButtons(true);
     setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
     setFixedHeight(kStripHeight);
+    setAccessibleName(QStringLiteral("已打开的窗口"));
 }
 
 QSize TabStrip::tabSizeHint(int index) const

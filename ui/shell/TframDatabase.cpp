@@ -31,7 +31,7 @@ void TframDatabase::sTreeView1Click()
     if (entry == kBackup) {
         DatabaseBackup::runBackup();
     } else if (entry == kRestore) {
-        if (DatabaseBackup::runRestore()) {
+        if (DatabaseBackup::runRestore(mayDropUnsavedWork)) {
             Q_EMIT restored();
             // No screen may go on with data read from the replaced file.
             QCoreApplication::quit();
@@ -42,7 +42,7 @@ void TframDatabase::sTreeView1Click()
         ServerCopy::runFromScreen();
     } else if (entry == kChangeLog) {
         if (!CurrentUserIsAdministrator()) { // the log is for administrators
-            ShowRightsTip();
+            ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));
             return;
         }
         Q_EMIT entryClicked(entry);

@@ -2,6 +2,8 @@
 
 #include "ui/shell/NavigationFrame.h"
 
+#include <functional>
+
 /// The frame of the navigation item "数  据  库": back up the database, restore it from a
 /// backup (administrators only; the program ends afterwards), open the backup folder, and copy the
 /// local file into an empty server database (administrators only), and the change log window.
@@ -15,6 +17,8 @@ public:
 
     /// The entry of the change log window (administrators only), shown in a tab.
     static const QString kChangeLog;
+    /// Asked before a restore replaces the data under typed, unstored work; false stops it.
+    std::function<bool()> mayDropUnsavedWork;
 
 Q_SIGNALS:
     /// The database was replaced: the program must end.

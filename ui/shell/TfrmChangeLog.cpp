@@ -105,7 +105,7 @@ TfrmChangeLog::TfrmChangeLog(QWidget* parent) : QWidget(parent), m_model(new Tex
 void TfrmChangeLog::btnQueryClick()
 {
     if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));
         return;
     }
     ChangeLogFilter f;
@@ -126,7 +126,7 @@ void TfrmChangeLog::btnQueryClick()
 void TfrmChangeLog::btnCheckClick()
 {
     if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));
         return;
     }
     const ReceiptAudit::Findings findings = ReceiptAudit::check();
@@ -147,7 +147,7 @@ const ChangeLogEntry* TfrmChangeLog::selectedRow() const
 void TfrmChangeLog::btnRestoreClick()
 {
     if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以恢复删除的收据。"));
         return;
     }
     const ChangeLogEntry* row = selectedRow();
@@ -182,7 +182,7 @@ void TfrmChangeLog::btnRestoreClick()
 void TfrmChangeLog::btnExportClick()
 {
     if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip();
+        ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));
         return;
     }
     Dialogs::FileRequest request;

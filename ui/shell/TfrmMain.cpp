@@ -10,6 +10,7 @@
 #include "ui/common/ScreenNames.h"
 #include "ui/common/ScreenRegistry.h"
 #include "ui/common/TextBlock.h"
+#include "ui/common/UnsavedWork.h"
 #include "ui/shell/NavigationBar.h"
 #include "ui/shell/NavigationFrame.h"
 #include "ui/shell/TabStrip.h"
@@ -17,6 +18,7 @@
 #include "ui/shell/TfrmChangeLog.h"
 #include "ui/users/TfrmLogin.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -119,7 +121,11 @@ void TfrmMain::buildNavigation()
     m_navigation->addItem(kGroupStatistics, frameFor(QStringLiteral("framStat"), {kStatReceipt, kStatSale}));
     m_navigation->addItem(kGroupDatabase, [this]() -> QWidget* {
         auto* frame = new TframDatabase;
-        connectGuarded(frame, &TframDatabase::restored, this, [this] { close(); });
+        frame->mayDropUnsavedWork = [this] { return mayDropUnsavedWork(); };
+        connectGuarded(frame, &TframDatabase::restored, this, [this] {
+            m_workDropped = true; // asked before the restore
+            close();
+        });
         connectGuarded(frame, &NavigationFrame::entryClicked, this,
                        [this](const QString& entry) { ShowFormInTab(entry); });
         return frame;
@@ -229,6 +235,30 @@ void TfrmMain::FormShow()
     }
 }
 
+bool TfrmMain::mayDropUnsavedWork()
+{
+    bool unsaved = false;
+    for (const QPointer<QWidget>& screen : std::as_const(m_screens)) {
+        if (auto* work = dynamic_cast<UnsavedWork*>(screen.data()); work && work->hasUnsavedWork())
+            unsaved = true;
+    }
+    if (!unsaved)
+        return true;
+    return AskDropUnsavedWork();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = true;
+    if (!m_workDropped)
+        RunGuarded([&] { mayClose = mayDropUnsavedWork(); });
+    if (!mayClose) {
+        event->ignore(); // back to the typed work
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 int TfrmMain::runSignInWindow(QDialog& login)
 {
     return login.exec();
@@ -299,6 +329,7 @@ void TfrmMain::ShowFormInTab(QWidget* screen)
 
     if (QWidget* page = pageOf(caption)) {
         m_pages->setCurrentWidget(page);
+        focusFirstInput(screen);
         return;
     }
     auto* page = new QWidget(m_pages);
@@ -310,6 +341,24 @@ void TfrmMain::ShowFormInTab(QWidget* screen)
     m_pages->addWidget(page);
     m_pages->setCurrentWidget(page);
     screen->show(); // its own show event loads its lists now
+    focusFirstInput(screen);
+}
+
+void TfrmMain::focusFirstInput(QWidget* screen)
+{
+    // The cursor goes to where the operator types, not stays in the navigation tree. A screen
+    // that names its first input makes it its focus proxy (the receipt window: line 1's product).
+    if (screen->focusProxy()) {
+        screen->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = screen->nextInFocusChain(); w != screen; w = w->nextInFocusChain()) {
+        if (screen->isAncestorOf(w) && w->isVisibleTo(screen) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TfrmMain::chrmtbsMainActiveTabChanging(int index)

@@ -45,6 +45,9 @@ public:
     QStackedWidget* pages() const { return m_pages; }
     QWidget* defaultPage() const { return m_defaultPage; }
 
+    /// True when no screen holds typed, unstored work, or the operator agreed to drop it.
+    bool mayDropUnsavedWork();
+
     /// Runs the start steps of the first show (sign-in unless direct login is on). Called by
     /// the first showEvent through the event loop; public for tests.
     void FormShow();
@@ -59,6 +62,8 @@ protected:
     virtual int runSignInWindow(QDialog& login);
 
     void showEvent(QShowEvent* event) override;
+    /// Closing the window ends the program: typed, unstored work is asked about first.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -70,6 +75,7 @@ private:
     void chrmtbsMainActiveTabChanging(int index);
     void chrmtbsMainButtonCloseTabClick(int index);
     QWidget* pageOf(const QString& caption) const;
+    void focusFirstInput(QWidget* screen);
 
     NavigationBar* m_navigation = nullptr;
     QTabBar* m_tabs = nullptr;
@@ -83,4 +89,5 @@ private:
     QPointer<QDialog> m_login;
     QHash<QString, QPointer<QWidget>> m_screens;
     bool m_shownOnce = false;
+    bool m_workDropped = false; // asked already (before a restore): closing asks no more
 };

@@ -4,6 +4,7 @@
 #include "core/common/TextRules.h"
 #include "core/statistics/StatSettings.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 #include "ui/masterdata/NameCombo.h"
 #include "ui/statistics/StatDateEdit.h"
 
@@ -111,6 +112,16 @@ StatConditionPanel::StatConditionPanel(QWidget* parent) : QGroupBox(QStringLiter
     btnExportDoc->setObjectName(QStringLiteral("btnExportDoc"));
     btnExportHtml = new QPushButton(QStringLiteral("导出Html"), this);
     btnExportHtml->setObjectName(QStringLiteral("btnExportHtml"));
+    // Screen readers name each input after its condition, as the eye reads the panel.
+    deBegein->setAccessibleName(QStringLiteral("开单日期从"));
+    deEnd->setAccessibleName(QStringLiteral("开单日期至"));
+    const std::pair<QWidget*, QCheckBox*> named[] = {{edtReceiptNO, chkReceiptNO},
+                                                     {cbPayUnit, chkPayUnit},
+                                                     {cbPayType, chkPayType},
+                                                     {cbAccountant, chkAccountant},
+                                                     {cbPayee, chkPayee}};
+    for (const auto& [input, check] : named)
+        input->setAccessibleName(AccessibleNameOf(check->text()).remove(QLatin1Char(' ')));
     for (int which = StatSettings::ReceiptNO; which < StatSettings::ConditionCount; ++which)
         applyCondition(which, false); // design state: only the date condition ticked
 

@@ -4,6 +4,7 @@
 #include "core/common/Dialogs.h"
 #include "core/common/ExportTarget.h"
 #include "core/common/XlsxExport.h"
+#include "core/settings/AppPaths.h"
 #include "core/statistics/DocxExport.h"
 #include "core/statistics/HtmlExport.h"
 #include "ui/common/GuardedHandler.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -146,7 +146,7 @@ void TfrmStatBase::exportGrid(ExportKind kind)
         request.defaultSuffix = QStringLiteral("html");
         break;
     }
-    request.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.folder = AppPaths::saveFolder();
     request.fileName = QDir(request.folder)
                            .filePath(Statistics::ExportFileName(windowTitle(), Clock::today()) +
                                      QStringLiteral(".") + request.defaultSuffix);

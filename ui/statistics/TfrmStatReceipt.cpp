@@ -23,6 +23,8 @@ TfrmStatReceipt::TfrmStatReceipt(QWidget* parent)
     gbReceipt->setObjectName(QStringLiteral("gbReceipt"));
     gbDetail->setObjectName(QStringLiteral("gbDetail"));
     m_detailSplitter->setObjectName(QStringLiteral("splitterDetail"));
+    sgMain->setAccessibleName(gbReceipt->title()); // the grids are named after their boxes
+    sgDetail->setAccessibleName(gbDetail->title());
     auto* receiptLayout = new QVBoxLayout(gbReceipt);
     receiptLayout->setContentsMargins(2, 2, 2, 2);
     receiptLayout->addWidget(sgMain);

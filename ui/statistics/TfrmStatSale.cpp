@@ -10,6 +10,7 @@ TfrmStatSale::TfrmStatSale(QWidget* parent)
     : TfrmStatBase(ScreenNames::kStatSale, parent), sg1(new StatGridView(QStringLiteral("sg1"), true))
 {
     setObjectName(QStringLiteral("TfrmStatSale"));
+    sg1->setAccessibleName(QStringLiteral("销量统计结果"));
     auto* area = new QWidget;
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "core/users/SignIn.h"
 #include "ui/common/ArtWork.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 #include "ui/users/UserNameCombo.h"
 
 #include <QCheckBox>
@@ -46,7 +47,7 @@ QToolButton* pictureButton(const QString& objectName, const QString& hint, const
     button->setIconSize(QSize(48, 48));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus); // Tab reaches 登录 and 关闭: the window is left by keyboard too
     return button;
 }
 
@@ -75,8 +76,8 @@ TfrmLogin::TfrmLogin(QWidget* parent)
 
     panelLabel(QStringLiteral("用户名:"), QRect(40, 108, 80, 30), m_panel);
     m_userName->setObjectName(QStringLiteral("cbUserName"));
-    m_userName->setAccessibleName(QStringLiteral("用户名"));
     m_userName->setEditable(true);
+    SetAccessibleName(m_userName, QStringLiteral("用户名"));
     m_userName->setInsertPolicy(QComboBox::NoInsert);
     m_userName->setGeometry(130, 108, 250, 30);
 
@@ -103,6 +104,8 @@ TfrmLogin::TfrmLogin(QWidget* parent)
 
     setTabOrder(m_userName, m_password);
     setTabOrder(m_password, m_directLogin);
+    setTabOrder(m_directLogin, m_login);
+    setTabOrder(m_login, m_exit);
     m_password->installEventFilter(this);
     m_userName->installEventFilter(this);
     if (m_userName->lineEdit())
@@ -138,7 +141,8 @@ void TfrmLogin::showEvent(QShowEvent* event)
 void TfrmLogin::keyPressEvent(QKeyEvent* event)
 {
     if (isEnter(event)) {
-        RunGuarded([this] { imgLoginClick(); });
+        // Enter signs in, unless the keyboard is on 关闭.
+        RunGuarded([this] { focusWidget() == m_exit ? imgExitClick() : imgLoginClick(); });
         return;
     }
     if (event->key() == Qt::Key_Escape)

@@ -11,6 +11,7 @@
 #include "ui/common/ComboHelpers.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/InputNames.h"
+#include "ui/common/ListGridKeys.h"
 #include "ui/common/ScreenNames.h"
 
 #include <QCheckBox>
@@ -57,7 +58,7 @@ QLabel* inputLabel(const char* objectName, const QString& text, QWidget* buddy, 
     label->setObjectName(QLatin1String(objectName));
     label->setBuddy(buddy);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    buddy->setAccessibleName(AccessibleNameOf(text));
+    SetAccessibleName(buddy, AccessibleNameOf(text));
     return label;
 }
 
@@ -130,6 +131,7 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
     m_confirm = edit("edtConfPWD", true, edit_);
     m_status = list("cbStatus", {kStatusActive, kStatusInactive}, edit_);
     m_power = list("cbPower", {kPowerAdministrator, kPowerOrdinary}, edit_);
+    m_power->setCurrentIndex(1); // a new account is an ordinary user unless made otherwise
     m_msgLabel = new QLabel(edit_);
     m_msgLabel->setObjectName(QStringLiteral("lblMsg"));
     m_msg = new AutoHideMessageLine(m_msgLabel, this);
@@ -180,6 +182,7 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
     m_proxy->setSourceModel(m_model);
     m_grid = new QTableView(listBox);
     m_grid->setObjectName(QStringLiteral("sgList"));
+    m_grid->setAccessibleName(QStringLiteral("已有用户"));
     m_grid->setModel(m_proxy);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -197,13 +200,8 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
 
     connectGuarded(m_grid, &QTableView::clicked, this,
                    [this](const QModelIndex& index) { sgListClick(index); });
-    // Moving between rows with the keyboard counts as a click; the first current row that the
-    // grid takes by itself when it gets the focus, and the rows of a refill, do not.
-    connectGuarded(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                   [this](const QModelIndex& current, const QModelIndex& previous) {
-                       if (!m_refilling && current.isValid() && previous.isValid())
-                           sgListClick(current);
-                   });
+    // Space takes the highlighted account, as a click would; moving through the rows does not.
+    ListGridKeys::install(m_grid, [this] { sgListClick(m_grid->currentIndex()); });
     connectGuarded(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (m_model->rowCount() < 2)
             return;
@@ -301,7 +299,7 @@ void TfrmUser::ResetInput()
     m_realName->clear();
     m_password->clear();
     m_confirm->clear();
-    m_power->setCurrentIndex(0);
+    m_power->setCurrentIndex(1);
     m_status->setCurrentIndex(0);
 }
 

@@ -438,7 +438,9 @@ private Q_SLOTS:
             env.dialogs.clear();
             QVERIFY(!ReceiptVoid::voidReceipt("000002", QStringLiteral("开错")));
             QCOMPARE(ReceiptAudit::restoreFromLog(deleted), ReceiptAudit::RestoreOutcome::Refused);
-            QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), (QStringList{RightsText(), RightsText()}));
+            QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip),
+                     (QStringList{RightsTipText(QStringLiteral("只有管理员可以作废收据。")),
+                                  RightsTipText(QStringLiteral("只有管理员可以恢复删除的收据。"))}));
         }
         QVERIFY(!ReceiptVoid::isVoid("000002"));
         QVERIFY(!ReceiptExists("000001"));

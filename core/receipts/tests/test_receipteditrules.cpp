@@ -1,5 +1,5 @@
 #include "core/common/AppError.h"
-#include "core/receipts/NumberInput.h"
+#include "core/common/NumberInput.h"
 #include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptPdfName.h"
 #include "core/receipts/StoredReceipt.h"

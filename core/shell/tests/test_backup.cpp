@@ -175,7 +175,8 @@ private Q_SLOTS:
         if (!power.isEmpty())
             SetCurrentUser(QStringLiteral("lee"), QStringLiteral("李四"), power);
         QVERIFY(!DatabaseBackup::runRestore());
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip),
+                 QStringList{RightsTipText(QStringLiteral("只有管理员可以还原数据库。"))});
         QVERIFY(env.dialogs.confirmations.isEmpty());
         QVERIFY(env.dialogs.fileRequests.isEmpty());
         // The same user may back up.

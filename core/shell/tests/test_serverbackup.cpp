@@ -62,7 +62,8 @@ private Q_SLOTS:
 
         env.exec(QStringLiteral("insert into tb_Remark(Name) values('备份之后')"));
         QVERIFY(!DatabaseBackup::runRestore()); // nobody signed in
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip),
+                 QStringList{RightsTipText(QStringLiteral("只有管理员可以还原数据库。"))});
 
         SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
         env.dialogs.confirmAnswers.enqueue(true);

@@ -198,7 +198,8 @@ private Q_SLOTS:
         fillLocal(env);
         SetCurrentUser(QStringLiteral("lee"), QStringLiteral("李四"), kPowerOrdinary);
         QVERIFY(!ServerCopy::runFromScreen());
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip),
+                 QStringList{RightsTipText(QStringLiteral("只有管理员可以把数据复制到服务器。"))});
         QVERIFY(env.dialogs.confirmations.isEmpty());
 
         SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);

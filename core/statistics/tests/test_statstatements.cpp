@@ -398,15 +398,16 @@ void TestStatStatements::settingsDefaultsAndKeys()
 {
     TestEnvironment env;
     QCOMPARE(StatSettings::showStyle(), 0);
+    // A first start: only the date condition is ticked.
     for (int c = 0; c < StatSettings::ConditionCount; ++c)
-        QVERIFY(StatSettings::condition(StatSettings::Condition(c)));
+        QCOMPARE(StatSettings::condition(StatSettings::Condition(c)), c == StatSettings::Date);
     StatSettings::setCondition(StatSettings::Accountant, false);
     StatSettings::setShowStyle(3);
     QCOMPARE(ReadIniString(u"Main"_s, u"StatAccount"_s, QString()), u"0"_s);
     QCOMPARE(ReadIniString(u"Main"_s, u"StatShowStyle"_s, QString()), u"3"_s);
     QVERIFY(!StatSettings::condition(StatSettings::Accountant));
     WriteIniString(u"Main"_s, u"StatPayee"_s, u"abc"_s);
-    QVERIFY(StatSettings::condition(StatSettings::Payee));
+    QVERIFY(!StatSettings::condition(StatSettings::Payee)); // no number: as if absent
     QCOMPARE(StatSettings::keyOf(StatSettings::Date), u"StatReceiptDate"_s);
     QCOMPARE(StatSettings::keyOf(StatSettings::ReceiptNO), u"StatReceiptNO"_s);
     QCOMPARE(StatSettings::keyOf(StatSettings::PayUnit), u"StatPayUnit"_s);

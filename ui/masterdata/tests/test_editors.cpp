@@ -420,7 +420,9 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<TfrmNameList*>(window.get())->selectedID(), QString());
     }
 
-    void focusAloneTakesNoRowButArrowKeysDo()
+    /// Walking through the rows with the arrows only moves the highlight (the name box keeps
+    /// what it holds); Space takes the highlighted row; Tab and Ctrl+Tab leave the grid.
+    void arrowKeysOnlyHighlightSpaceTakesTabLeaves()
     {
         TestEnvironment env;
         const std::unique_ptr<QWidget> window = openEditor("收款方式");
@@ -433,9 +435,23 @@ private Q_SLOTS:
         editor.clickRow(0);
         QCOMPARE(editor.edit("edtName")->text(), QStringLiteral("支付宝"));
         QTest::keyClick(editor.grid(), Qt::Key_Down);
+        QTest::keyClick(editor.grid(), Qt::Key_Down);
+        QCOMPARE(editor.edit("edtName")->text(), QStringLiteral("支付宝"));
+        QCOMPARE(qobject_cast<TfrmNameList*>(window.get())->selectedID(),
+                 env.scalar("select ID from tb_PayType where Name = '支付宝'"));
+        QTest::keyClick(editor.grid(), Qt::Key_Up);
+        QTest::keyClick(editor.grid(), Qt::Key_Space);
         QCOMPARE(editor.edit("edtName")->text(), QStringLiteral("微信"));
         QCOMPARE(qobject_cast<TfrmNameList*>(window.get())->selectedID(),
                  env.scalar("select ID from tb_PayType where Name = '微信'"));
+
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+            editor.grid()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(editor.grid(), Qt::Key_Tab, modifiers);
+            QVERIFY(QApplication::focusWidget() != editor.grid());
+            QVERIFY(window->isAncestorOf(QApplication::focusWidget()));
+        }
     }
 
     void spaceTakesTheRowTheGridHighlightsOnFocus()

@@ -72,6 +72,9 @@ private Q_SLOTS:
         QTest::newRow("blank") << ""
                                << "1 2"
                                << "12";
+        QTest::newRow("full-width digits, point and minus") << ""
+                                                            << "－１２．５"
+                                                            << "-12.5";
     }
     void priceKeyFilter()
     {
@@ -82,8 +85,14 @@ private Q_SLOTS:
         ProductWindow w;
         QLineEdit* price = w.editor.edit("edtPrice");
         price->setText(before);
-        QTest::keyClicks(price, typed);
+        for (const QChar c : typed) { // the text each key types, full-width characters included
+            QKeyEvent press(QEvent::KeyPress, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(price, &press);
+        }
         QCOMPARE(price->text(), after);
+        // Every refused character is said on the message line, never dropped silently.
+        const bool refused = after.size() - before.size() < typed.size();
+        QCOMPARE(w.editor.message().contains(QStringLiteral("单价只能填写数字")), refused);
     }
 
     void priceKeyFilterLooksAtTheWholeText()
@@ -201,13 +210,16 @@ private Q_SLOTS:
                                         << "提示: 增加成功！" << 0;
         QTest::newRow("lone minus") << "纸"
                                     << "-"
-                                    << "提示: 增加失败！" << 1;
+                                    << "提示: 单价“-”不是数字，请只填写数字，如 12.50！" << 0;
         QTest::newRow("lone point") << "纸"
                                     << "."
-                                    << "提示: 增加失败！" << 1;
+                                    << "提示: 单价“.”不是数字，请只填写数字，如 12.50！" << 0;
         QTest::newRow("pasted letters") << "纸"
                                         << "12abc"
-                                        << "提示: 增加失败！" << 1;
+                                        << "提示: 单价“12abc”不是数字，请只填写数字，如 12.50！" << 0;
+        QTest::newRow("pasted full-width") << "纸"
+                                           << "１２．５"
+                                           << "提示: 增加成功！" << 0;
     }
     void awkwardInputsAreStoredOrRefusedSafely()
     {
@@ -221,11 +233,13 @@ private Q_SLOTS:
         w.editor.press("btnAdd");
         QCOMPARE(w.editor.message(), message);
         QCOMPARE(env.dialogs.shown.size(), errorBoxes);
-        const bool stored = errorBoxes == 0;
+        const bool stored = message == QStringLiteral("提示: 增加成功！");
         QCOMPARE(env.scalar("select count(*) from tb_Product"),
                  stored ? QStringLiteral("1") : QStringLiteral("0"));
         if (stored) {
             QCOMPARE(env.scalar("select Name from tb_Product"), name);
+            if (price.startsWith(QChar(0xFF11)))
+                QCOMPARE(env.scalar("select Price from tb_Product"), QStringLiteral("12.5"));
             QCOMPARE(w.editor.cell(0, 3), name);
         } else { // the inputs stay for correction
             QCOMPARE(w.editor.edit("edtName")->text(), name);

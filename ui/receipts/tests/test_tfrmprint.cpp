@@ -1,3 +1,5 @@
+#include "core/common/Clock.h"
+#include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptLinesModel.h"
 #include "core/receipts/ReceiptListModel.h"
 #include "core/receipts/ReceiptNumberEvents.h"
@@ -11,6 +13,7 @@
 #include "ui/common/LineQuestion.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
+#include "ui/common/UnsavedWork.h"
 #include "ui/receipts/ReceiptPrinting.h"
 #include "ui/receipts/ReceiptScreens.h"
 #include "ui/receipts/TfrmPrint.h"
@@ -22,6 +25,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -99,6 +103,13 @@ struct Fixture
         type(text);
         key(Qt::Key_Return);
     }
+    /// A whole line typed cell by cell.
+    void typeLine(int line, const QString& product, const QString& quantity, const QString& price) const
+    {
+        typeCell(line, C::ProductColumn, product);
+        typeCell(line, C::QuantityColumn, quantity);
+        typeCell(line, C::PriceColumn, price);
+    }
     void clickCell(int line, int column) const
     {
         const QRect r = grid()->visualRect(lines()->index(line - 1, column));
@@ -161,10 +172,10 @@ private Q_SLOTS:
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("0.00"));
         QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
         QCOMPARE(f.get<QPushButton>("btnAdd")->text(), QStringLiteral("添加收据"));
-        QCOMPARE(f.get<QComboBox>("cbPayUnit")->currentText(), QStringLiteral("澄川电子"));
+        QCOMPARE(f.get<QComboBox>("cbPayUnit")->currentText(), QString()); // nothing picked unasked
         QVERIFY(f.get<QComboBox>("cbPayUnit")->isEditable());
         QVERIFY(!f.get<QComboBox>("cbPayType")->isEditable());
-        QCOMPARE(f.get<QComboBox>("cbPayType")->currentText(), QStringLiteral("现金"));
+        QCOMPARE(f.get<QComboBox>("cbPayType")->itemText(0), QStringLiteral("现金"));
         QCOMPARE(f.get<QComboBox>("cbRemarkMain")->toolTip(),
                  QStringLiteral("当收据模板不支持每个产品分别备注时使用"));
         QCOMPARE(f.get<QToolButton>("imgRefreshPayUnit")->toolTip(), QStringLiteral("刷新交款单位注列表"));
@@ -179,6 +190,8 @@ private Q_SLOTS:
                                      "会计",     "收款人",   "收据备注", "显示范围", "收据模板"};
         QStringList labelled;
         for (QLabel* l : f.window.findChildren<QLabel*>()) {
+            if (l == f.get<QLabel>("lblGridHint"))
+                continue; // says how to leave the grid, labels no input
             if (l == f.get<QLabel>("lblLineLimit")) {
                 QVERIFY(l->text().isEmpty()); // a message line, no caption
                 continue;
@@ -234,6 +247,7 @@ private Q_SLOTS:
     void addFlowEndToEnd()
     {
         Fixture f;
+        f.get<QComboBox>("cbPayUnit")->setCurrentIndex(0);
         f.get<QComboBox>("cbPayType")->setCurrentIndex(1);
         f.get<QComboBox>("cbRemarkMain")->setEditText("今日付清");
         writeThreeLines(f);
@@ -272,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(f.get<QComboBox>("cbRemarkMain")->currentText(), QString());
         QCOMPARE(f.get<QComboBox>("cbPayType")->currentText(), QStringLiteral("转账"));
         QCOMPARE(f.get<QComboBox>("cbPayUnit")->currentText(), QStringLiteral("澄川电子"));
-        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::QuantityColumn));
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::ProductColumn));
         f.grab("receipt-added");
 
         // Loaded back by an administrator, a line changed, stored again under its number.
@@ -424,6 +438,7 @@ private Q_SLOTS:
         f.typeCell(1, C::QuantityColumn, "3");
         f.typeCell(1, C::PriceColumn, "2");
         f.typeCell(1, C::RemarkColumn, "r");
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "1");
         f.typeCell(2, C::PriceColumn, "4");
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("10.00"));
@@ -458,6 +473,7 @@ private Q_SLOTS:
         QFETCH(QString, cell);
         QFETCH(QString, amount);
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "2");
         f.typeCell(1, C::PriceColumn, "2");
         f.goTo(1, column);
@@ -578,6 +594,7 @@ private Q_SLOTS:
     void editOnlyWhileALoadedReceiptIsInHand()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();
@@ -585,8 +602,10 @@ private Q_SLOTS:
         f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
         f.action("mnEditReceipt")->trigger();
         QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled());
-        f.get<QPushButton>("btnAdd")->click(); // a copy under 000002
+        f.env.dialogs.confirmAnswers.enqueue(true);
+        f.get<QPushButton>("btnAdd")->click(); // a copy under 000002, after the question
         QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "7");
         QTest::mouseClick(f.get<QPushButton>("btnEdit"), Qt::LeftButton);
@@ -596,6 +615,7 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(1, C::PriceColumn), QStringLiteral("7")); // the new receipt stays in hand
 
         f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.env.dialogs.confirmAnswers.enqueue(true); // 是: the typed receipt is dropped
         f.action("mnEditReceipt")->trigger();
         QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled());
         f.get<QToolButton>("imgClean")->click();
@@ -644,10 +664,284 @@ private Q_SLOTS:
         f.grab("keyboard-4-added");
     }
 
+    /// Lines typed and not stored are never dropped without a question when another receipt is
+    /// loaded from the list: 否 (the default) goes back to them, 是 loads the other receipt.
+    void loadingOverTypedLinesAsks_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("nothing typed: no question") << false << false << true;
+        QTest::newRow("typed, 否 goes back") << true << false << false;
+        QTest::newRow("typed, 是 drops them") << true << true << true;
+    }
+    void loadingOverTypedLinesAsks()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, answer);
+        QFETCH(bool, loaded);
+        Fixture f;
+        f.typeLine(1, "Stored", "1", "5");
+        f.get<QPushButton>("btnAdd")->click();
+        if (typed)
+            f.typeLine(1, "Typed", "2", "3");
+        f.env.dialogs.confirmAnswers.enqueue(answer);
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.action("mnEditReceipt")->trigger();
+        QCOMPARE(f.env.dialogs.confirmations.size(), typed ? 1 : 0);
+        if (typed) {
+            QCOMPARE(f.env.dialogs.defaultNoQuestions, QStringList{DropUnsavedWorkQuestion()});
+            QVERIFY(DropUnsavedWorkQuestion().contains(QStringLiteral("选【是】不保存并继续，选【否】返回")));
+        }
+        QCOMPARE(f.lines()->cell(1, C::ProductColumn),
+                 loaded ? QStringLiteral("Stored") : QStringLiteral("Typed"));
+        QCOMPARE(f.get<QPushButton>("btnEdit")->isEnabled(), loaded);
+        // Once loaded, nothing new is typed: loading again asks nothing.
+        if (loaded) {
+            f.env.dialogs.clear();
+            f.action("mnEditReceipt")->trigger();
+            QVERIFY(f.env.dialogs.confirmations.isEmpty());
+        }
+    }
+
+    /// A line typed in part is never left out of a stored receipt unsaid: the operator is told
+    /// which line lacks what, the cursor waits in that cell, and nothing is stored.
+    void incompleteLineIsNotDropped_data()
+    {
+        QTest::addColumn<QStringList>("second"); // product, quantity, price of line 2
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quantity without price") << QStringList{"Ink", "2", ""} << int(C::PriceColumn)
+                                                << QStringLiteral("第2行缺少单价：请补上，或清空这一行。");
+        QTest::newRow("price without product")
+            << QStringList{"", "1", "8"} << int(C::ProductColumn)
+            << QStringLiteral("第2行缺少名称及规格：请补上，或清空这一行。");
+    }
+    void incompleteLineIsNotDropped()
+    {
+        QFETCH(QStringList, second);
+        QFETCH(int, column);
+        QFETCH(QString, message);
+        Fixture f;
+        f.typeLine(1, "Paper", "1", "5");
+        for (int c = 0; c < 3; ++c) {
+            if (!second[c].isEmpty())
+                f.typeCell(2, std::array{C::ProductColumn, C::QuantityColumn, C::PriceColumn}[c], second[c]);
+        }
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Error), QStringList{message});
+        QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("0"));
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(1, column));
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        QCOMPARE(f.lines()->cell(1, C::ProductColumn), QStringLiteral("Paper")); // nothing lost
+    }
+
+    void emptyLinesBetweenAreSkipped()
+    {
+        Fixture f;
+        f.typeLine(1, "Paper", "1", "5");
+        f.typeLine(3, "Pen", "2", "1");
+        f.get<QPushButton>("btnAdd")->click();
+        QVERIFY(f.env.dialogs.shown.isEmpty());
+        QCOMPARE(f.env.scalar("select group_concat(\"index\" || ':' || Product) from tb_ReceiptDetail"),
+                 QStringLiteral("1:Paper,2:Pen"));
+    }
+
+    /// Enter in an empty product cell never takes the picker's first row: after the last filled
+    /// line it moves on to 添加收据. The picker takes a row only once typed in or moved in.
+    void extraEnterNeverAddsAProduct()
+    {
+        Fixture f;
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        Fixture::key(Qt::Key_Return); // nothing typed yet: straight to 添加收据
+        QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>("btnAdd"));
+        QCOMPARE(f.lines()->cell(1, C::ProductColumn), QString());
+
+        f.goTo(1, C::ProductColumn);
+        Fixture::type("mh");
+        Fixture::key(Qt::Key_Return); // typed and matched: 墨盒 taken
+        QCOMPARE(f.lines()->cell(1, C::ProductColumn), QStringLiteral("墨盒"));
+        Fixture::key(Qt::Key_Return, 4); // unit, quantity, price, remark
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(1, C::ProductColumn));
+        QVERIFY(f.picker()->isVisible()); // the catalogue is offered ...
+        Fixture::key(Qt::Key_Return);     // ... but an extra Enter takes nothing
+        QCOMPARE(f.lines()->cell(2, C::ProductColumn), QString());
+        QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>("btnAdd"));
+        QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("85.00"));
+
+        // Moving in the picker is a choice: Down, then Enter takes that row.
+        f.goTo(2, C::ProductColumn);
+        Fixture::type("d");         // narrows to 打印机 and 打印纸 A4
+        Fixture::key(Qt::Key_Down); // the second row
+        Fixture::key(Qt::Key_Return);
+        QCOMPARE(f.lines()->cell(2, C::ProductColumn), QStringLiteral("打印纸 A4"));
+
+        // Arriving on a filled product cell and pressing Enter leaves the line as it was.
+        f.typeCell(2, C::QuantityColumn, "3");
+        f.goTo(2, C::UnitColumn);
+        QTest::keyClick(f.grid(), Qt::Key_Left);
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(1, C::ProductColumn));
+        Fixture::key(Qt::Key_Return);
+        QCOMPARE(f.lines()->cell(2, C::QuantityColumn), QStringLiteral("3"));
+    }
+
+    /// After 添加收据 and after 清空 the cursor waits in line 1's product cell of the fresh receipt.
+    void nextReceiptStartsInTheFirstProductCell()
+    {
+        Fixture f;
+        f.typeLine(1, "Paper", "1", "5");
+        f.get<QPushButton>("btnAdd")->setFocus();
+        Fixture::key(Qt::Key_Space);
+        QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("1"));
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::ProductColumn));
+        Fixture::type("Pen");
+        QCOMPARE(f.lines()->cell(1, C::ProductColumn), QStringLiteral("Pen"));
+
+        f.get<QToolButton>("imgClean")->setFocus();
+        Fixture::key(Qt::Key_Space);
+        QCOMPARE(f.lines()->cell(1, C::ProductColumn), QString());
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::ProductColumn));
+    }
+
+    /// The stored time is the time of storing while the operator leaves the time box alone; a
+    /// date or time typed by hand is kept.
+    void storedTimeIsTheTimeOfStoring_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("left alone: the time of storing") << false;
+        QTest::newRow("changed by hand: kept") << true;
+    }
+    void storedTimeIsTheTimeOfStoring()
+    {
+        QFETCH(bool, byHand);
+        Fixture f;
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 15, 0)));
+        QString expected = QStringLiteral("2026-12-13 10:47:30");
+        if (byHand) {
+            auto* time = f.get<QTimeEdit>("tpReceiptTime");
+            time->setFocus();
+            QTest::keyClick(time, Qt::Key_Home); // the hours
+            QTest::keyClick(time, Qt::Key_Down);
+            expected = QStringLiteral("2026-12-13 ") + time->time().toString(QStringLiteral("HH:mm:ss"));
+        }
+        f.typeLine(1, "Paper", "1", "5");
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 47, 30))); // half an hour of typing
+        f.get<QPushButton>("btnAdd")->click();
+        Clock::reset();
+        QCOMPARE(f.env.scalar("select ReceiptDate from tb_ReceiptMain").left(19).replace(u'T', u' '),
+                 expected);
+    }
+
+    /// 添加收据 with a loaded receipt in hand says what will happen and asks once; 否 stores nothing.
+    void addingALoadedReceiptAsks()
+    {
+        Fixture f;
+        f.typeLine(1, "Paper", "1", "5");
+        f.get<QPushButton>("btnAdd")->click();
+        f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
+        f.action("mnEditReceipt")->trigger();
+        f.typeCell(1, C::PriceColumn, "6");
+        f.env.dialogs.confirmAnswers.enqueue(false);
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE(f.env.dialogs.confirmations, QStringList{AddLoadedReceiptQuestion("000001")});
+        QVERIFY(AddLoadedReceiptQuestion("000001").contains(QStringLiteral("收据“000001”保持不变")));
+        QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("1"));
+        QVERIFY(f.get<QPushButton>("btnEdit")->isEnabled()); // still in hand
+
+        f.env.dialogs.confirmAnswers.enqueue(true);
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE(f.env.dialogs.confirmations.size(), 2); // once per press, nothing more
+        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || TotalMoney) from "
+                              "(select * from tb_ReceiptMain order by ID)"),
+                 QStringLiteral("000001:5.0,000002:6.0"));
+    }
+
+    /// The header boxes start empty: a payer nobody picked is never stored.
+    void headerBoxesStartEmpty()
+    {
+        Fixture f;
+        for (const char* name : {"cbPayUnit", "cbPayType", "cbAccountant", "cbPayee", "cbRemarkMain"}) {
+            QVERIFY2(f.get<QComboBox>(name)->currentText().isEmpty(), name);
+            QVERIFY2(f.get<QComboBox>(name)->count() > 0, name);
+        }
+        // A refresh reads the list again and keeps the choice.
+        f.get<QComboBox>("cbPayType")->setCurrentIndex(1);
+        f.get<QToolButton>("imgRefreshPayType")->click();
+        QCOMPARE(f.get<QComboBox>("cbPayType")->currentText(), QStringLiteral("转账"));
+        f.typeLine(1, "Paper", "1", "5");
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE(f.env.scalar("select PayUnit || '|' || PayType || '|' || Payee from tb_ReceiptMain"),
+                 QStringLiteral("|转账|"));
+    }
+
+    /// Home goes to the product cell, never to 序号; typing in the 单位 cell replaces its text.
+    void homeAndUnitTyping()
+    {
+        Fixture f;
+        f.goTo(3, C::PriceColumn);
+        QTest::keyClick(f.grid(), Qt::Key_Home);
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(2, C::ProductColumn));
+        QTest::keyClick(f.grid(), Qt::Key_Home);
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(2, C::ProductColumn));
+        QTest::keyClick(f.grid(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::ProductColumn));
+
+        f.lines()->setCell(1, C::UnitColumn, QStringLiteral("箱"));
+        f.typeCell(1, C::UnitColumn, "kg");
+        QCOMPARE(f.lines()->cell(1, C::UnitColumn), QStringLiteral("kg"));
+        QCOMPARE(f.get<QLabel>("lblGridHint")->text(),
+                 QStringLiteral("Enter、Tab 在单元格间移动；Ctrl+Tab 离开表格"));
+
+        // A letter in a number cell is refused with a word, not dropped silently.
+        f.goTo(1, C::QuantityColumn);
+        Fixture::type("2x");
+        QCOMPARE(f.lines()->cell(1, C::QuantityColumn), QStringLiteral("2"));
+        QVERIFY(f.get<QLabel>("lblLineLimit")->text().startsWith(QStringLiteral("数量只能填写数字")));
+        Fixture::key(Qt::Key_Return);
+        QCOMPARE(f.get<QLabel>("lblLineLimit")->text(), QString()); // gone with the next cell
+    }
+
+    /// Three receipts in a row with the keyboard alone, no mouse: each starts by typing in line
+    /// 1's product cell, Enter walks the cells, an Enter on the empty next line reaches 添加收据.
+    void threeReceiptsInARowByKeyboard()
+    {
+        Fixture f;
+        f.get<QComboBox>("cbPayUnit")->setFocus();
+        Fixture::type("Chengchuan");
+        Fixture::key(Qt::Key_Tab); // on to line 1's product cell
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        const QList<QStringList> receipts{{"mh", "2"}, {"dyj", "1"}, {"dyz", "3"}};
+        int number = 1;
+        for (const QStringList& r : receipts) {
+            QCOMPARE(f.grid()->currentIndex(), f.lines()->index(0, C::ProductColumn));
+            Fixture::type(r[0]);
+            Fixture::key(Qt::Key_Return); // product taken -> unit
+            Fixture::key(Qt::Key_Return); // -> quantity
+            Fixture::type(r[1]);
+            Fixture::key(Qt::Key_Return, 3); // -> price -> remark -> line 2's product
+            f.grab(QStringLiteral("keyboard-receipt-%1-typed").arg(number).toLatin1().constData());
+            Fixture::key(Qt::Key_Return); // the empty line: on to 添加收据
+            QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>("btnAdd"));
+            f.grab(QStringLiteral("keyboard-receipt-%1-on-add").arg(number).toLatin1().constData());
+            Fixture::key(Qt::Key_Space);
+            QVERIFY2(f.env.dialogs.shown.isEmpty(), qPrintable(f.env.dialogs.allTexts().join(" // ")));
+            ++number;
+        }
+        f.grab("keyboard-receipt-4-three-stored");
+        QCOMPARE(f.env.scalar("select group_concat(ReceiptNO || ':' || PayUnit || ':' || TotalMoney) from "
+                              "(select * from tb_ReceiptMain order by ID)"),
+                 QStringLiteral("000001:Chengchuan:170.0,000002:Chengchuan:1999.0,000003:Chengchuan:361.5"));
+        QCOMPARE(f.get<QGroupBox>("gbList")->title(), QStringLiteral("【收据列表】 总数: 3"));
+    }
+
     void pdfIsProposedUnderTheReceiptNumber()
     {
         TestEnvironment env;
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        // Documents when it exists, else the home folder: the dialog opens on a folder that is there.
+        const QString documents = AppPaths::saveFolder();
+        QVERIFY(QFileInfo(documents).isDir());
         QCOMPARE(ReceiptPdfPath("000012"), QDir(documents).filePath("000012.pdf"));
         report::PreparedReport onePage;
         onePage.pages.append(report::PreparedPage{});
@@ -801,6 +1095,7 @@ private Q_SLOTS:
         QCOMPARE(f.get<QLineEdit>("edtTotalMoneyBig")->text(), QStringLiteral("负贰元肆角陆分"));
         QVERIFY(f.env.dialogs.shown.isEmpty());
         // Enormous numbers: digits beyond ten whole and four decimal places are not taken.
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "99999999999999999.99999");
         f.typeCell(2, C::PriceColumn, "-999999999999.999999");
         QCOMPARE(f.lines()->cell(2, C::QuantityColumn), QStringLiteral("9999999999.9999"));
@@ -818,6 +1113,7 @@ private Q_SLOTS:
     void loneMinus()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "2");
         f.typeCell(1, C::PriceColumn, "3");
         // A lone "-" price: nothing is recomputed, not even the total, and nothing is reported.
@@ -847,8 +1143,10 @@ private Q_SLOTS:
     void zeroTotalIsRefusedNegativeAccepted()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "1");
         f.typeCell(2, C::PriceColumn, "-5");
         f.get<QPushButton>("btnAdd")->click();
@@ -867,8 +1165,10 @@ private Q_SLOTS:
         Fixture f;
         f.env.exec("create trigger fail_second before insert on tb_ReceiptDetail when new.\"index\" = 2 "
                    "begin select raise(abort, 'disk full'); end");
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "1");
         f.typeCell(2, C::PriceColumn, "6");
         f.get<QPushButton>("btnAdd")->click();
@@ -889,6 +1189,7 @@ private Q_SLOTS:
         Fixture f;
         WriteIniString("Main", "ReceiptNOBeginNum", "2147483647");
         QTest::mouseClick(f.get<QLineEdit>("edtReceiptNO"), Qt::LeftButton);
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();
@@ -906,12 +1207,14 @@ private Q_SLOTS:
     void loadedReceiptAddedAgainGetsAFreshNumber()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();
         f.list()->setCurrentIndex(f.list()->model()->index(0, 0));
         f.action("mnEditReceipt")->trigger();
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000001"));
+        f.env.dialogs.confirmAnswers.enqueue(true); // 是: a new receipt, the loaded one unchanged
         f.get<QPushButton>("btnAdd")->click();
         QCOMPARE(
             f.env.scalar(
@@ -988,6 +1291,7 @@ private Q_SLOTS:
             return std::optional<QString>(QStringLiteral("开错"));
         });
         const auto restore = qScopeGuard([] { LineQuestion::install({}); });
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click(); // adding is open to everyone
@@ -1001,7 +1305,12 @@ private Q_SLOTS:
         } else {
             f.action(action.toLatin1().constData())->trigger();
         }
-        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
+        // What was refused comes first, then the rights text.
+        const QString refused =
+            action.contains(QLatin1String("Delete")) ? QStringLiteral("只有管理员可以删除收据。")
+            : action.contains(QLatin1String("Void")) ? QStringLiteral("只有管理员可以作废收据。")
+                                                     : QStringLiteral("只有管理员可以修改收据。");
+        QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Tip), QStringList{refused + "\r\n\r\n" + RightsText()});
         QVERIFY(f.env.dialogs.confirmations.isEmpty());
         QCOMPARE(asked, 0);
         QCOMPARE(f.count("select count(*) from tb_ReceiptMain where VoidTime is null"), QStringLiteral("1"));
@@ -1089,6 +1398,7 @@ private Q_SLOTS:
     void printingTheSelectedReceipt()
     {
         Fixture f(kPowerOrdinary); // printing is open to everyone
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();
@@ -1132,6 +1442,7 @@ private Q_SLOTS:
         Q_EMIT f.get<QComboBox>("cbListFilter")->activated(0);
         f.list()->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
         QCOMPARE(f.listText(0, 1), QStringLiteral("b"));
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "50");
         f.get<QPushButton>("btnAdd")->click();
@@ -1169,9 +1480,10 @@ private Q_SLOTS:
         QCOMPARE(f.lines()->cell(1, C::QuantityColumn), QStringLiteral("-")); // the editor is open
         if (how == QLatin1String("imgClean"))
             f.get<QToolButton>("imgClean")->click();
-        else if (how == QLatin1String("load"))
+        else if (how == QLatin1String("load")) {
+            f.env.dialogs.confirmAnswers.enqueue(true); // 是: the typed lines are dropped
             f.action("mnEditReceipt")->trigger();
-        else
+        } else
             f.action(how.toLatin1().constData())->trigger();
         QVERIFY2(f.env.dialogs.shown.isEmpty(), qPrintable(f.env.dialogs.allTexts().join(" // ")));
         QCOMPARE(f.lines()->cell(1, C::QuantityColumn),
@@ -1244,8 +1556,10 @@ private Q_SLOTS:
     void clearMenusAndPicture()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
+        f.typeCell(2, C::ProductColumn, "Item");
         f.typeCell(2, C::QuantityColumn, "2");
         f.typeCell(2, C::PriceColumn, "5");
         f.goTo(1, C::PriceColumn);
@@ -1255,6 +1569,7 @@ private Q_SLOTS:
         f.action("mnCleanSGAllInput")->trigger();
         QCOMPARE(f.lines()->cell(2, C::PriceColumn), QString());
         QCOMPARE(f.get<QLineEdit>("edtTotalMoney")->text(), QStringLiteral("0.00"));
+        f.typeCell(3, C::ProductColumn, "Item");
         f.typeCell(3, C::QuantityColumn, "1");
         f.typeCell(3, C::PriceColumn, "5");
         f.get<QComboBox>("cbRemarkMain")->setEditText("x");

@@ -127,7 +127,10 @@ private Q_SLOTS:
         TfrmChangeLog window;
         for (const char* button : {"btnQuery", "btnCheck", "btnRestore", "btnExport"})
             child<QPushButton>(&window, button)->click();
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList(4, RightsText()));
+        const QString log = RightsTipText(QStringLiteral("只有管理员可以查看操作日志。"));
+        QCOMPARE(
+            env.dialogs.texts(Dialogs::Kind::Tip),
+            (QStringList{log, log, RightsTipText(QStringLiteral("只有管理员可以恢复删除的收据。")), log}));
         QCOMPARE(window.gridModel()->rowCount(), 0);
     }
 };

@@ -234,11 +234,17 @@ private Q_SLOTS:
                  QStringList{DatabaseBackup::backupDoneText(home.path() + QStringLiteral("/backups/") +
                                                             written.first())});
         frame->clickEntry(QStringLiteral("还原数据库")); // nobody signed in
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{RightsText()});
+        const QString restoreRefused = RightsTipText(QStringLiteral("只有管理员可以还原数据库。"));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList{restoreRefused});
         frame->clickEntry(QStringLiteral("复制到服务器")); // refused in the core, before any question
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), (QStringList{RightsText(), RightsText()}));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip),
+                 (QStringList{restoreRefused,
+                              RightsTipText(QStringLiteral("只有管理员可以把数据复制到服务器。"))}));
         frame->clickEntry(QStringLiteral("操作日志")); // for administrators only
-        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip), QStringList(3, RightsText()));
+        QCOMPARE(
+            env.dialogs.texts(Dialogs::Kind::Tip),
+            (QStringList{restoreRefused, RightsTipText(QStringLiteral("只有管理员可以把数据复制到服务器。")),
+                         RightsTipText(QStringLiteral("只有管理员可以查看操作日志。"))}));
         frame->clickEntry(QStringLiteral("打开备份目录"));
         QCOMPARE(env.dialogs.openedFolders, QStringList{home.path() + QStringLiteral("/backups")});
         QCOMPARE(main.tabStrip()->count(), 0);

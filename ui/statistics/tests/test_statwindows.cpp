@@ -138,11 +138,11 @@ void TestStatWindows::firstShowReadsSettingsAndFillsLists()
     StatConditionPanel* p = w.panel();
     QCOMPARE(w.windowTitle(), u"收据统计"_s);
     QCOMPARE(w.objectName(), u"TfrmStatReceipt"_s);
-    // No keys yet: every condition is ticked and its editors enabled.
-    for (QCheckBox* c :
-         {p->chkReceiptDate, p->chkReceiptNO, p->chkPayUnit, p->chkPayType, p->chkAccountant, p->chkPayee})
-        QVERIFY(c->isChecked());
-    QVERIFY(p->deBegein->isEnabled() && p->cbPayee->isEnabled());
+    // No keys yet: the window's design state, only the date condition ticked.
+    QVERIFY(p->chkReceiptDate->isChecked());
+    for (QCheckBox* c : {p->chkReceiptNO, p->chkPayUnit, p->chkPayType, p->chkAccountant, p->chkPayee})
+        QVERIFY2(!c->isChecked(), qPrintable(c->objectName()));
+    QVERIFY(p->deBegein->isEnabled() && !p->cbPayee->isEnabled());
     QCOMPARE(p->deBegein->date(), QDate(2026, 11, 13));
     QCOMPARE(p->deEnd->date(), QDate(2026, 12, 13));
     QCOMPARE(p->deBegein->displayFormat(), u"yyyy/MM/dd"_s);
@@ -161,6 +161,9 @@ void TestStatWindows::firstShowReadsSettingsAndFillsLists()
     QCOMPARE(w.sgDetail->model()->columnCount(), 8);
     QCOMPARE(w.sgDetail->model()->headerData(7, Qt::Horizontal).toString(), u"明细备注"_s);
     grab(w, "receipt-conditions");
+    // The first 统计 lists the month's receipts instead of none.
+    p->btnStat->click();
+    QCOMPARE(w.sgMain->rowCountShown(), 3);
 
     // A refresh picture reloads its list and selects the first name again.
     p->cbPayUnit->setCurrentIndex(1);
@@ -198,16 +201,16 @@ void TestStatWindows::conditionsAreSharedByBothWindows()
         r.show();
         QTest::mouseClick(r.panel()->chkPayee, Qt::LeftButton, {},
                           QPoint(6, r.panel()->chkPayee->height() / 2));
-        QVERIFY(!r.panel()->cbPayee->isEnabled());
-        QCOMPARE(ReadIniString(u"Main"_s, u"StatPayee"_s, QString()), u"0"_s);
+        QVERIFY(r.panel()->cbPayee->isEnabled());
+        QCOMPARE(ReadIniString(u"Main"_s, u"StatPayee"_s, QString()), u"1"_s);
         r.panel()->cbShowStyle->setCurrentIndex(2);
         QCOMPARE(ReadIniString(u"Main"_s, u"StatShowStyle"_s, QString()), u"2"_s);
     }
     TfrmStatSale s;
     s.show();
-    QVERIFY(!s.panel()->chkPayee->isChecked());
-    QVERIFY(!s.panel()->cbPayee->isEnabled());
-    QVERIFY(s.panel()->chkPayType->isChecked());
+    QVERIFY(s.panel()->chkPayee->isChecked());
+    QVERIFY(s.panel()->cbPayee->isEnabled());
+    QVERIFY(!s.panel()->chkPayType->isChecked());
     QCOMPARE(s.panel()->cbShowStyle->currentIndex(), 2);
     // Restored without the change handler: the exports stay enabled.
     QVERIFY(s.panel()->btnExportExcel->isEnabled());
@@ -415,7 +418,7 @@ void TestStatWindows::exportProposesNameAndWritesFile()
     QTest::mouseClick(w.panel()->btnExportExcel, Qt::LeftButton);
     const Dialogs::FileRequest request = f.env.dialogs.fileRequests.constLast();
     QCOMPARE(QFileInfo(request.fileName).fileName(), u"收据统计(统计时间2026年12月13日).xlsx"_s);
-    QCOMPARE(request.folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QVERIFY(QFileInfo(request.folder).isDir()); // Documents, or home where there is none
     QCOMPARE(request.defaultSuffix, u"xlsx"_s);
     QCOMPARE(request.filter, u"Excel文件 (*.xlsx)"_s);
     QVERIFY(QFile::exists(path));

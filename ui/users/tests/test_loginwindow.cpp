@@ -91,6 +91,14 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w.password);
         QTest::keyClick(w.password, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.direct);
+        // On to 登录 and 关闭: the window is left with the keyboard too.
+        QTest::keyClick(w.direct, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("imgLogin"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("imgExit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.login.result(), int(TfrmLogin::ExitProgram));
+        QVERIFY(!w.login.isVisible());
     }
 
     void failedSignIn_data()

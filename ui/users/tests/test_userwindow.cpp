@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(w.add->isEnabled(), viewerPower == kPowerAdministrator);
         QVERIFY(w.userName->isEnabled() && w.power->isEnabled() && w.status->isEnabled());
         QVERIFY(w.userName->text().isEmpty());
-        QCOMPARE(w.power->currentText(), kPowerAdministrator);
+        QCOMPARE(w.power->currentText(), kPowerOrdinary); // a new account is an ordinary user
         QCOMPARE(w.status->currentText(), QStringLiteral("有效"));
     }
 
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(TfrmUser::rulesText(), expected);
     }
 
-    void keyboardRowMovesActLikeClicks()
+    void keyboardRowMovesOnlyHighlightSpaceTakes()
     {
         TestEnvironment env;
         AccountRightsCases::addAccounts(env);
@@ -209,10 +209,13 @@ private Q_SLOTS:
         w.clickRow(QStringLiteral("admin"));
         QVERIFY(w.update->isEnabled() && !w.remove->isEnabled());
         QTest::keyClick(w.grid, Qt::Key_Down);
+        QCOMPARE(w.userName->text(), QStringLiteral("admin")); // moving loads nothing
+        QTest::keyClick(w.grid, Qt::Key_Space);
         QCOMPARE(w.userName->text(), QStringLiteral("boss"));
         QCOMPARE(w.realName->text(), QStringLiteral("老板"));
         QVERIFY(w.update->isEnabled() && w.remove->isEnabled() && w.power->isEnabled());
         QTest::keyClick(w.grid, Qt::Key_Up);
+        QTest::keyClick(w.grid, Qt::Key_Space);
         QCOMPARE(w.userName->text(), QStringLiteral("admin"));
         QVERIFY(!w.remove->isEnabled() && !w.power->isEnabled());
 

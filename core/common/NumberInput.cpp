@@ -1,4 +1,4 @@
-#include "core/receipts/NumberInput.h"
+#include "core/common/NumberInput.h"
 
 QString NormalizeNumberInput(const QString& text)
 {
