@@ -23,7 +23,15 @@ const char* const kSelect = "select ID, ReceiptNO, ReceiptDate, TotalMoney, PayU
                             "Payee, Remark, VoidTime from tb_ReceiptMain ";
 
 const char* const kSortFields[ReceiptListModel::kColumnCount] = {
-    "ID", "ReceiptNO", "ReceiptDate", "TotalMoney", "PayUnit", "PayType", "Accountant", "Payee", "Remark",
+    "ID",
+    "ReceiptNO",
+    "ReceiptDate",
+    "TotalMoney",
+    "PayUnit",
+    "PayType",
+    "Accountant",
+    "Payee",
+    "Remark",
     "coalesce(VoidTime, '')", // never NULL: on both engines normal receipts sort first
 };
 
