@@ -22,7 +22,8 @@ std::unique_ptr<TfrmMain> StartMainWindow()
     RegisterReceiptScreens();
     RegisterPrintingScreens();
     RegisterMasterDataScreens();
-    ImportRights::install(&CurrentUserIsAdministrator, &ShowRightsTip);
+    ImportRights::install(&CurrentUserIsAdministrator,
+                          [] { ShowRightsTip(QStringLiteral("只有管理员可以导入基础数据。")); });
     RegisterUserScreens();
     RegisterStatisticsScreens();
     auto window = std::make_unique<TfrmMain>();

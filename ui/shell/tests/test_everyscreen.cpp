@@ -219,9 +219,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("goesOn");
         for (const char* action : {"close", "restore"}) {
-            QTest::newRow(QByteArray(action) + ", nothing typed") << action << false << false << true;
-            QTest::newRow(QByteArray(action) + ", typed, 否") << action << true << false << false;
-            QTest::newRow(QByteArray(action) + ", typed, 是") << action << true << true << true;
+            QTest::newRow(QByteArray(QByteArray(action) + ", nothing typed").constData())
+                << QString::fromLatin1(action) << false << false << true;
+            QTest::newRow(QByteArray(QByteArray(action) + ", typed, 否").constData())
+                << QString::fromLatin1(action) << true << false << false;
+            QTest::newRow(QByteArray(QByteArray(action) + ", typed, 是").constData())
+                << QString::fromLatin1(action) << true << true << true;
         }
     }
     void unstoredLinesAreAskedAbout()
