@@ -179,7 +179,7 @@ private Q_SLOTS:
         QTest::newRow("add, name first")     << "add"    << " "      << ""    << false << "提示: 请填写名称！" << int(EntryOutcome::Input::Name);
         QTest::newRow("add, then price")     << "add"    << "新品"   << " "   << false << "提示: 请填写单价！" << int(EntryOutcome::Input::Price);
         QTest::newRow("add, name in case")   << "add"    << " ABC "  << "1"   << false << "提示: 名称已存在: ABC" << none;
-        QTest::newRow("add, price no number")<< "add"    << "新品"   << "1.2.3" << false << "提示: 增加失败！" << none;
+        QTest::newRow("add, price no number")<< "add"    << "新品"   << "1.2.3" << false << "提示: 单价“1.2.3”不是数字，请只填写数字，如 12.50！" << int(EntryOutcome::Input::Price);
         QTest::newRow("add")                 << "add"    << "新品"   << "12.5" << true << "提示: 增加成功！" << none;
         QTest::newRow("change, name first")  << "change" << ""       << ""    << false << "提示: 请填写名称！" << int(EntryOutcome::Input::Name);
         QTest::newRow("change, then price")  << "change" << "abc"    << ""    << false << "提示: 请填写单价！" << int(EntryOutcome::Input::Price);

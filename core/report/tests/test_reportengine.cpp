@@ -759,7 +759,7 @@ private Q_SLOTS:
     {
         const QString folder = qEnvironmentVariable("RECEIPTS_SOURCE_DIR") + QStringLiteral("/Data/Template");
         const QStringList files = QDir(folder).entryList({QStringLiteral("*.fr3")}, QDir::Files);
-        QCOMPARE(files.size(), 7);
+        QCOMPARE(files.size(), 8);
         for (const QString& file : files) {
             const ReportLoadResult loaded = loadReportFile(folder + QLatin1Char('/') + file);
             QVERIFY2(loaded.ok(), qPrintable(loaded.error));
