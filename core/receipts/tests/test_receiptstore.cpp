@@ -630,14 +630,6 @@ private Q_SLOTS:
                                           << "-"
                                           << "2.00"
                                           << "第2行的单价“-”不是有效的数字。";
-        QTest::newRow("empty quantity") << ""
-                                        << "2"
-                                        << "2.00"
-                                        << "第2行的数量为空，无法保存收据。";
-        QTest::newRow("empty price") << "1"
-                                     << " "
-                                     << "2.00"
-                                     << "第2行的单价为空，无法保存收据。";
         QTest::newRow("letters in amount") << "1"
                                            << "2"
                                            << "x"
@@ -665,6 +657,33 @@ private Q_SLOTS:
         } catch (const ConvertError& e) {
             QCOMPARE(e.message(), message);
         }
+        QCOMPARE(count(env, "tb_ReceiptMain") + count(env, "tb_ReceiptDetail"), QStringLiteral("00"));
+    }
+
+    // A line typed in part is refused with its line before anything is converted or stored.
+    void incompleteLinesStoreNothing_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("empty quantity") << ""
+                                        << "2";
+        QTest::newRow("empty price") << "1"
+                                     << " ";
+    }
+    void incompleteLinesStoreNothing()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        TestEnvironment env;
+        ReceiptLinesModel grid;
+        fillLine(grid, 1, "纸", "个", "1", "3", "3.00");
+        fillLine(grid, 2, "笔", "支", quantity, price, "2.00");
+        const auto header = ReceiptEditorFlow::CheckReceipt(entry("000001", "5"));
+        QVERIFY(header);
+        QVERIFY(!ReceiptEditorFlow::AddReceipt(*header, grid));
+        const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(QStringLiteral("第2行缺少")), qPrintable(errors.first()));
         QCOMPARE(count(env, "tb_ReceiptMain") + count(env, "tb_ReceiptDetail"), QStringLiteral("00"));
     }
 

@@ -36,9 +36,9 @@ private Q_SLOTS:
         QTest::newRow("empty database") << "Database"
                                         << ""
                                         << "缺少数据表 tb_ReceiptMain";
-        QTest::newRow("wrong password") << "Password"
-                                        << ""
-                                        << "登录名 clerk2 或密码错误";
+        QTest::newRow("no password anywhere") << "Password"
+                                              << ""
+                                              << "登录名 clerk2 未通过服务器的身份验证";
     }
     void badServerEndsTheStartWithOneMessage()
     {

@@ -224,7 +224,7 @@ private Q_SLOTS:
         for (QAction* a : f.get<QMenu>("pmList")->actions())
             menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(menu, (QStringList{"打印选中收据(&P)", "预览选中收据(&V)", "-", "修改选中收据(&E)",
-                                    "删除选中收据(&D)", "-", "删除所有收据(&C)"}));
+                                    "删除选中收据(&D)", "作废选中收据", "-", "删除所有收据(&C)"}));
         QCOMPARE(f.action("mnCleanSGInput")->text(), QStringLiteral("清空选中行数据(&D)"));
         QCOMPARE(f.action("mnCleanSGAllInput")->text(), QStringLiteral("清空所有行数据(&C)"));
         QStringList filters;
@@ -1323,6 +1323,7 @@ private Q_SLOTS:
     void voidFromTheList()
     {
         Fixture f;
+        f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
         f.get<QPushButton>("btnAdd")->click();

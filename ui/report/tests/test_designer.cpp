@@ -571,6 +571,12 @@ private Q_SLOTS:
         designer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&designer));
         DesignerCanvas* canvas = designer.canvas();
+        if (how == QLatin1String("frame")) {
+            // The void mark lies across the whole title band; this frame is about the field row.
+            canvas->setSelection({refOf(designer.report(), QStringLiteral("MemoVoid"))});
+            trigger(designer, "actDelete");
+            designer.undoStack()->clear();
+        }
         const QByteArray original = reportToXml(designer.report());
         if (how == QLatin1String("frame")) {
             // From an empty spot of the title band across the row of 交款单位 and the date.
