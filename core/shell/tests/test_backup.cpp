@@ -136,7 +136,7 @@ private Q_SLOTS:
         const QFileDevice::Permissions p =
             QFile::permissions(m_folder + QStringLiteral("/Data_2015-06-12-140510.bak"));
         QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
-        // The spec's first line, then the reason.
+        // The usual first line, then the reason.
         const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.constFirst().startsWith(QStringLiteral("备份数据库失败！\r")) &&
