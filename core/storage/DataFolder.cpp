@@ -123,9 +123,9 @@ void DataFolder::createDatabase(const QString& path)
                     break;
                 }
             }
-            if (problem.isEmpty())
-                db.commit();
-            else
+            if (problem.isEmpty() && !db.commit())
+                problem = db.lastError().text(); // a full disk at the last step leaves no half database
+            if (!problem.isEmpty())
                 db.rollback();
         }
         db.close();
