@@ -823,7 +823,10 @@ private Q_SLOTS:
             auto* time = f.get<QTimeEdit>("tpReceiptTime");
             time->setFocus();
             QTest::keyClick(time, Qt::Key_Home); // the hours
-            QTest::keyClick(time, Qt::Key_Down);
+            const QTime shown = time->time();
+            // The hours step away from the ends of the day: near midnight they could not step down.
+            QTest::keyClick(time, shown.hour() < 12 ? Qt::Key_Up : Qt::Key_Down);
+            QVERIFY(time->time() != shown);
             expected = QStringLiteral("2026-12-13 ") + time->time().toString(QStringLiteral("HH:mm:ss"));
         }
         f.typeLine(1, "Paper", "1", "5");
