@@ -30,6 +30,18 @@ QDoubleSpinBox* offsetBox(const QString& name, const QString& accessibleName, do
     return box;
 }
 
+/// Two boxes on one row: the first, then the second with its caption.
+QHBoxLayout* pairRow(QWidget* first, const QString& secondCaption, QWidget* second)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(first, 1);
+    auto* caption = new QLabel(secondCaption);
+    caption->setBuddy(second);
+    row->addWidget(caption);
+    row->addWidget(second, 1);
+    return row;
+}
+
 } // namespace
 
 PrinterCalibrationBox::PrinterCalibrationBox(QWidget* parent)
@@ -54,10 +66,10 @@ PrinterCalibrationBox::PrinterCalibrationBox(QWidget* parent)
     edtMeasuredY->setValue(report::kCalibrationCross.y());
     btnPrintCalibration->setObjectName(QStringLiteral("btnPrintCalibration"));
 
+    // Pairs share a row and the three buttons one more, so the window fits a small screen.
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("打印机:"), cbPrinter);
-    form->addRow(QStringLiteral("向右偏移:"), edtOffsetX);
-    form->addRow(QStringLiteral("向下偏移:"), edtOffsetY);
+    form->addRow(QStringLiteral("向右偏移:"), pairRow(edtOffsetX, QStringLiteral("向下偏移:"), edtOffsetY));
     auto* advice = new QLabel(
         QStringLiteral("按所选打印机移动全部打印内容（只对打印机有效，不影响 PDF 文件）。"
                        "校准页打印时不加偏移：量出左上角十字 (%1, %2) mm 的中心到纸张左边和上边的实际距离，"
@@ -67,14 +79,11 @@ PrinterCalibrationBox::PrinterCalibrationBox(QWidget* parent)
             .arg(report::kCalibrationCross.y()));
     advice->setWordWrap(true);
     form->addRow(advice);
-    form->addRow(QStringLiteral("量得距左边:"), edtMeasuredX);
-    form->addRow(QStringLiteral("量得距上边:"), edtMeasuredY);
-    auto* compute = new QHBoxLayout;
-    compute->addStretch(1);
-    compute->addWidget(btnComputeOffset);
-    form->addRow(compute);
+    form->addRow(QStringLiteral("量得距左边:"),
+                 pairRow(edtMeasuredX, QStringLiteral("量得距上边:"), edtMeasuredY));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(btnComputeOffset);
     buttons->addWidget(btnPrintCalibration);
     buttons->addWidget(btnSaveCalibration);
     form->addRow(buttons);

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(w.save->text(), QStringLiteral("保存"));
         QCOMPARE(w.logo->accessibleName(), QStringLiteral("Logo文件"));
         if (const QString shots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS"); !shots.isEmpty()) {
-            w.form.resize(760, 480);
+            w.form.resize(760, w.form.heightForWidth(760)); // the wrapped advice needs its lines
             w.form.grab().save(shots + QStringLiteral("/print-settings.png"));
         }
 

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -144,23 +145,29 @@ private Q_SLOTS:
     void everyScreenFitsASmallScreen()
     {
         MainWindow w;
-        bool printSettingsOpen = false;
         for (const QString& entry : kEntries) {
             QWidget* screen = w.main.ShowFormInTab(entry);
             QVERIFY2(screen, qPrintable(entry));
-            const QSize needed = w.main.minimumSizeHint().expandedTo(w.main.minimumSize());
             // The main window keeps the largest minimum of the tabs opened so far.
-            printSettingsOpen = printSettingsOpen || entry == QStringLiteral("打印设置");
-            if (printSettingsOpen)
-                QEXPECT_FAIL(
-                    "", "the print settings window with its calibration boxes is still 24 pixels too tall",
-                    Continue);
+            const QSize needed = w.main.minimumSizeHint().expandedTo(w.main.minimumSize());
             QVERIFY2(
                 needed.width() <= kScreenWidth && needed.height() <= kScreenHeight,
                 qPrintable(
                     QStringLiteral("%1 needs %2×%3").arg(entry).arg(needed.width()).arg(needed.height())));
         }
         w.main.resize(kScreenWidth, kScreenHeight);
+        // Wrapped texts need more height than the minimum says: each screen gets what it asks for
+        // at the width it has.
+        for (const QString& entry : kEntries) {
+            QWidget* screen = w.main.ShowFormInTab(entry);
+            QCoreApplication::processEvents();
+            const int needed =
+                std::max(screen->minimumSizeHint().height(), screen->heightForWidth(screen->width()));
+            QVERIFY2(
+                screen->height() >= needed,
+                qPrintable(
+                    QStringLiteral("%1 is %2 high, needs %3").arg(entry).arg(screen->height()).arg(needed)));
+        }
         QWidget* receipts = w.main.ShowFormInTab(kPrintReceipt);
         QCoreApplication::processEvents();
         for (const char* name : {"btnAdd", "btnEdit", "imgClean", "btnPrintReceipt"}) {
@@ -214,10 +221,9 @@ private Q_SLOTS:
                 focused && screen->isAncestorOf(focused),
                 qPrintable(entry + QStringLiteral(": ") + (focused ? focused->objectName() : QString())));
         }
-        QEXPECT_FAIL("", "opened from the tree, the receipt window's cursor still lands in its first box",
-                     Continue);
-        QCOMPARE(w.main.ShowFormInTab(kPrintReceipt)->findChild<QWidget*>(QStringLiteral("sgAdd")),
-                 QApplication::focusWidget());
+        // Opened first, asked after: the two sides of a comparison are read in no fixed order.
+        QWidget* receipts = w.main.ShowFormInTab(kPrintReceipt);
+        QCOMPARE(QApplication::focusWidget(), receipts->findChild<QWidget*>(QStringLiteral("sgAdd")));
     }
 
     /// Closing the main window or restoring the database with receipt lines typed and not stored
