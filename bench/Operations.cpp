@@ -240,6 +240,8 @@ void barePdf(const report::PreparedReport& prepared, const QString& path)
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(box);
                 break;
+            case report::ObjectKind::QrCode:
+                break; // the measured template carries no code
             }
         }
     }

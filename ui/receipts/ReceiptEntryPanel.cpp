@@ -6,6 +6,7 @@
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
 #include "core/receipts/CalcTotalMoney.h"
+#include "core/receipts/HeaderChoices.h"
 #include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptGridMoves.h"
@@ -14,6 +15,7 @@
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/receipts/ReceiptStore.h"
 #include "core/receipts/StoredReceipt.h"
+#include "core/settings/IniHelper.h"
 #include "ui/common/ComboHelpers.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/UnsavedWork.h"
@@ -41,6 +43,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace ReceiptFormParts;
 
@@ -336,12 +339,16 @@ void ReceiptEntryPanel::prepare()
     edtReceiptNO->setText(GetNewReceiptNO());
     m_dateByHand = m_timeByHand = false;
     showNow();
-    // The boxes start empty: a name nobody picked is never stored on a receipt.
-    for (auto [table, box] : {std::pair{"tb_PayUnit", cbPayUnit}, std::pair{"tb_PayType", cbPayType},
-                              std::pair{"tb_Accountant", cbAccountant}, std::pair{"tb_Payee", cbPayee},
-                              std::pair{"tb_Remark", cbRemarkMain}}) {
+    // The boxes start empty, or with the last receipt's choices when the office keeps them: a
+    // name nobody picked is never stored on a receipt.
+    const HeaderChoices opening = OpeningHeaderChoices();
+    for (auto [table, box, text] :
+         {std::tuple{"tb_PayUnit", cbPayUnit, opening.payUnit},
+          std::tuple{"tb_PayType", cbPayType, opening.payType},
+          std::tuple{"tb_Accountant", cbAccountant, opening.accountant},
+          std::tuple{"tb_Payee", cbPayee, opening.payee}, std::tuple{"tb_Remark", cbRemarkMain, QString()}}) {
         FillNameCombo(QString::fromLatin1(table), box);
-        SetComboBoxItemIndex(box, QString());
+        SetComboBoxItemIndex(box, text);
     }
     m_cleanCells = m_lines->cellTexts();
 }
@@ -737,10 +744,18 @@ void ReceiptEntryPanel::btnAddClick()
     setLoadedReceiptNO(QString()); // the entry area now holds the new receipt, not the loaded one
     m_cleanCells = m_lines->cellTexts();
     Q_EMIT receiptStored();
+    keepHeaderChoices(*header);
     AdvanceAfterAddedReceipt();
     edtReceiptNO->setText(GetNewReceiptNO());
     ClearReceipt();
     startAtFirstLine(); // the next receipt starts by typing its first product
+}
+
+void ReceiptEntryPanel::keepHeaderChoices(const ReceiptHeader& header)
+{
+    // The receipt is stored either way; only the choices for the next start could not be kept.
+    if (!KeepHeaderChoices({header.payUnit, header.payType, header.accountant, header.payee}))
+        ShowError(LastIniWriteError());
 }
 
 void ReceiptEntryPanel::btnEditClick()

@@ -23,6 +23,8 @@ struct StoredReceipt;
 /// The entry area "【编辑收据】" of the receipt window: the receipt in hand with its number,
 /// date, paying unit, forty lines, totals and payer fields, the product picker, and adding the
 /// receipt or storing a loaded receipt again.
+struct ReceiptHeader;
+
 class ReceiptEntryPanel : public QGroupBox
 {
     Q_OBJECT
@@ -75,6 +77,7 @@ private:
     void btnAddClick();
     /// Shows which line lacks its product, quantity or price and puts the cursor there.
     bool refuseIncompleteLine();
+    void keepHeaderChoices(const ReceiptHeader& header);
     void btnEditClick();
     void sgAddClickCell(const QModelIndex& index);
     void sgAddCellEdited(const QModelIndex& index);

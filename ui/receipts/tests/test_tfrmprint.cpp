@@ -879,6 +879,42 @@ private Q_SLOTS:
                  QStringLiteral("|转账|"));
     }
 
+    /// With RememberHeaderChoices on, the next receipt window opens with the last stored
+    /// receipt's paying unit, method, accountant and payee, never its remark; off, it opens empty.
+    void headerBoxesOpenWithTheKeptChoices_data()
+    {
+        QTest::addColumn<bool>("remember");
+        QTest::newRow("off: empty") << false;
+        QTest::newRow("on: the last receipt's choices") << true;
+    }
+    void headerBoxesOpenWithTheKeptChoices()
+    {
+        QFETCH(bool, remember);
+        Fixture f;
+        QVERIFY(WriteIniBool(QStringLiteral("Main"), QStringLiteral("RememberHeaderChoices"), remember));
+        f.get<QComboBox>("cbPayUnit")->setCurrentText(QStringLiteral("新来的单位")); // typed, not in the list
+        f.get<QComboBox>("cbPayType")->setCurrentText(QStringLiteral("转账"));
+        f.get<QComboBox>("cbAccountant")->setCurrentText(QStringLiteral("李会计"));
+        f.get<QComboBox>("cbPayee")->setCurrentText(QStringLiteral("王收款"));
+        f.get<QComboBox>("cbRemarkMain")->setCurrentText(QStringLiteral("含运费"));
+        f.typeLine(1, "Paper", "1", "5");
+        f.get<QPushButton>("btnAdd")->click();
+        QCOMPARE(f.count("select count(*) from tb_ReceiptMain"), QStringLiteral("1"));
+        QVERIFY2(f.env.dialogs.shown.isEmpty(), qPrintable(f.env.dialogs.allTexts().join(" // ")));
+
+        TfrmPrint next;
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        const auto text = [&next](const char* name) {
+            return next.findChild<QComboBox*>(QString::fromLatin1(name))->currentText();
+        };
+        QCOMPARE(text("cbPayUnit"), remember ? QStringLiteral("新来的单位") : QString());
+        QCOMPARE(text("cbPayType"), remember ? QStringLiteral("转账") : QString());
+        QCOMPARE(text("cbAccountant"), remember ? QStringLiteral("李会计") : QString());
+        QCOMPARE(text("cbPayee"), remember ? QStringLiteral("王收款") : QString());
+        QCOMPARE(text("cbRemarkMain"), QString());
+    }
+
     /// Home goes to the product cell, never to 序号; typing in the 单位 cell replaces its text.
     void homeAndUnitTyping()
     {
