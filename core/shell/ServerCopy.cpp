@@ -275,6 +275,33 @@ QString moveNumbering()
     return beginNum;
 }
 
+/// The public keys of the codes printed on the local receipts, so every workstation can still
+/// check them. A key the server already knows is kept; another key under the same id stops the
+/// copy, since the printed codes would no longer be checked against the key that signed them.
+void copySignKeys(const LocalSource& source, const QString& serverName)
+{
+    const QString table = QStringLiteral("tb_SignKey");
+    if (source.columns(table).isEmpty())
+        return; // written before receipts were signed
+    QSqlQuery rows = source.query(
+        QStringLiteral("select KeyID, PublicKey, Computer, CreateDate from \"%1\" order by rowid")
+            .arg(table));
+    while (rows.next()) {
+        const QVariant keyId = rows.value(0);
+        const QVariant publicKey = rows.value(1);
+        serverQuery(
+            QStringLiteral("insert into tb_SignKey (KeyID, PublicKey, Computer, CreateDate) "
+                           "select ?, ?, ?, ? where not exists (select 1 from tb_SignKey where KeyID = ?)"),
+            {keyId, publicKey, rows.value(2), rows.value(3), keyId});
+        QSqlQuery stored =
+            serverQuery(QStringLiteral("select PublicKey from tb_SignKey where KeyID = ?"), {keyId});
+        if (!stored.next() || stored.value(0).toString() != publicKey.toString())
+            throw DatabaseError(QStringLiteral("%1上已有另一把编号为 %2 的签名公钥，与本机数据库中的不同。"
+                                               "未复制任何数据。")
+                                    .arg(serverName, keyId.toString()));
+    }
+}
+
 } // namespace
 
 QString ServerCopy::Report::text() const
@@ -347,6 +374,7 @@ ServerCopy::Report ServerCopy::copy()
                                     .arg(local)
                                     .arg(server));
     }
+    copySignKeys(source, report.server);
     ChangeLog::append(
         CurrentUserName(), ChangeLog::kCopyToServer, {}, {},
         QStringLiteral("本机数据库 %1 复制到%2").arg(QDir::toNativeSeparators(report.source), report.server));

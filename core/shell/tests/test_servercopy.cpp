@@ -143,6 +143,38 @@ private Q_SLOTS:
         QVERIFY(ReceiptAudit::check().clean());
     }
 
+    /// The public keys of the printed codes go over, so a receipt printed before the move still
+    /// checks; a different key under the same id on the server stops the whole copy.
+    void carriesTheSignKeys_data()
+    {
+        QTest::addColumn<QString>("onServer");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("server without keys") << QString() << true;
+        QTest::newRow("the same key already there") << QStringLiteral("cHVibGlj") << true;
+        QTest::newRow("another key under the id") << QStringLiteral("b3RoZXI=") << false;
+    }
+    void carriesTheSignKeys()
+    {
+        QFETCH(QString, onServer);
+        QFETCH(bool, copied);
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        fillLocal(env);
+        execLocal(env, {QStringLiteral("insert into tb_SignKey (KeyID, PublicKey, Computer, CreateDate) "
+                                       "values ('k1', 'cHVibGlj', '前台', '2024-05-01 08:00:00')")});
+        if (!onServer.isEmpty())
+            env.exec(QStringLiteral("insert into tb_SignKey (KeyID, PublicKey) values ('k1', '%1')")
+                         .arg(onServer));
+
+        const QString failure = copyFailure();
+        QCOMPARE(failure.isEmpty(), copied);
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_ReceiptMain")),
+                 copied ? QStringLiteral("2") : QStringLiteral("0"));
+        QCOMPARE(env.scalar(QStringLiteral("select PublicKey from tb_SignKey where KeyID = 'k1'")),
+                 copied ? QStringLiteral("cHVibGlj") : onServer);
+        if (!copied)
+            QVERIFY2(failure.contains(QStringLiteral("签名公钥")), qPrintable(failure));
+    }
+
     void refusesAServerHoldingData_data()
     {
         QTest::addColumn<QString>("statement");
