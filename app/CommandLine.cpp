@@ -77,7 +77,7 @@ QString CommandLine::helpText()
                "  --verify 文本|-\n"
                "      核对收据上防伪二维码的文本（- 表示从标准输入读取）。退出码：0 真实收据；\n"
                "      3 真实，但存档已改动；4 真实，但已删除；5 签名不符；6 未知密钥；\n"
-               "      7 无法识别；1 无法验证（数据库出错）；2 参数有误。\n"
+               "      7 无法识别；8 真实，但已作废；1 无法验证（数据库出错）；2 参数有误。\n"
                "  --print-schema postgresql|sqlite\n"
                "      把随程序提供的表结构（含初始数据）打印到标准输出，例如在数据库服务器上载入：\n"
                "      receipts --print-schema postgresql | psql -h 服务器 -U receipts -d receipts -1\n"

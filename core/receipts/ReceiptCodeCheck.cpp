@@ -14,15 +14,26 @@
 
 namespace {
 
-/// The fields a code carries, as the database holds them now.
-std::optional<ReceiptCode> storedFields(const QString& receiptNO)
+/// Who voided a stored receipt, when and why; empty while it is valid.
+struct VoidMark
 {
-    QSqlQuery q =
-        RunQuery(Statement{QStringLiteral(" select ReceiptNO, ReceiptDate, PayUnit, TotalMoney "),
-                           QStringLiteral(" from tb_ReceiptMain "), QStringLiteral(" where ReceiptNO = ? ")}
-                     .bind(receiptNO));
+    QString time;
+    QString user;
+    QString reason;
+};
+
+/// The fields a code carries, as the database holds them now, and the receipt's void mark.
+std::optional<ReceiptCode> storedFields(const QString& receiptNO, VoidMark* voidMark = nullptr)
+{
+    QSqlQuery q = RunQuery(
+        Statement{QStringLiteral(
+                      " select ReceiptNO, ReceiptDate, PayUnit, TotalMoney, VoidTime, VoidUser, VoidReason "),
+                  QStringLiteral(" from tb_ReceiptMain "), QStringLiteral(" where ReceiptNO = ? ")}
+            .bind(receiptNO));
     if (!q.next())
         return std::nullopt;
+    if (voidMark)
+        *voidMark = {q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
     ReceiptCode stored;
     stored.receiptNO = q.value(0).toString();
     stored.date = ReceiptHeader::parseDateText(q.value(1).toString()).date();
@@ -75,7 +86,8 @@ CodeCheckResult CheckReceiptCode(const QString& text)
             result.details = QStringLiteral("二维码的内容与签名不符：收据被改动过或是伪造的。");
             return result;
         }
-        const std::optional<ReceiptCode> stored = storedFields(code->receiptNO);
+        VoidMark voidMark;
+        const std::optional<ReceiptCode> stored = storedFields(code->receiptNO, &voidMark);
         if (!stored) {
             result.verdict = CodeVerdict::StoredDeleted;
             result.headline = QStringLiteral("真实，但已删除");
@@ -91,6 +103,19 @@ CodeCheckResult CheckReceiptCode(const QString& text)
             result.differences << QStringLiteral("金额");
         if (stored->lineCount != code->lineCount)
             result.differences << QStringLiteral("明细行数");
+        // A voided receipt is no longer valid, whatever else changed: that is the answer to give.
+        if (!voidMark.time.isEmpty()) {
+            result.verdict = CodeVerdict::StoredVoid;
+            result.headline = QStringLiteral("真实，但已作废");
+            result.details =
+                QStringLiteral("签名真实，但这张收据已于 %1 由 %2 作废，原因：%3。\n\n")
+                    .arg(voidMark.time.left(19).replace(u'T', u' '), voidMark.user, voidMark.reason) +
+                describe(*code);
+            if (!result.differences.isEmpty())
+                result.details += QStringLiteral("\n\n存档中的收据与打印时也不同：%1。")
+                                      .arg(result.differences.join(QStringLiteral("、")));
+            return result;
+        }
         if (!result.differences.isEmpty()) {
             result.verdict = CodeVerdict::StoredDiffers;
             result.headline = QStringLiteral("真实，但存档已改动");
@@ -141,6 +166,8 @@ int VerdictExitCode(CodeVerdict verdict)
         return 6;
     case CodeVerdict::Unreadable:
         return 7;
+    case CodeVerdict::StoredVoid:
+        return 8;
     }
     return 1;
 }

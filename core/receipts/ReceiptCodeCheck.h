@@ -9,6 +9,7 @@ enum class CodeVerdict
     Genuine,         ///< signed by a key of this database, and the stored receipt matches
     StoredDiffers,   ///< signed by us, but the stored receipt now differs in the named fields
     StoredDeleted,   ///< signed by us, but no receipt is stored under its number any more
+    StoredVoid,      ///< signed by us, but the stored receipt has been voided since
     BadSignature,    ///< the signature does not fit the text: altered or forged
     UnknownKey,      ///< signed by a key this database does not know
     Unreadable,      ///< not a complete receipt code at all
@@ -32,6 +33,6 @@ CodeCheckResult CheckReceiptCode(const QString& text);
 /// at first need). Throws AppError when the receipt is not stored or the key cannot be had.
 QString SignedReceiptCode(const QString& receiptNO);
 
-/// The exit code of `receipts --verify` for a verdict: 0 genuine, 3 … 7 for the other answers,
+/// The exit code of `receipts --verify` for a verdict: 0 genuine, 3 … 8 for the other answers,
 /// 1 when the database failed.
 int VerdictExitCode(CodeVerdict verdict);

@@ -22,6 +22,7 @@ QString colourOf(CodeVerdict verdict)
     case CodeVerdict::StoredDeleted:
         return QStringLiteral("#c06000");
     case CodeVerdict::BadSignature:
+    case CodeVerdict::StoredVoid:
         return QStringLiteral("#c00000");
     case CodeVerdict::UnknownKey:
     case CodeVerdict::Unreadable:

@@ -317,6 +317,35 @@ private Q_SLOTS:
         QVERIFY(check.details.contains(kNumber));
     }
 
+    /// A voided receipt's code says so, with who, when and why, even when the total changed too.
+    void voidedReceipt_data()
+    {
+        QTest::addColumn<QString>("alsoChange");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("voided only") << QString() << false;
+        QTest::newRow("voided and its total changed")
+            << QStringLiteral("update tb_ReceiptMain set TotalMoney = 1") << true;
+    }
+    void voidedReceipt()
+    {
+        QFETCH(QString, alsoChange);
+        QFETCH(bool, differs);
+        TestEnvironment env;
+        InsertReceipt(env, kNumber, 3);
+        const QString code = SignedReceiptCode(kNumber);
+        env.exec("update tb_ReceiptMain set VoidTime = '2026-03-06 09:00:00', VoidUser = 'admin', "
+                 "VoidReason = '开错'");
+        if (!alsoChange.isEmpty())
+            env.exec(alsoChange);
+        const CodeCheckResult check = CheckReceiptCode(code);
+        QCOMPARE(check.verdict, CodeVerdict::StoredVoid);
+        QCOMPARE(check.headline, QStringLiteral("真实，但已作废"));
+        QVERIFY2(check.details.contains(QStringLiteral("2026-03-06 09:00:00 由 admin 作废，原因：开错")),
+                 qPrintable(check.details));
+        QCOMPARE(check.details.contains(QStringLiteral("也不同：金额")), differs);
+        QCOMPARE(VerdictExitCode(check.verdict), 8);
+    }
+
     void codeFromAnotherDatabasesKey()
     {
         QString fromElsewhere;

@@ -145,6 +145,9 @@ private Q_SLOTS:
         QTest::newRow("stored total changed")
             << "update tb_ReceiptMain set TotalMoney = 1" << -1 << "" << 3 << "真实，但存档已改动";
         QTest::newRow("deleted") << "delete from tb_ReceiptMain" << -1 << "" << 4 << "真实，但已删除";
+        QTest::newRow("voided") << "update tb_ReceiptMain set VoidTime = '2026-03-06 09:00:00', VoidUser = "
+                                   "'admin', VoidReason = '开错'"
+                                << -1 << "" << 8 << "真实，但已作废";
         QTest::newRow("altered date") << "" << 2 << "20261214" << 5 << "签名不符";
         QTest::newRow("unknown key") << "" << 6 << "ffffffff" << 6 << "未知密钥";
         QTest::newRow("not a code") << "" << 0 << "hello" << 7 << "无法识别";
