@@ -26,7 +26,9 @@ bool BackupMirror::catchUp(const QString& source, const QString& second, int kep
         *why = unreachableText(second);
         return false;
     }
-    PartFileLock::removeLeftovers(target, {QStringLiteral("Auto_*.bak.part")}, {QStringLiteral(".bak.part")});
+    PartFileLock::removeLeftovers(target,
+                                  {QStringLiteral("Auto_*.bak.part"), QStringLiteral("Auto_*.bak.part.lock")},
+                                  {QStringLiteral(".bak.part")});
     const QStringList there = BackupCatalog::automaticNames(second);
     QStringList wanted = BackupCatalog::automaticNames(source);
     // Only the newest `kept` matter: older ones would be pruned straight away.

@@ -377,9 +377,10 @@ void DatabaseBackup::cleanLeftovers()
 {
     const QString dbName = QFileInfo(AppPaths::databasePath()).fileName();
     // Any age: a file whose writer's lock is free was left by an interrupted copy.
-    PartFileLock::removeLeftovers(QDir(folder()),
-                                  {QStringLiteral("*.bak.part"), QStringLiteral("*.bak.part-*")},
-                                  {QStringLiteral(".bak.part")});
+    PartFileLock::removeLeftovers(
+        QDir(folder()),
+        {QStringLiteral("*.bak.part"), QStringLiteral("*.bak.part-*"), QStringLiteral("*.bak.part.lock")},
+        {QStringLiteral(".bak.part")});
     // Never the database's own journal: it may be needed to undo a write cut short.
     PartFileLock::removeLeftovers(
         QDir(AppPaths::dataFolder()),
