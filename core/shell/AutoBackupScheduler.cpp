@@ -20,10 +20,12 @@ constexpr int kCatchUpMs = 10 * 60 * 1000;
 
 AutoBackupScheduler::AutoBackupScheduler(QObject* parent) : QObject(parent), m_catchUp(new QTimer(this))
 {
+    // A program left open overnight takes the new day's copy, and the second folder catches up
+    // once it is back.
     m_catchUp->setInterval(kCatchUpMs);
     connect(m_catchUp, &QTimer::timeout, this, [this] {
         if (!m_worker)
-            launch(AutoBackup::Occasion::CatchUp);
+            launch(AutoBackup::Occasion::DayStart);
     });
 }
 
@@ -37,6 +39,7 @@ void AutoBackupScheduler::start()
 {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AutoBackupScheduler::runAtExit);
     launch(AutoBackup::Occasion::DayStart);
+    m_catchUp->start();
 }
 
 void AutoBackupScheduler::launch(AutoBackup::Occasion occasion)
@@ -83,10 +86,7 @@ void AutoBackupScheduler::finished(const AutoBackup::Outcome& outcome)
     }
     if (outcome.secondProblem.isEmpty()) {
         m_note.clear();
-        m_catchUp->stop();
     } else {
-        if (!m_atExitDone)
-            m_catchUp->start();
         // Said once a day, however often the folder is tried.
         const QString today = Clock::today().toString(Qt::ISODate);
         if (BackupSettings::secondFolderToldOn() != today) {

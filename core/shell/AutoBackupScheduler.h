@@ -9,8 +9,8 @@ class QThread;
 class QTimer;
 
 /// Runs the automatic backup for the running program: the day's copy on a worker thread once the
-/// program has started, a catch-up of the second folder every ten minutes while it was not
-/// reachable, and the exit copy when the application is about to quit. The worker has its own
+/// program has started and, every ten minutes, again when the day changed (the second folder
+/// catches up then too), and the exit copy when the application is about to quit. The worker has its own
 /// database connection and never holds the user-interface thread. A failed copy is told once a
 /// run (ShowError, naming the backup folder); an unreachable second folder is said once a day in
 /// the status text.
@@ -26,7 +26,8 @@ public:
     explicit AutoBackupScheduler(QObject* parent = nullptr);
     ~AutoBackupScheduler() override;
 
-    /// The day's copy in the background, and the exit copy at QCoreApplication::aboutToQuit.
+    /// The day's copy in the background (now and every ten minutes), and the exit copy at
+    /// QCoreApplication::aboutToQuit.
     void start();
     /// The exit copy, on the calling thread, after a background copy still at work ended.
     void runAtExit();

@@ -6,6 +6,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/PrivateFile.h"
 #include "core/settings/SafeFileWriter.h"
+#include "core/shell/BackupCatalog.h"
 #include "core/shell/PartFileLock.h"
 #include "core/shell/ServerDump.h"
 #include "core/storage/ChangeLog.h"
@@ -393,10 +394,9 @@ void DatabaseBackup::cleanLeftovers()
 
 QString DatabaseBackup::newestBackup()
 {
-    const QDir dir(folder());
-    // "Data_yyyy-MM-dd-hhmmss.bak": the names sort by their moment.
-    const QStringList backups = dir.entryList({QStringLiteral("Data_*.bak")}, QDir::Files, QDir::Name);
-    return backups.isEmpty() ? QString() : dir.filePath(backups.constLast());
+    // Hand-made and automatic copies alike, by the moment in their names.
+    const QList<BackupCatalog::Entry> copies = BackupCatalog::list(folder());
+    return copies.isEmpty() ? QString() : copies.constFirst().path;
 }
 
 QString DatabaseBackup::withProblem(const QString& text)

@@ -49,7 +49,8 @@ public:
     /// How many safety copies of replaced databases are kept.
     static constexpr int kSafetyCopiesKept = 3;
 
-    /// The newest backup file of the backup folder, or an empty text when there is none.
+    /// The newest backup file of the backup folder, hand-made or automatic, or an empty text
+    /// when there is none.
     static QString newestBackup();
 
     /// "备份数据库": backup() with its message.

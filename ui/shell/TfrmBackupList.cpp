@@ -6,6 +6,7 @@
 #include "core/shell/DatabaseBackup.h"
 #include "core/users/Session.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,6 +18,11 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+const QString kKeptLabel = QStringLiteral("保留自动备份份数:");
+const QString kSecondLabel = QStringLiteral("第二备份目录:");
+} // namespace
 
 TfrmBackupList::TfrmBackupList(QWidget* parent) : QWidget(parent), m_model(new BackupListModel(this))
 {
@@ -49,14 +55,17 @@ TfrmBackupList::TfrmBackupList(QWidget* parent) : QWidget(parent), m_model(new B
     btnSave = new QPushButton(QStringLiteral("保存设置"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
 
+    SetAccessibleName(seKept, AccessibleNameOf(kKeptLabel));
+    SetAccessibleName(edtSecond, AccessibleNameOf(kSecondLabel));
+
     auto* top = new QHBoxLayout;
     top->addWidget(lblFolder, 1);
     top->addWidget(btnRefresh);
     auto* settings = new QHBoxLayout;
     settings->addWidget(chkAuto);
-    settings->addWidget(new QLabel(QStringLiteral("保留自动备份份数:"), this));
+    settings->addWidget(new QLabel(kKeptLabel, this));
     settings->addWidget(seKept);
-    settings->addWidget(new QLabel(QStringLiteral("第二备份目录:"), this));
+    settings->addWidget(new QLabel(kSecondLabel, this));
     settings->addWidget(edtSecond, 1);
     settings->addWidget(btnSave);
     auto* layout = new QVBoxLayout(this);

@@ -144,6 +144,20 @@ private Q_SLOTS:
         QCOMPARE(automatic().size(), 4);
     }
 
+    void startUpOffersTheNewestCopyOfEitherKind()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        Clock::setFixed(at(12, 9));
+        const QString manual = DatabaseBackup::backup();
+        QVERIFY(!manual.isEmpty());
+        Clock::setFixed(at(12, 17));
+        const QString automaticCopy = AutoBackup::writeCopy().file;
+        QCOMPARE(DatabaseBackup::newestBackup(), automaticCopy);
+        Clock::setFixed(at(12, 18));
+        const QString later = DatabaseBackup::backup();
+        QCOMPARE(DatabaseBackup::newestBackup(), later);
+    }
+
     void copyHoldsTheReceiptsOfItsMoment()
     {
         TestEnvironment env(TestEnvironment::Kind::Local);
