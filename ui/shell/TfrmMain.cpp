@@ -214,6 +214,9 @@ void TfrmMain::buildStatusBar()
 void TfrmMain::startAutoBackup()
 {
     auto* backups = new AutoBackupScheduler(this);
+    // On a screen 1280 wide the data folder's path gives way to the last backup.
+    if (auto* folder = m_statusBar->findChild<QLabel*>(QStringLiteral("lblDataFolder")))
+        folder->setMinimumWidth(100);
     m_statusBar->addPermanentWidget(new BackupStatusLabel(backups, m_statusBar));
     backups->start();
 }

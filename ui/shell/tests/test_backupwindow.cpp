@@ -80,6 +80,25 @@ private Q_SLOTS:
                  QStringLiteral("自动"));
         QCOMPARE(list->gridModel()->index(0, BackupListModel::CheckColumn).data().toString(),
                  QStringLiteral("通过"));
+        // The status bar of the started program names the copy; today's is there, so none is taken.
+        main.startAutoBackup();
+        QCOMPARE(child<BackupStatusLabel>(&main, "lblBackup")->text(),
+                 QStringLiteral("上次备份：2026-04-02 08:00"));
+        QVERIFY(!child<BackupStatusLabel>(&main, "lblBackup")->showsWarning());
+        main.resize(1280, 650); // a 1920×1080 screen at 150 %: the last backup fits beside the rest
+        QCOMPARE(main.width(), 1280);
+        QVERIFY(child<BackupStatusLabel>(&main, "lblBackup")->width() >=
+                child<BackupStatusLabel>(&main, "lblBackup")->sizeHint().width());
+        const QString screenshots = qEnvironmentVariable("RECEIPTS_SCREENSHOTS");
+        if (!screenshots.isEmpty()) {
+            Clock::setFixed(QDateTime(QDate(2026, 4, 2), QTime(10, 15)));
+            QVERIFY(!DatabaseBackup::backup().isEmpty());
+            list->btnRefreshClick();
+            list->gridModel()->waitForChecks();
+            child<BackupStatusLabel>(&main, "lblBackup")->refresh();
+            main.resize(1280, 720);
+            QVERIFY(main.grab().save(screenshots + QStringLiteral("/backup-list.png")));
+        }
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
