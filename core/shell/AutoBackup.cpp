@@ -6,6 +6,7 @@
 #include "core/settings/PrivateFile.h"
 #include "core/shell/BackupCatalog.h"
 #include "core/shell/BackupCopyCheck.h"
+#include "core/shell/BackupFileSteps.h"
 #include "core/shell/BackupMirror.h"
 #include "core/shell/BackupPruner.h"
 #include "core/shell/BackupSettings.h"
@@ -20,39 +21,12 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 
 QString dayText(const QDate& day)
 {
     return day.toString(Qt::ISODate);
-}
-
-bool makeFolder(const QString& dir, QString* why)
-{
-    if (QFileInfo(dir).isDir())
-        return true;
-    std::error_code error;
-    if (std::filesystem::create_directory(std::filesystem::path(QFile::encodeName(dir).toStdString()), error))
-        return true;
-    *why = QStringLiteral("无法创建备份目录 %1：%2。")
-               .arg(QDir::toNativeSeparators(dir), PrivateFile::reasonOf(error.value()));
-    return false;
-}
-
-bool syncFile(const QString& path, QString* why)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0)
-        return true;
-    *why = QStringLiteral("无法把备份文件 %1 写入磁盘：%2。")
-               .arg(QDir::toNativeSeparators(path), PrivateFile::reasonOf(errno));
-    return false;
 }
 
 void removePartial(const QString& partial)
@@ -162,7 +136,7 @@ AutoBackup::Outcome AutoBackup::writeCopy()
     outcome.result = Outcome::Result::Failed;
     QString why;
     const QString folder = DatabaseBackup::folder();
-    if (!makeFolder(folder, &why)) {
+    if (!BackupFileSteps::makeFolder(folder, &why)) {
         outcome.problem = failureText(why);
         return outcome;
     }
@@ -186,7 +160,7 @@ AutoBackup::Outcome AutoBackup::writeCopy()
     bool written = PrivateFile::createEmpty(partial, &why);
     written = written &&
               (server ? ServerDump::dump(partial, &why) : LocalSnapshot::write(partial, &receipts, &why));
-    written = written && syncFile(partial, &why);
+    written = written && BackupFileSteps::syncFile(partial, &why);
     if (written) {
         // A copy that fails its check never gets a backup name.
         why = server ? BackupCopyCheck::checkServer(partial) : BackupCopyCheck::checkLocal(partial, receipts);
@@ -194,13 +168,7 @@ AutoBackup::Outcome AutoBackup::writeCopy()
         if (!written)
             why += QStringLiteral("\r这份备份已删除。");
     }
-    if (written &&
-        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        why = QStringLiteral("无法把 %1 改名为 %2：%3。")
-                  .arg(QDir::toNativeSeparators(partial), QDir::toNativeSeparators(target),
-                       PrivateFile::reasonOf(errno));
-        written = false;
-    }
+    written = written && BackupFileSteps::renameNew(partial, target, &why);
     if (!written) {
         removePartial(partial);
         outcome.problem = failureText(why);

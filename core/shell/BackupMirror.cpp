@@ -2,14 +2,13 @@
 
 #include "core/settings/PrivateFile.h"
 #include "core/shell/BackupCatalog.h"
+#include "core/shell/BackupFileSteps.h"
 #include "core/shell/BackupPruner.h"
 #include "core/shell/PartFileLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
 
 QString BackupMirror::unreachableText(const QString& second)
 {
@@ -45,10 +44,7 @@ bool BackupMirror::catchUp(const QString& source, const QString& second, int kep
         QFile::remove(partial);
         if (!PrivateFile::copy(QDir(source).filePath(name), partial, why))
             return false;
-        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(final).constData()) != 0) {
-            *why = QStringLiteral("无法把 %1 改名为 %2：%3。")
-                       .arg(QDir::toNativeSeparators(partial), QDir::toNativeSeparators(final),
-                            PrivateFile::reasonOf(errno));
+        if (!BackupFileSteps::renameNew(partial, final, why)) {
             QFile::remove(partial);
             return false;
         }
