@@ -119,6 +119,13 @@ CREATE TABLE tb_SignKey (
     Computer   text,
     CreateDate text
 );
+-- The automatic backup of the server kind: one row a day, taken by the workstation that dumps
+-- the database that day; the others see the row and leave the day alone.
+CREATE TABLE tb_BackupDay (
+    BackupDay text PRIMARY KEY,
+    Computer  text NOT NULL,
+    TakenAt   text
+);
 -- The change log, as in the local file; workstations take the previous RowHash under a lock on
 -- the table, so rows written at once still form one chain.
 CREATE TABLE tb_ChangeLog (

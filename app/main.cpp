@@ -280,6 +280,7 @@ int runProgram(int commandArgc, char** commandArgv)
     int result = EXIT_FAILURE;
     if (const std::unique_ptr<TfrmMain> window = StartMainWindow()) {
         watchBackgroundCheck();
+        window->startAutoBackup();
         result = ReceiptsApplication::exec();
     }
     Dialogs::install(nullptr);

@@ -6,6 +6,8 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/PrivateFile.h"
 #include "core/settings/SafeFileWriter.h"
+#include "core/shell/BackupCatalog.h"
+#include "core/shell/BackupFileSteps.h"
 #include "core/shell/PartFileLock.h"
 #include "core/shell/ServerDump.h"
 #include "core/storage/ChangeLog.h"
@@ -23,11 +25,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -42,32 +40,6 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-/// Renames `from` to `to`, which must not exist; false with the reason in `why`.
-bool renameNew(const QString& from, const QString& to, QString* why)
-{
-    if (QFileInfo::exists(to)) {
-        *why = QStringLiteral("无法把 %1 改名为 %2：同名文件已存在。").arg(native(from), native(to));
-        return false;
-    }
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        *why = QStringLiteral("无法把 %1 改名为 %2：%3。")
-                   .arg(native(from), native(to), PrivateFile::reasonOf(errno));
-        return false;
-    }
-    return true;
-}
-
-/// Flushes a file written by another program (pg_dump, the engine) to the disk before it is
-/// renamed into place.
-bool syncFile(const QString& path, QString* why)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0)
-        return true;
-    *why = QStringLiteral("无法把备份文件 %1 写入磁盘：%2。").arg(native(path), PrivateFile::reasonOf(errno));
-    return false;
-}
-
 /// Temporary settings files of a write cut short; a younger one may belong to a copy at work.
 void removeStaleTemporarySettings()
 {
@@ -79,18 +51,6 @@ void removeStaleTemporarySettings()
         if (file.lastModified() < limit)
             QFile::remove(file.absoluteFilePath());
     }
-}
-
-/// Creates the backup folder (one level) when it is missing; false with the reason in `why`.
-bool makeFolder(const QString& dir, QString* why)
-{
-    if (QFileInfo(dir).isDir())
-        return true;
-    std::error_code error;
-    if (std::filesystem::create_directory(std::filesystem::path(QFile::encodeName(dir).toStdString()), error))
-        return true;
-    *why = QStringLiteral("无法创建备份目录 %1：%2。").arg(native(dir), PrivateFile::reasonOf(error.value()));
-    return false;
 }
 
 bool renameOver(const QString& from, const QString& to)
@@ -185,7 +145,7 @@ bool DatabaseBackup::replaceServerDatabase(const QString& source, QString* safet
     }
     // The database as it was goes into a dump of its own first, so a restore can be undone.
     const QString dir = folder();
-    if (!makeFolder(dir, &::lastProblem()))
+    if (!BackupFileSteps::makeFolder(dir, &::lastProblem()))
         return false;
     cleanLeftovers();
     const QString safety = freshSafetyName(dir + QLatin1Char('/') + serverSafetyPrefix());
@@ -197,7 +157,8 @@ bool DatabaseBackup::replaceServerDatabase(const QString& source, QString* safet
     }
     if (!PrivateFile::createEmpty(partial, &::lastProblem()))
         return false;
-    if (!ServerDump::dump(partial, &::lastProblem()) || !renameNew(partial, safety, &::lastProblem())) {
+    if (!ServerDump::dump(partial, &::lastProblem()) ||
+        !BackupFileSteps::renameNew(partial, safety, &::lastProblem())) {
         QFile::remove(partial);
         return false;
     }
@@ -239,7 +200,7 @@ QString DatabaseBackup::backup()
     QString& why = ::lastProblem();
     why.clear();
     const QString dir = folder();
-    if (!makeFolder(dir, &why))
+    if (!BackupFileSteps::makeFolder(dir, &why))
         return {};
     cleanLeftovers();
     const QString target = backupFileName(Clock::now());
@@ -260,7 +221,8 @@ QString DatabaseBackup::backup()
         return {};
     const bool copied = Database::kind() == DatabaseKind::Server ? ServerDump::dump(partial, &why)
                                                                  : writeLocalCopy(partial, &why);
-    if (!copied || !syncFile(partial, &why) || !renameNew(partial, target, &why)) {
+    if (!copied || !BackupFileSteps::syncFile(partial, &why) ||
+        !BackupFileSteps::renameNew(partial, target, &why)) {
         QFile::remove(partial);
         return {};
     }
@@ -354,7 +316,8 @@ bool DatabaseBackup::replaceDatabase(const QString& source, QString* safetyCopy)
         // never applied to the restored file.
         for (const char* suffix : {"-journal", "-wal"}) {
             const QString journal = dbPath + QLatin1String(suffix);
-            if (QFileInfo::exists(journal) && !renameNew(journal, safety + QLatin1String(suffix), &why)) {
+            if (QFileInfo::exists(journal) &&
+                !BackupFileSteps::renameNew(journal, safety + QLatin1String(suffix), &why)) {
                 QFile::remove(incoming);
                 return false;
             }
@@ -377,9 +340,10 @@ void DatabaseBackup::cleanLeftovers()
 {
     const QString dbName = QFileInfo(AppPaths::databasePath()).fileName();
     // Any age: a file whose writer's lock is free was left by an interrupted copy.
-    PartFileLock::removeLeftovers(QDir(folder()),
-                                  {QStringLiteral("*.bak.part"), QStringLiteral("*.bak.part-*")},
-                                  {QStringLiteral(".bak.part")});
+    PartFileLock::removeLeftovers(
+        QDir(folder()),
+        {QStringLiteral("*.bak.part"), QStringLiteral("*.bak.part-*"), QStringLiteral("*.bak.part.lock")},
+        {QStringLiteral(".bak.part")});
     // Never the database's own journal: it may be needed to undo a write cut short.
     PartFileLock::removeLeftovers(
         QDir(AppPaths::dataFolder()),
@@ -392,10 +356,9 @@ void DatabaseBackup::cleanLeftovers()
 
 QString DatabaseBackup::newestBackup()
 {
-    const QDir dir(folder());
-    // "Data_yyyy-MM-dd-hhmmss.bak": the names sort by their moment.
-    const QStringList backups = dir.entryList({QStringLiteral("Data_*.bak")}, QDir::Files, QDir::Name);
-    return backups.isEmpty() ? QString() : dir.filePath(backups.constLast());
+    // Hand-made and automatic copies alike, by the moment in their names.
+    const QList<BackupCatalog::Entry> copies = BackupCatalog::list(folder());
+    return copies.isEmpty() ? QString() : copies.constFirst().path;
 }
 
 QString DatabaseBackup::withProblem(const QString& text)

@@ -41,7 +41,7 @@ public:
     static bool replaceDatabase(const QString& source, QString* safetyCopy = nullptr);
 
     /// Removes what interrupted backups and restores left behind: passing backup files
-    /// (*.bak.part and their journals) and Data.mdb.restoring of any age once no copy at work
+    /// (*.bak.part, their journals and locks) and Data.mdb.restoring of any age once no copy at work
     /// holds their lock (PartFileLock), temporary settings files older than a few minutes, and
     /// all but the newest three safety copies (Data.mdb.before-restore-* beside the database,
     /// before-restore-*.bak of the server kind in the backup folder).
@@ -49,7 +49,8 @@ public:
     /// How many safety copies of replaced databases are kept.
     static constexpr int kSafetyCopiesKept = 3;
 
-    /// The newest backup file of the backup folder, or an empty text when there is none.
+    /// The newest backup file of the backup folder, hand-made or automatic, or an empty text
+    /// when there is none.
     static QString newestBackup();
 
     /// "备份数据库": backup() with its message.

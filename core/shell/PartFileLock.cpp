@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -27,8 +28,14 @@ void PartFileLock::removeLeftovers(const QDir& dir, const QStringList& patterns,
 {
     const QStringList found = dir.entryList(patterns, QDir::Files | QDir::Hidden);
     for (const QString& name : found) {
-        if (name.endsWith(QLatin1String(".lock")))
+        if (name.endsWith(QLatin1String(".lock"))) {
+            // The lock of a writer killed after its file was renamed or removed: taken and let go
+            // when free, which removes it.
+            const QString part = dir.filePath(name.chopped(5));
+            if (!QFileInfo::exists(part))
+                PartFileLock(part).lock();
             continue;
+        }
         QString owner = name;
         for (const QString& marker : markers) {
             const qsizetype at = name.indexOf(marker);

@@ -22,7 +22,8 @@ public:
 
     /// Removes the files of `dir` matching `patterns` whose writer is gone. `markers` are the
     /// endings of the written files (".bak.part"): a match is owned by the file named up to its
-    /// marker, so X.bak.part-journal goes with X.bak.part.
+    /// marker, so X.bak.part-journal goes with X.bak.part. A matching lock left without its file
+    /// (the writer was killed after the rename) goes when nobody holds it.
     static void removeLeftovers(const QDir& dir, const QStringList& patterns, const QStringList& markers);
 
 private:

@@ -130,9 +130,12 @@ QString ServerDump::restoreList(const QString& list)
 {
     QStringList lines = list.split(QLatin1Char('\n'));
     for (QString& line : lines) {
-        // "215; 1259 16390 TABLE public tb_receiptnumbering postgres", its data and its key.
+        // "215; 1259 16390 TABLE public tb_receiptnumbering postgres", its data and its key. The
+        // days of the automatic backup stay too: an older day list would let a second workstation
+        // dump again the same day.
         const QString lower = line.toLower() + QLatin1Char(' ');
-        if (!line.startsWith(QLatin1Char(';')) && lower.contains(QLatin1String(" tb_receiptnumbering ")))
+        if (!line.startsWith(QLatin1Char(';')) && (lower.contains(QLatin1String(" tb_receiptnumbering ")) ||
+                                                   lower.contains(QLatin1String(" tb_backupday "))))
             line.prepend(QLatin1Char(';'));
     }
     return lines.join(QLatin1Char('\n'));

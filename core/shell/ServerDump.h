@@ -18,7 +18,8 @@ public:
 
     /// Replaces the server database's tables by those of `file` in one transaction: on failure
     /// the database stays as it was. False with `problem` saying why. The shared numbering
-    /// (tb_ReceiptNumbering) is left as it is, so the running number never goes back.
+    /// (tb_ReceiptNumbering) is left as it is, so the running number never goes back, and so are
+    /// the days of the automatic backup (tb_BackupDay).
     static bool restore(const QString& file, QString* problem);
     /// The table of contents of a dump (pg_restore --list) with the numbering's entries left out.
     static QString restoreList(const QString& list);

@@ -28,6 +28,11 @@ const QString kSortIndexes[] = {
 const QString kSignKeyTable = QStringLiteral("create table if not exists tb_SignKey (KeyID text primary key, "
                                              "PublicKey text not null, Computer text, CreateDate text)");
 
+// The server's automatic backup: the workstation whose row for the day goes in first dumps.
+const QString kBackupDayTable =
+    QStringLiteral("create table if not exists tb_BackupDay (BackupDay text primary key, "
+                   "Computer text not null, TakenAt text)");
+
 /// The columns that record a void receipt: who, when and why.
 const QString kVoidColumns[] = {QStringLiteral("VoidTime"), QStringLiteral("VoidUser"),
                                 QStringLiteral("VoidReason")};
@@ -168,6 +173,8 @@ void UpgradeServerSchema(const QSqlDatabase& db)
         return;
     if (!hasTable(QStringLiteral("tb_signkey")))
         run(q, kSignKeyTable);
+    if (!hasTable(QStringLiteral("tb_backupday")))
+        run(q, kBackupDayTable);
     const QString present = QStringLiteral(
         "select count(*) from information_schema.columns where table_schema = current_schema() and "
         "((table_name = 'tb_receiptmain' and column_name in ('voidtime', 'voiduser', 'voidreason')) or "

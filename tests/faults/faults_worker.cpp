@@ -30,8 +30,17 @@
 //   faults_worker pdf <program folder> <percent>     writes a good PDF of one receipt, then, under
 //                                                    a file-size limit of <percent> of the whole
 //                                                    file, six receipts over it
+//   faults_worker autocopy <program folder> <count>  takes <count> automatic backups one after
+//                                                    the other, a second apart on a fixed clock,
+//                                                    printing "copied <file>" after each
+//   faults_worker autofsize <program folder> <bytes> under a file-size limit: one automatic backup,
+//                                                    printing "result <n>" and the problem told
+//   faults_worker autoday <program folder> <moment>  the automatic backup of the first start at
+//                                                    <moment> (yyyy-MM-ddThh:mm:ss), printing
+//                                                    "result <n> <file>"
 
 #include "core/common/AppError.h"
+#include "core/common/Clock.h"
 #include "core/common/Decimal.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Money.h"
@@ -46,6 +55,7 @@
 #include "core/report/ReportPainter.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
+#include "core/shell/AutoBackup.h"
 #include "core/shell/DatabaseBackup.h"
 #include "core/shell/StartupCheck.h"
 #include "core/users/Session.h"
@@ -306,6 +316,44 @@ int pdfOnFullDisk(int percent)
     return 0;
 }
 
+/// Automatic copies one after another, each named a second after the one before.
+int autoCopyLoop(int count)
+{
+    const QDateTime start(QDate(2026, 5, 1), QTime(8, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        Clock::setFixed(start.addSecs(i));
+        const AutoBackup::Outcome outcome = AutoBackup::writeCopy();
+        if (outcome.result != AutoBackup::Outcome::Result::Written) {
+            std::printf("failed %s\n", qPrintable(outcome.problem));
+            return 2;
+        }
+        std::printf("copied %s\n", qPrintable(outcome.file));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int autoCopyUnderFileSizeLimit(qint64 bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 4;
+    Clock::setFixed(QDateTime(QDate(2026, 5, 2), QTime(8, 0, 0)));
+    const AutoBackup::Outcome outcome = AutoBackup::writeCopy();
+    std::printf("result %d\n%s\n", int(outcome.result), qPrintable(outcome.problem));
+    return 0;
+}
+
+int autoDay(const QString& moment)
+{
+    Clock::setFixed(QDateTime::fromString(moment, Qt::ISODate));
+    const AutoBackup::Outcome outcome = AutoBackup::run(AutoBackup::Occasion::DayStart);
+    std::printf("result %d %s\n%s\n", int(outcome.result), qPrintable(outcome.file),
+                qPrintable(outcome.problem));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -345,6 +393,12 @@ int main(int argc, char** argv)
             result = underFileSizeLimit(args.at(3).toLongLong());
         else if (mode == QLatin1String("pdf"))
             result = pdfOnFullDisk(args.at(3).toInt());
+        else if (mode == QLatin1String("autocopy"))
+            result = autoCopyLoop(args.at(3).toInt());
+        else if (mode == QLatin1String("autofsize"))
+            result = autoCopyUnderFileSizeLimit(args.at(3).toLongLong());
+        else if (mode == QLatin1String("autoday"))
+            result = autoDay(args.at(3));
         else if (mode == QLatin1String("start"))
             result = StartupCheck::run() ? 0 : 1;
     } catch (const std::exception& e) {

@@ -1,8 +1,11 @@
 // Fault drills: kill -9 during adds and edits and during product imports, two copies at once, a
 // full disk (settings, receipts and PDF files), damaged database files and settings files in
 // foreign encodings; on a shared server database three workstations at once, kill -9 of a writer,
-// and the server stopped under an open workstation. Each drill prints its figures.
+// and the server stopped under an open workstation; automatic backups taken while receipts are
+// added, killed, on a full disk, and from two workstations of one server. Each drill prints its
+// figures.
 
+#include "core/common/Clock.h"
 #include "core/receipts/ReceiptAudit.h"
 #include "core/receipts/ReceiptEditorFlow.h"
 #include "core/receipts/ReceiptLinesModel.h"
@@ -10,7 +13,12 @@
 #include "core/receipts/ReceiptNumbering.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
+#include "core/shell/AutoBackup.h"
+#include "core/shell/BackupCatalog.h"
+#include "core/shell/BackupCopyCheck.h"
+#include "core/shell/BackupSettings.h"
 #include "core/shell/DatabaseBackup.h"
+#include "core/shell/LocalSnapshot.h"
 #include "core/storage/Database.h"
 #include "core/users/Session.h"
 #include "tests/support/PgTestServer.h"
@@ -19,11 +27,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <cstdio>
@@ -169,6 +179,45 @@ QString ask(QProcess& workstation, const QByteArray& command)
         if (line.startsWith(QLatin1String("stored")) || line.startsWith(QLatin1String("failed")))
             return answer;
     }
+}
+
+/// Receipts of a database copy without their three lines, lines without their receipt, or totals
+/// that do not add up; -1 when the copy cannot be read.
+int partialReceiptsIn(const QString& copy)
+{
+    int partial = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drill-copy"));
+        db.setDatabaseName(copy);
+        QSqlQuery q(db);
+        if (db.open() &&
+            q.exec(QStringLiteral(
+                "select (select count(*) from tb_ReceiptMain m where "
+                " (select count(*) from tb_ReceiptDetail d where d.ReceiptNO = m.ReceiptNO) <> 3"
+                " or abs(m.TotalMoney - (select sum(SubTotal) from tb_ReceiptDetail d "
+                "   where d.ReceiptNO = m.ReceiptNO)) > 0.001) + "
+                "(select count(*) from tb_ReceiptDetail d where not exists "
+                " (select 1 from tb_ReceiptMain m where m.ReceiptNO = d.ReceiptNO))")) &&
+            q.next())
+            partial = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("drill-copy"));
+    return partial;
+}
+
+/// Fills the database with `count` receipts of three lines each, so a copy takes a while.
+void fillReceipts(const TestEnvironment& env, int count)
+{
+    // With their folded keys, as the program stores them: nothing is left for an upgrade to write.
+    env.exec(QStringLiteral("insert into tb_ReceiptMain (ReceiptNO, ReceiptNOKey, TotalMoney, Remark) "
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                            "select 'F' || i, 'f' || i, 6, hex(randomblob(300)) from n")
+                 .arg(count));
+    env.exec(QStringLiteral("insert into tb_ReceiptDetail (ReceiptNO, SubTotal) "
+                            "select m.ReceiptNO, 2 from tb_ReceiptMain m, (select 1 union all select 2 "
+                            "union all select 3) where m.ReceiptNO like 'F%'"));
 }
 
 /// Overwrites pages first..last (1-based) of a database file with random bytes.
@@ -410,6 +459,185 @@ private Q_SLOTS:
         QVERIFY(configKept);
         QVERIFY(databaseKept);
         QVERIFY(leftovers.isEmpty());
+    }
+
+    /// Copies taken while another process keeps adding receipts (and changing every third):
+    /// each opens, passes its check with the count of its moment and holds whole receipts only.
+    void automaticCopyWhileAnotherProcessAdds()
+    {
+        TestEnvironment env;
+        Database::closeAll();
+        QProcess adder;
+        startWorker(adder, {QStringLiteral("add"), env.programFolder(), QStringLiteral("100000")},
+                    m_backups.path());
+        QVERIFY(adder.waitForStarted());
+        QVERIFY(adder.waitForReadyRead(60000));
+        QTemporaryDir dir;
+        const int trials = 40;
+        int failures = 0;
+        int partial = 0;
+        qint64 first = -1;
+        qint64 last = -1;
+        QString firstProblem;
+        for (int trial = 0; trial < trials; ++trial) {
+            const QString copy = dir.filePath(QStringLiteral("copy-%1.bak").arg(trial));
+            qint64 receipts = -1;
+            QString why;
+            const bool written = LocalSnapshot::write(copy, &receipts, &why);
+            const QString problem = written ? BackupCopyCheck::checkLocal(copy, receipts) : why;
+            const int broken = written ? partialReceiptsIn(copy) : -1;
+            if (!problem.isEmpty() || broken != 0) {
+                ++failures;
+                if (firstProblem.isEmpty())
+                    firstProblem =
+                        problem.isEmpty() ? QStringLiteral("partial receipts in the copy") : problem;
+            }
+            partial += qMax(0, broken);
+            first = first < 0 ? receipts : first;
+            last = receipts;
+            QThread::msleep(QRandomGenerator::global()->bounded(30));
+        }
+        adder.kill();
+        adder.waitForFinished();
+        figures(QStringLiteral("automatic copy while another process adds receipts: %1 copies (receipts %2 "
+                               "to %3), %4 partial receipts in the copies, %5 failed copies")
+                    .arg(trials)
+                    .arg(first)
+                    .arg(last)
+                    .arg(partial)
+                    .arg(failures));
+        QVERIFY2(failures == 0, qPrintable(firstProblem));
+        QVERIFY(last > first); // the copies were taken while receipts went in
+    }
+
+    /// kill -9 at a random moment of a run of automatic backups: the live database stays as it
+    /// was and whole, every file under a backup name passes its check, and what the killed copy
+    /// left under its passing name goes at the next clean-up.
+    void killDuringAutomaticBackup()
+    {
+        TestEnvironment env;
+        fillReceipts(env, 3000);
+        QVERIFY(BackupSettings::setCopiesKept(5));
+        Database::closeAll();
+        QTemporaryDir backups;
+        const QString database = AppPaths::databasePath();
+        const QByteArray before = hashOf(database);
+
+        const int trials = 30;
+        int failures = 0;
+        int badCopies = 0;
+        int leftBehind = 0;
+        int copies = 0;
+        int liveHarmed = 0;
+        int killedInCopy = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            QDir(backups.path()).removeRecursively();
+            QVERIFY(QDir().mkpath(backups.path()));
+            const KilledRun run = killAtWork(
+                {QStringLiteral("autocopy"), env.programFolder(), QStringLiteral("1000")}, backups.path());
+            QVERIFY(run.started);
+            QVERIFY(run.ended);
+            const bool harmed = hashOf(database) != before || !Database::pageProblem(database).isEmpty();
+            liveHarmed += harmed ? 1 : 0;
+
+            bool bad = harmed;
+            const QStringList named = BackupCatalog::automaticNames(backups.path());
+            copies += int(named.size());
+            for (const QString& name : named) {
+                if (!BackupCopyCheck::checkLocal(QDir(backups.path()).filePath(name), 3000).isEmpty()) {
+                    ++badCopies;
+                    bad = true;
+                }
+            }
+            if (!QDir(backups.path()).entryList({QStringLiteral("*.bak.part")}, QDir::Files).isEmpty())
+                ++killedInCopy;
+            DatabaseBackup::setFolder(backups.path());
+            DatabaseBackup::cleanLeftovers();
+            DatabaseBackup::setFolder(m_backups.path());
+            const QStringList rest =
+                QDir(backups.path()).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden);
+            leftBehind += int(rest.size());
+            if (bad || !rest.isEmpty())
+                ++failures;
+        }
+        figures(QStringLiteral(
+                    "kill -9 during automatic backups of a 3000-receipt file: %1 trials (%7 killed in the "
+                    "middle of a copy), %2 copies "
+                    "under a backup name, %3 of them failing the check, live database changed or "
+                    "damaged in %4 trials, %5 passing files left after the clean-up, %6 failed "
+                    "trials")
+                    .arg(trials)
+                    .arg(copies)
+                    .arg(badCopies)
+                    .arg(liveHarmed)
+                    .arg(leftBehind)
+                    .arg(failures)
+                    .arg(killedInCopy));
+        QCOMPARE(failures, 0);
+    }
+
+    /// The disk fills up part way through an automatic copy: the copy is told as failed with the
+    /// folder, the older copies stay as they were and nothing is left under a backup name.
+    void automaticBackupOnFullDisk()
+    {
+        TestEnvironment env;
+        fillReceipts(env, 2000);
+        QTemporaryDir backups;
+        DatabaseBackup::setFolder(backups.path());
+        for (int day = 1; day <= 2; ++day) {
+            Clock::setFixed(QDateTime(QDate(2026, 4, day), QTime(8, 0)));
+            QCOMPARE(AutoBackup::writeCopy().result, AutoBackup::Outcome::Result::Written);
+        }
+        Clock::reset();
+        DatabaseBackup::setFolder(m_backups.path());
+        const QStringList older = BackupCatalog::automaticNames(backups.path());
+        QList<QByteArray> olderHashes;
+        for (const QString& name : older)
+            olderHashes.append(hashOf(QDir(backups.path()).filePath(name)));
+        Database::closeAll();
+        const qint64 whole = QFileInfo(AppPaths::databasePath()).size();
+        const QList<int> percents{1, 25, 50, 75, 99};
+        int falseSuccesses = 0;
+        int untold = 0;
+        int olderChanged = 0;
+        int leftovers = 0;
+        for (const int percent : percents) {
+            QProcess worker;
+            startWorker(
+                worker,
+                {QStringLiteral("autofsize"), env.programFolder(), QString::number(whole * percent / 100)},
+                backups.path());
+            QVERIFY(worker.waitForFinished(60000));
+            if (worker.exitCode() == 4)
+                QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
+            const QString output = QString::fromUtf8(worker.readAll());
+            if (!output.startsWith(QStringLiteral("result %1").arg(int(AutoBackup::Outcome::Result::Failed))))
+                ++falseSuccesses;
+            if (!output.contains(QStringLiteral("自动备份失败，备份目录：") +
+                                 QDir::toNativeSeparators(backups.path())))
+                ++untold;
+            if (BackupCatalog::automaticNames(backups.path()) != older)
+                ++olderChanged;
+            for (qsizetype i = 0; i < older.size(); ++i)
+                olderChanged +=
+                    hashOf(QDir(backups.path()).filePath(older.at(i))) != olderHashes.at(i) ? 1 : 0;
+            leftovers +=
+                int(QDir(backups.path())
+                        .entryList({QStringLiteral("*.part"), QStringLiteral("*.part-*")}, QDir::Files)
+                        .size());
+        }
+        figures(QStringLiteral("full disk during an automatic copy (file-size limit at 1, 25, 50, 75 and 99 "
+                               "percent of the file): %1 trials, %2 copies reported as written, %3 failures "
+                               "not told with the folder, older copies changed %4, half copies left %5")
+                    .arg(percents.size())
+                    .arg(falseSuccesses)
+                    .arg(untold)
+                    .arg(olderChanged)
+                    .arg(leftovers));
+        QCOMPARE(falseSuccesses, 0);
+        QCOMPARE(untold, 0);
+        QCOMPARE(olderChanged, 0);
+        QCOMPARE(leftovers, 0);
     }
 
     /// A PDF written over a good one on a disk that fills up part way: never reported as written,
@@ -809,6 +1037,49 @@ private Q_SLOTS:
         QCOMPARE(lost, 0);
         QCOMPARE(d.partial, 0);
         QVERIFY(n.nextFollows);
+    }
+
+    /// Two workstations of one server start on the same morning, day after day: one dump a day.
+    void sharedServerOneAutomaticDumpADay()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        Database::closeAll();
+        QTemporaryDir backups;
+        const int days = 6;
+        int wrongDays = 0;
+        int dumps = 0;
+        int badDumps = 0;
+        for (int day = 1; day <= days; ++day) {
+            QProcess workers[2];
+            for (int w = 0; w < 2; ++w) {
+                // A second apart in their names, so two dumps of one day could not hide in one file.
+                const QDateTime moment(QDate(2026, 6, day), QTime(8, 0, w));
+                startWorker(workers[w],
+                            {QStringLiteral("autoday"), env.programFolder(), moment.toString(Qt::ISODate)},
+                            backups.path());
+            }
+            for (QProcess& worker : workers)
+                QVERIFY(worker.waitForFinished(120000));
+            const QString prefix = QStringLiteral("Auto_2026-06-%1-").arg(day, 2, 10, QLatin1Char('0'));
+            int today = 0;
+            for (const QString& name : BackupCatalog::automaticNames(backups.path())) {
+                if (!name.startsWith(prefix))
+                    continue;
+                ++today;
+                badDumps +=
+                    BackupCopyCheck::checkServer(QDir(backups.path()).filePath(name)).isEmpty() ? 0 : 1;
+            }
+            dumps += today;
+            wrongDays += today == 1 ? 0 : 1;
+        }
+        figures(QStringLiteral("shared server, two workstations starting at once on %1 days: %2 automatic "
+                               "dumps, %3 days without exactly one, %4 dumps failing pg_restore --list")
+                    .arg(days)
+                    .arg(dumps)
+                    .arg(wrongDays)
+                    .arg(badDumps));
+        QCOMPARE(wrongDays, 0);
+        QCOMPARE(badDumps, 0);
     }
 
     void sharedServerKillDuringAdd()

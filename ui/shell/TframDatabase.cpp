@@ -15,10 +15,11 @@ const QString kCopyToServer = QStringLiteral("复制到服务器");
 } // namespace
 
 const QString TframDatabase::kChangeLog = QStringLiteral("操作日志");
+const QString TframDatabase::kBackupList = QStringLiteral("备份列表");
 
 TframDatabase::TframDatabase(QWidget* parent)
     : NavigationFrame(QStringLiteral("framDatabase"),
-                      {kBackup, kRestore, kOpenFolder, kCopyToServer, kChangeLog}, parent)
+                      {kBackup, kRestore, kOpenFolder, kBackupList, kCopyToServer, kChangeLog}, parent)
 {
 }
 
@@ -40,6 +41,8 @@ void TframDatabase::sTreeView1Click()
         DatabaseBackup::openFolder();
     } else if (entry == kCopyToServer) {
         ServerCopy::runFromScreen();
+    } else if (entry == kBackupList) {
+        Q_EMIT entryClicked(entry);
     } else if (entry == kChangeLog) {
         if (!CurrentUserIsAdministrator()) { // the log is for administrators
             ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));

@@ -2,6 +2,7 @@
 
 #include "core/common/Clock.h"
 #include "core/settings/AppPaths.h"
+#include "core/shell/AutoBackupScheduler.h"
 #include "core/users/DirectLogin.h"
 #include "core/users/Session.h"
 #include "core/users/SignIn.h"
@@ -11,10 +12,12 @@
 #include "ui/common/ScreenRegistry.h"
 #include "ui/common/TextBlock.h"
 #include "ui/common/UnsavedWork.h"
+#include "ui/shell/BackupStatusLabel.h"
 #include "ui/shell/NavigationBar.h"
 #include "ui/shell/NavigationFrame.h"
 #include "ui/shell/TabStrip.h"
 #include "ui/shell/TframDatabase.h"
+#include "ui/shell/TfrmBackupList.h"
 #include "ui/shell/TfrmChangeLog.h"
 #include "ui/users/TfrmLogin.h"
 
@@ -104,6 +107,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::buildNavigation()
 {
     ScreenRegistry::add(TframDatabase::kChangeLog, [] { return new TfrmChangeLog; });
+    ScreenRegistry::add(TframDatabase::kBackupList, [] { return new TfrmBackupList; });
     using namespace ScreenNames;
     const auto frameFor = [this](const QString& name, const QStringList& entries) {
         return [this, name, entries]() -> QWidget* {
@@ -205,6 +209,16 @@ void TfrmMain::buildStatusBar()
         break;
     }
     m_statusBar->addPermanentWidget(dataFolder);
+}
+
+void TfrmMain::startAutoBackup()
+{
+    auto* backups = new AutoBackupScheduler(this);
+    // On a screen 1280 wide the data folder's path gives way to the last backup.
+    if (auto* folder = m_statusBar->findChild<QLabel*>(QStringLiteral("lblDataFolder")))
+        folder->setMinimumWidth(100);
+    m_statusBar->addPermanentWidget(new BackupStatusLabel(backups, m_statusBar));
+    backups->start();
 }
 
 void TfrmMain::setLoginWindow(QDialog* login)

@@ -48,6 +48,10 @@ public:
     /// True when no screen holds typed, unstored work, or the operator agreed to drop it.
     bool mayDropUnsavedWork();
 
+    /// Starts the automatic backup (the day's copy in the background, the exit copy at the end)
+    /// and shows "上次备份：…" in the status bar. Called by the program once it started.
+    void startAutoBackup();
+
     /// Runs the start steps of the first show (sign-in unless direct login is on). Called by
     /// the first showEvent through the event loop; public for tests.
     void FormShow();

@@ -318,7 +318,7 @@ private Q_SLOTS:
             {QStringLiteral("数据统计"), {QStringLiteral("收据统计"), QStringLiteral("销量统计")}},
             {QStringLiteral("数  据  库"),
              {QStringLiteral("备份数据库"), QStringLiteral("还原数据库"), QStringLiteral("打开备份目录"),
-              QStringLiteral("复制到服务器"), QStringLiteral("操作日志")}},
+              QStringLiteral("备份列表"), QStringLiteral("复制到服务器"), QStringLiteral("操作日志")}},
         };
         QCOMPARE(bar->count(), int(items.size()));
         for (int i = 0; i < bar->count(); ++i) {

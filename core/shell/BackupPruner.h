@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+/// Keeps the newest `kept` automatic copies of a backup folder and removes the older ones,
+/// oldest first. Hand-made backups and every other file are never touched.
+class BackupPruner
+{
+public:
+    /// How many copies were removed.
+    static int prune(const QString& folder, int kept);
+};

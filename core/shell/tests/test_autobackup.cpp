@@ -1,0 +1,367 @@
+#include "core/common/Clock.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
+#include "core/shell/AutoBackup.h"
+#include "core/shell/AutoBackupScheduler.h"
+#include "core/shell/BackupCatalog.h"
+#include "core/shell/BackupCopyCheck.h"
+#include "core/shell/BackupListModel.h"
+#include "core/shell/BackupMirror.h"
+#include "core/shell/BackupPruner.h"
+#include "core/shell/BackupSettings.h"
+#include "core/shell/DatabaseBackup.h"
+#include "core/shell/LocalSnapshot.h"
+#include "core/shell/ServerDump.h"
+#include "core/storage/Database.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Result = AutoBackup::Outcome::Result;
+
+void touch(const QString& path, const QByteArray& bytes = QByteArray("x"))
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QDateTime at(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute, 0));
+}
+
+void addReceipt(const TestEnvironment& env, const QString& number)
+{
+    env.exec(
+        QStringLiteral("insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('%1', 5)").arg(number));
+}
+
+} // namespace
+
+/// The automatic backup: when a copy is taken, its check, the pruning, the second folder and
+/// the status text.
+class TestAutoBackup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QString m_folder;
+
+    QStringList automatic() const { return BackupCatalog::automaticNames(m_folder); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folder = m_home.path() + QStringLiteral("/backups");
+        QDir(m_folder).removeRecursively();
+        DatabaseBackup::setFolder(m_folder);
+    }
+    void cleanup() { Clock::reset(); }
+    void cleanupTestCase() { DatabaseBackup::setFolder(QString()); }
+
+    void pruningKeepsTheNewestAutomaticAndEveryManual_data()
+    {
+        QTest::addColumn<int>("automaticCopies");
+        QTest::addColumn<int>("manualCopies");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("more than kept") << 35 << 4 << 30;
+        QTest::newRow("exactly kept") << 3 << 2 << 3;
+        QTest::newRow("fewer than kept") << 2 << 5 << 30;
+        QTest::newRow("keep one") << 4 << 1 << 1;
+        QTest::newRow("nothing kept means one") << 3 << 1 << 0;
+    }
+    void pruningKeepsTheNewestAutomaticAndEveryManual()
+    {
+        QFETCH(int, automaticCopies);
+        QFETCH(int, manualCopies);
+        QFETCH(int, kept);
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        QVERIFY(QDir().mkpath(m_folder));
+        // Days out of order, over a month's end: the moment decides, not the order of writing.
+        for (int i = 0; i < automaticCopies; ++i) {
+            const QDateTime moment = at(1, 8).addDays((i * 7) % automaticCopies).addSecs(i);
+            touch(QDir(m_folder).filePath(BackupCatalog::automaticName(moment)));
+        }
+        for (int i = 0; i < manualCopies; ++i)
+            touch(m_folder + QStringLiteral("/Data_2020-01-0%1-120000.bak").arg(i + 1));
+        touch(m_folder + QStringLiteral("/before-restore-20200101-120000.bak"));
+        touch(m_folder + QStringLiteral("/Auto_2019-01-01-120000.bak.part"));
+        const QStringList before = automatic();
+        BackupSettings::setCopiesKept(kept);
+        const int keep = BackupSettings::copiesKept();
+        BackupPruner::prune(m_folder, keep);
+        QCOMPARE(automatic(), before.mid(qMax(0, int(before.size()) - keep)));
+        QCOMPARE(QDir(m_folder).entryList({QStringLiteral("Data_*.bak")}, QDir::Files).size(), manualCopies);
+        QVERIFY(QFile::exists(m_folder + QStringLiteral("/before-restore-20200101-120000.bak")));
+        QVERIFY(QFile::exists(m_folder + QStringLiteral("/Auto_2019-01-01-120000.bak.part")));
+    }
+
+    void dayStartCopyOncePerDayAndExitCopyOnlyAfterChanges()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        addReceipt(env, QStringLiteral("A1"));
+        Clock::setFixed(at(2, 8, 30));
+        AutoBackup::Outcome first = AutoBackup::run(AutoBackup::Occasion::DayStart);
+        QCOMPARE(first.result, Result::Written);
+        QCOMPARE(first.file, m_folder + QStringLiteral("/Auto_2026-03-02-083000.bak"));
+        QCOMPARE(BackupCopyCheck::checkLocal(first.file, 1), QString());
+        QCOMPARE(QFile::permissions(first.file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+
+        Clock::setFixed(at(2, 9));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::NotDue); // today's is there
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::Exit).result, Result::NotDue);     // nothing changed
+        addReceipt(env, QStringLiteral("A2"));
+        Clock::setFixed(at(2, 17));
+        const AutoBackup::Outcome exit = AutoBackup::run(AutoBackup::Occasion::Exit);
+        QCOMPARE(exit.result, Result::Written);
+        QCOMPARE(BackupCopyCheck::checkLocal(exit.file, 2), QString());
+        Clock::setFixed(at(2, 18));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::Exit).result, Result::NotDue);
+        // A void changes no count: its change log row tells.
+        env.exec(
+            QStringLiteral("insert into tb_ChangeLog (LogTime, UserName, Operation) values ('x', 'y', 'z')"));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::Exit).result, Result::Written);
+
+        Clock::setFixed(at(3, 7, 59));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written); // a new day
+        QCOMPARE(automatic().size(), 4);
+        QVERIFY(QDir(m_folder).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden).isEmpty());
+
+        QVERIFY(BackupSettings::setAutoBackupOn(false));
+        Clock::setFixed(at(4, 8));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Off);
+        QCOMPARE(automatic().size(), 4);
+    }
+
+    void startUpOffersTheNewestCopyOfEitherKind()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        Clock::setFixed(at(12, 9));
+        const QString manual = DatabaseBackup::backup();
+        QVERIFY(!manual.isEmpty());
+        Clock::setFixed(at(12, 17));
+        const QString automaticCopy = AutoBackup::writeCopy().file;
+        QCOMPARE(DatabaseBackup::newestBackup(), automaticCopy);
+        Clock::setFixed(at(12, 18));
+        const QString later = DatabaseBackup::backup();
+        QCOMPARE(DatabaseBackup::newestBackup(), later);
+    }
+
+    void copyHoldsTheReceiptsOfItsMoment()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        for (int i = 0; i < 3; ++i)
+            addReceipt(env, QStringLiteral("R%1").arg(i));
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.bak"));
+        qint64 receipts = -1;
+        QString why;
+        QVERIFY2(LocalSnapshot::write(copy, &receipts, &why), qPrintable(why));
+        QCOMPARE(receipts, 3);
+        QCOMPARE(BackupCopyCheck::checkLocal(copy, 3), QString());
+        QVERIFY(BackupCopyCheck::checkLocal(copy, 4).contains(
+            QStringLiteral("收据数量 3 与复制时的数据库（4）不符")));
+        QCOMPARE(BackupCopyCheck::checkFile(copy), QString());
+    }
+
+    void badCopiesFailTheCheck_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a table missing") << QStringLiteral("drop") << QStringLiteral("缺少数据表 tb_Remark");
+        QTest::newRow("not a database") << QStringLiteral("text") << QStringLiteral("未通过检查");
+        QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("缺少数据表");
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("不存在");
+    }
+    void badCopiesFailTheCheck()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, told);
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.bak"));
+        qint64 receipts = -1;
+        QString why;
+        QVERIFY2(LocalSnapshot::write(copy, &receipts, &why), qPrintable(why));
+        if (damage == QLatin1String("drop")) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+            db.setDatabaseName(copy);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("drop table tb_Remark")));
+            db.close();
+        } else if (damage == QLatin1String("text")) {
+            QFile::remove(copy);
+            touch(copy, QByteArray("SQLite format 3").append('\0').append(QByteArray(5000, 'x')));
+        } else if (damage == QLatin1String("empty")) {
+            QFile::remove(copy);
+            touch(copy, QByteArray());
+        } else {
+            QFile::remove(copy);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+        const QString problem = BackupCopyCheck::checkLocal(copy, -1);
+        QVERIFY2(problem.contains(told), qPrintable(problem));
+        QVERIFY(problem.contains(QDir::toNativeSeparators(copy)));
+    }
+
+    void failureIsToldOnceNamingTheFolder()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        QTemporaryDir dir;
+        touch(dir.filePath(QStringLiteral("not-a-folder")));
+        const QString folder = dir.filePath(QStringLiteral("not-a-folder/backups"));
+        DatabaseBackup::setFolder(folder);
+        Clock::setFixed(at(5, 8));
+        {
+            AutoBackupScheduler scheduler;
+            scheduler.start();
+            scheduler.wait();
+            scheduler.runAtExit(); // no change since: nothing more to tell
+            scheduler.runAtExit();
+        }
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
+        const QString told = env.dialogs.texts(Dialogs::Kind::Error).constFirst();
+        QVERIFY2(
+            told.startsWith(QStringLiteral("自动备份失败，备份目录：") + QDir::toNativeSeparators(folder)),
+            qPrintable(told));
+    }
+
+    void secondFolderReceivesEachCopyAndCatchesUp()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        QTemporaryDir usb;
+        const QString second = usb.filePath(QStringLiteral("收据备份"));
+        QVERIFY(BackupSettings::save(true, 2, second).isEmpty());
+        // The disk is not there: the copy is taken all the same, the second folder is told.
+        Clock::setFixed(at(6, 8));
+        AutoBackup::Outcome outcome = AutoBackup::run(AutoBackup::Occasion::DayStart);
+        QCOMPARE(outcome.result, Result::Written);
+        QCOMPARE(outcome.secondProblem, BackupMirror::unreachableText(second));
+        Clock::setFixed(at(7, 8));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
+        // Back again: both copies arrive, whole, under their own names.
+        QVERIFY(QDir().mkpath(second));
+        outcome = AutoBackup::run(AutoBackup::Occasion::CatchUp);
+        QCOMPARE(outcome.result, Result::NotDue);
+        QCOMPARE(outcome.secondProblem, QString());
+        QCOMPARE(BackupCatalog::automaticNames(second), automatic());
+        for (const QString& name : BackupCatalog::automaticNames(second))
+            QCOMPARE(BackupCopyCheck::checkFile(QDir(second).filePath(name)), QString());
+        // Pruned there as here.
+        Clock::setFixed(at(8, 8));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
+        QCOMPARE(automatic().size(), 2);
+        QCOMPARE(BackupCatalog::automaticNames(second), automatic());
+    }
+
+    void settingsAreCheckedBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("relative") << QStringLiteral("backups") << QStringLiteral("须是完整路径");
+        QTest::newRow("the backup folder")
+            << QStringLiteral("<folder>") << QStringLiteral("不能就是备份目录");
+    }
+    void settingsAreCheckedBeforeWriting()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, told);
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        second.replace(QStringLiteral("<folder>"), m_folder + QLatin1Char('/'));
+        QVERIFY(BackupSettings::save(false, 7, second).contains(told));
+        QCOMPARE(BackupSettings::autoBackupOn(), true); // nothing written
+        QCOMPARE(BackupSettings::copiesKept(), BackupSettings::kDefaultKept);
+    }
+
+    void statusTextAndWarning_data()
+    {
+        QTest::addColumn<QDateTime>("lastCopy");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stale");
+        const QDateTime now = at(20, 0, 10);
+        QTest::newRow("none") << QDateTime() << QStringLiteral("上次备份：无") << true;
+        QTest::newRow("an hour ago") << now.addSecs(-3600) << QStringLiteral("上次备份：2026-03-19 23:10")
+                                     << false;
+        QTest::newRow("exactly a week")
+            << now.addDays(-7) << QStringLiteral("上次备份：2026-03-13 00:10") << false;
+        QTest::newRow("a week and a minute")
+            << now.addDays(-7).addSecs(-60) << QStringLiteral("上次备份：2026-03-13 00:09") << true;
+    }
+    void statusTextAndWarning()
+    {
+        QFETCH(QDateTime, lastCopy);
+        QFETCH(QString, text);
+        QFETCH(bool, stale);
+        QCOMPARE(AutoBackupScheduler::statusTextFor(lastCopy), text);
+        QCOMPARE(AutoBackupScheduler::isStale(lastCopy, at(20, 0, 10)), stale);
+    }
+
+    void listShowsEveryCopyWithItsKindAndCheck()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        Clock::setFixed(at(9, 8));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
+        Clock::setFixed(at(9, 10));
+        QVERIFY(!DatabaseBackup::backup().isEmpty());
+        touch(m_folder + QStringLiteral("/Data_2026-03-01-120000.bak"), QByteArray("no database"));
+        BackupListModel model;
+        QAbstractItemModelTester tester(&model);
+        model.reload(m_folder);
+        QCOMPARE(model.rowCount(), 3);
+        model.waitForChecks();
+        const auto cell = [&model](int row, int column) {
+            return model.index(row, column).data().toString();
+        };
+        QCOMPARE(cell(0, BackupListModel::DateColumn), QStringLiteral("2026-03-09 10:00:00"));
+        QCOMPARE(cell(0, BackupListModel::KindColumn), QStringLiteral("手动"));
+        QCOMPARE(cell(0, BackupListModel::CheckColumn), QStringLiteral("通过"));
+        QCOMPARE(cell(1, BackupListModel::KindColumn), QStringLiteral("自动"));
+        QCOMPARE(cell(1, BackupListModel::CheckColumn), QStringLiteral("通过"));
+        QCOMPARE(cell(2, BackupListModel::CheckColumn), QStringLiteral("未通过"));
+        QVERIFY(model.index(2, BackupListModel::CheckColumn)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("不是数据库备份")));
+        QCOMPARE(cell(2, BackupListModel::SizeColumn), QStringLiteral("11 B"));
+    }
+
+    /// Two workstations on one server: the one whose day row goes in first dumps, the other
+    /// leaves the day alone; the dump passes pg_restore --list.
+    void serverDumpsOnOneWorkstationADay()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        Clock::setFixed(at(10, 8));
+        env.exec(
+            QStringLiteral("insert into tb_BackupDay (BackupDay, Computer) values ('2026-03-10', '另一台')"));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::NotDue);
+        addReceipt(env, QStringLiteral("S1"));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::Exit).result, Result::NotDue); // not this one's day
+        QVERIFY(automatic().isEmpty());
+
+        Clock::setFixed(at(11, 8));
+        const AutoBackup::Outcome outcome = AutoBackup::run(AutoBackup::Occasion::DayStart);
+        QCOMPARE(outcome.result, Result::Written);
+        QVERIFY(ServerDump::isReceiptsDump(outcome.file));
+        QCOMPARE(
+            env.scalar(QStringLiteral("select Computer from tb_BackupDay where BackupDay = '2026-03-11'")),
+            AutoBackup::workstation());
+        QVERIFY(!AutoBackup::claimDay(QDate(2026, 3, 11)));
+        addReceipt(env, QStringLiteral("S2"));
+        Clock::setFixed(at(11, 18));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::Exit).result, Result::Written); // its own day
+    }
+};
+
+RECEIPTS_CORE_TEST_MAIN(TestAutoBackup)
+#include "test_autobackup.moc"
