@@ -2,6 +2,7 @@
 
 #include "core/receipts/ReceiptCodeCheck.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ TfrmVerifyReceipt::TfrmVerifyReceipt(QWidget* parent) : QWidget(parent)
     edtCode = new QLineEdit(this);
     edtCode->setObjectName(QStringLiteral("edtCode"));
     edtCode->setClearButtonEnabled(true);
+    SetAccessibleName(edtCode, QStringLiteral("二维码文本"));
     btnVerify = new QPushButton(QStringLiteral("验证"), this);
     btnVerify->setObjectName(QStringLiteral("btnVerify"));
     lblResult = new QLabel(this);

@@ -35,6 +35,7 @@ TfrmBackupList::TfrmBackupList(QWidget* parent) : QWidget(parent), m_model(new B
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     sgList = new QTableView(this);
     sgList->setObjectName(QStringLiteral("sgList"));
+    SetAccessibleName(sgList, QStringLiteral("备份文件列表"));
     sgList->setModel(m_model);
     sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -12,6 +12,7 @@
 #include "core/storage/ChangeLog.h"
 #include "core/users/Session.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 #include "ui/common/LineQuestion.h"
 
 #include <QCheckBox>
@@ -74,6 +75,13 @@ TfrmChangeLog::TfrmChangeLog(QWidget* parent) : QWidget(parent), m_model(new Tex
     for (int column = 0; column < widths.size(); ++column)
         sgList->setColumnWidth(column, widths.at(column));
 
+    // Screen readers name each filter by its caption.
+    SetAccessibleName(deBegin, QStringLiteral("开始日期"));
+    SetAccessibleName(deEnd, QStringLiteral("结束日期"));
+    SetAccessibleName(edtUser, QStringLiteral("用户"));
+    SetAccessibleName(cbOperation, QStringLiteral("操作"));
+    SetAccessibleName(edtReceiptNO, QStringLiteral("收据单号"));
+    SetAccessibleName(sgList, QStringLiteral("操作日志"));
     auto* filters = new QHBoxLayout;
     filters->addWidget(chkDate);
     filters->addWidget(deBegin);

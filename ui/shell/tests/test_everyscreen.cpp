@@ -13,6 +13,7 @@
 #include "ui/receipts/TfrmPrint.h"
 #include "ui/shell/NavigationBar.h"
 #include "ui/shell/NavigationFrame.h"
+#include "ui/shell/TframDatabase.h"
 #include "ui/shell/TfrmMain.h"
 #include "ui/statistics/StatisticsScreens.h"
 #include "ui/users/TfrmLogin.h"
@@ -37,6 +38,12 @@ using namespace ScreenNames;
 const QStringList kEntries{kPrintReceipt, kPrintSetting, kTemplate,    kReceiptNumber, kProduct,
                            kProductUnit,  kPayUnit,      kPayType,     kAccountant,    kPayee,
                            kRemark,       kUser,         kStatReceipt, kStatSale};
+/// Every screen: those above and the ones opened from frame entries further down. Built when
+/// asked, as the frame's names live in another file.
+QStringList everyScreen()
+{
+    return kEntries + QStringList{kVerifyReceipt, TframDatabase::kChangeLog, TframDatabase::kBackupList};
+}
 
 // 1920×1080 at 150 % scaling: 1280×720 logical pixels, less a task bar and the window's title.
 constexpr int kScreenWidth = 1280;
@@ -124,13 +131,13 @@ private Q_SLOTS:
     {
         MainWindow w;
         QStringList unnamed;
-        for (const QString& entry : kEntries) {
+        for (const QString& entry : everyScreen()) {
             QVERIFY2(w.main.ShowFormInTab(entry), qPrintable(entry));
             for (int i = 0; i < w.main.navigationBar()->count(); ++i) {
                 w.main.navigationBar()->setOpenIndex(i);
                 for (const QString& u : unnamedControls(&w.main))
-                    if (!unnamed.contains(u))
-                        unnamed << entry + QStringLiteral(": ") + u;
+                    if (const QString line = entry + QStringLiteral(": ") + u; !unnamed.contains(line))
+                        unnamed << line;
             }
         }
         TfrmLogin login;
@@ -145,7 +152,7 @@ private Q_SLOTS:
     void everyScreenFitsASmallScreen()
     {
         MainWindow w;
-        for (const QString& entry : kEntries) {
+        for (const QString& entry : everyScreen()) {
             QWidget* screen = w.main.ShowFormInTab(entry);
             QVERIFY2(screen, qPrintable(entry));
             // The main window keeps the largest minimum of the tabs opened so far.
@@ -158,7 +165,7 @@ private Q_SLOTS:
         w.main.resize(kScreenWidth, kScreenHeight);
         // Wrapped texts need more height than the minimum says: each screen gets what it asks for
         // at the width it has.
-        for (const QString& entry : kEntries) {
+        for (const QString& entry : everyScreen()) {
             QWidget* screen = w.main.ShowFormInTab(entry);
             QCoreApplication::processEvents();
             const int needed =
