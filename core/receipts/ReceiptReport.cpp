@@ -5,6 +5,7 @@
 #include "core/receipts/ReceiptStore.h"
 #include "core/report/LayoutCheck.h"
 #include "core/report/ReportFile.h"
+#include "core/report/ReportPainter.h"
 #include "core/report/ReportPreparer.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
@@ -162,4 +163,41 @@ ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringLi
             batch.prepared.append(one.prepared);
     }
     return batch;
+}
+
+bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs, const QString& path,
+                      QString* error, int* pages, int* overflow)
+{
+    QStringList unknown;
+    for (const QString& receiptNO : receiptNOs)
+        if (!ReceiptExists(receiptNO))
+            unknown.append(receiptNO);
+    if (!unknown.isEmpty()) {
+        *error = QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
+        return false;
+    }
+    qsizetype next = 0;
+    int notFitting = 0;
+    const bool written = report::ReportPainter::writePdfDocuments(
+        path,
+        [&](report::PreparedReport* document, QString* why) {
+            if (next >= receiptNOs.size())
+                return false;
+            ReceiptReport one = PrepareReceiptReport(templateName, receiptNOs.at(next++));
+            if (!one.ok()) {
+                *why = one.error;
+                return false;
+            }
+            if (one.prepared.pages.isEmpty()) {
+                *why = QStringLiteral("模板“%1”是空的，没有可输出的页面。").arg(templateName);
+                return false;
+            }
+            notFitting += one.prepared.overflowCount();
+            *document = std::move(one.prepared);
+            return true;
+        },
+        error, pages);
+    if (overflow)
+        *overflow = notFitting;
+    return written;
 }
