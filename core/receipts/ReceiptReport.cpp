@@ -92,7 +92,10 @@ void LoadLogoPicture(Report& layout, const QString& logoPath)
         picture->image = image;
 }
 
-ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO)
+namespace {
+
+/// The template checked and loaded, without a receipt yet; the error names what is wrong with it.
+ReceiptReport loadReceiptTemplate(const QString& templateName)
 {
     ReceiptReport result;
     if (const QString fault = TemplateNameFault(templateName); !fault.isEmpty()) {
@@ -106,10 +109,17 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
         return result;
     }
     result.layout = loaded.report;
-    if (const QString fault = layoutFault(result.layout); !result.layout.isEmpty() && !fault.isEmpty()) {
+    if (const QString fault = layoutFault(result.layout); !result.layout.isEmpty() && !fault.isEmpty())
         result.error = QStringLiteral("模板文件“%1”无法排出收据：%2").arg(path, fault);
-        return result;
-    }
+    return result;
+}
+
+/// Lays receipt `receiptNO` out on the loaded template of `result`; with `loadLogo` the logo of the
+/// print settings is put in first (a batch does so once, for its first receipt).
+void layOutReceipt(ReceiptReport& result, const QString& templateName, const QString& receiptNO,
+                   bool loadLogo)
+{
+    const QString path = TemplateFilePath(templateName);
     ReportData data = ReceiptReportData(receiptNO);
     if (hasQrCode(result.layout)) {
         try {
@@ -119,7 +129,7 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
             data.add(main);
         } catch (const AppError& e) {
             result.error = QStringLiteral("无法为收据“%1”生成防伪二维码：%2").arg(receiptNO, e.message());
-            return result;
+            return;
         }
     }
 
@@ -130,13 +140,22 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
     if (!unknown.isEmpty()) {
         result.error = QStringLiteral("模板文件“%1”引用了不存在的数据源：%2")
                            .arg(path, unknown.join(QStringLiteral("、")));
-        return result;
+        return;
     }
 
     if (const ReportDataSource* setting = data.find(kDsSetting);
-        setting != nullptr && setting->rowCount() > 0)
+        loadLogo && setting != nullptr && setting->rowCount() > 0)
         LoadLogoPicture(result.layout, setting->text(0, QStringLiteral("Logo")));
     result.prepared = prepareReport(result.layout, data);
+}
+
+} // namespace
+
+ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO)
+{
+    ReceiptReport result = loadReceiptTemplate(templateName);
+    if (result.ok())
+        layOutReceipt(result, templateName, receiptNO, true);
     return result;
 }
 
@@ -176,6 +195,12 @@ bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs
         *error = QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
         return false;
     }
+    // The template and its logo are read once for the whole batch.
+    ReceiptReport batch = loadReceiptTemplate(templateName);
+    if (!batch.ok()) {
+        *error = batch.error;
+        return false;
+    }
     qsizetype next = 0;
     int notFitting = 0;
     const bool written = report::ReportPainter::writePdfDocuments(
@@ -183,7 +208,11 @@ bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs
         [&](report::PreparedReport* document, QString* why) {
             if (next >= receiptNOs.size())
                 return false;
-            ReceiptReport one = PrepareReceiptReport(templateName, receiptNOs.at(next++));
+            ReceiptReport one;
+            one.layout = batch.layout;
+            layOutReceipt(one, templateName, receiptNOs.at(next), next == 0);
+            if (next++ == 0)
+                batch.layout = one.layout; // with its logo
             if (!one.ok()) {
                 *why = one.error;
                 return false;
