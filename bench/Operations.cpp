@@ -19,7 +19,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 #include <memory>
+#include <qrencode.h>
 #include <sqlite3.h>
 
 namespace {
@@ -191,7 +193,26 @@ void bareText(QPainter& painter, const report::PlacedObject& placed, const QRect
         painter.restore();
 }
 
-/// The bare PDF: the same texts in the same fonts, frames, lines, boxes and pictures at the same
+/// A QR code straight from libqrencode: one black square per dark module, centred in the box.
+void bareQrCode(QPainter& painter, const QString& text, const QRectF& box)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QRcode* code = QRcode_encodeData(
+        int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_M);
+    if (code == nullptr)
+        return;
+    const double side = std::min(box.width(), box.height());
+    const double module = side / code->width;
+    const QPointF origin = box.center() - QPointF(side / 2, side / 2);
+    for (int y = 0; y < code->width; ++y)
+        for (int x = 0; x < code->width; ++x)
+            if (code->data[y * code->width + x] & 1)
+                painter.fillRect(QRectF(origin.x() + x * module, origin.y() + y * module, module, module),
+                                 Qt::black);
+    QRcode_free(code);
+}
+
+/// The bare PDF: the same texts in the same fonts, frames, lines, boxes, pictures and QR codes at the same
 /// places, drawn straight with QPdfWriter from the prepared pages of the documents.
 void barePdf(const QList<report::PreparedReport>& documents, const QString& path)
 {
@@ -243,6 +264,9 @@ void barePdf(const QList<report::PreparedReport>& documents, const QString& path
                     painter.setPen(barePen(o, perMm));
                     painter.setBrush(Qt::NoBrush);
                     painter.drawRect(box);
+                    break;
+                case report::ObjectKind::QrCode:
+                    bareQrCode(painter, o.text, box);
                     break;
                 }
             }
