@@ -19,7 +19,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 #include <memory>
+#include <qrencode.h>
 #include <sqlite3.h>
 
 namespace {
@@ -191,10 +193,32 @@ void bareText(QPainter& painter, const report::PlacedObject& placed, const QRect
         painter.restore();
 }
 
-/// The bare PDF: the same texts in the same fonts, frames, lines, boxes and pictures at the same
-/// places, drawn straight with QPdfWriter from the prepared pages.
-void barePdf(const report::PreparedReport& prepared, const QString& path)
+/// A QR code straight from libqrencode: one black square per dark module, centred in the box.
+void bareQrCode(QPainter& painter, const QString& text, const QRectF& box)
 {
+    const QByteArray utf8 = text.toUtf8();
+    QRcode* code = QRcode_encodeData(
+        int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_M);
+    if (code == nullptr)
+        return;
+    const double side = std::min(box.width(), box.height());
+    const double module = side / code->width;
+    const QPointF origin = box.center() - QPointF(side / 2, side / 2);
+    for (int y = 0; y < code->width; ++y)
+        for (int x = 0; x < code->width; ++x)
+            if (code->data[y * code->width + x] & 1)
+                painter.fillRect(QRectF(origin.x() + x * module, origin.y() + y * module, module, module),
+                                 Qt::black);
+    QRcode_free(code);
+}
+
+/// The bare PDF: the same texts in the same fonts, frames, lines, boxes, pictures and QR codes at the same
+/// places, drawn straight with QPdfWriter from the prepared pages of the documents.
+void barePdf(const QList<report::PreparedReport>& documents, const QString& path)
+{
+    if (documents.isEmpty())
+        return;
+    const report::PreparedReport& prepared = documents.first();
     QPdfWriter writer(path);
     writer.setResolution(300);
     writer.setPageSize(QPageSize(QSizeF(prepared.pageWidth, prepared.pageHeight), QPageSize::Millimeter));
@@ -203,48 +227,50 @@ void barePdf(const report::PreparedReport& prepared, const QString& path)
     painter.setRenderHint(QPainter::Antialiasing);
     const double perMm = 300 / 25.4;
     bool first = true;
-    for (const report::PreparedPage& page : prepared.pages) {
-        if (!first)
-            writer.newPage();
-        first = false;
-        for (const report::PlacedObject& placed : page.objects) {
-            const report::ReportObject& o = placed.object;
-            const QRectF box(o.rect.x() * perMm, o.rect.y() * perMm, o.rect.width() * perMm,
-                             o.rect.height() * perMm);
-            switch (o.kind) {
-            case report::ObjectKind::Text:
-                if (!o.text.isEmpty())
-                    bareText(painter, placed, box, perMm);
-                if (o.frame != report::FrameNone) {
+    for (const report::PreparedReport& document : documents)
+        for (const report::PreparedPage& page : document.pages) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            for (const report::PlacedObject& placed : page.objects) {
+                const report::ReportObject& o = placed.object;
+                const QRectF box(o.rect.x() * perMm, o.rect.y() * perMm, o.rect.width() * perMm,
+                                 o.rect.height() * perMm);
+                switch (o.kind) {
+                case report::ObjectKind::Text:
+                    if (!o.text.isEmpty())
+                        bareText(painter, placed, box, perMm);
+                    if (o.frame != report::FrameNone) {
+                        painter.setPen(barePen(o, perMm));
+                        if (o.frame & report::FrameLeft)
+                            painter.drawLine(box.topLeft(), box.bottomLeft());
+                        if (o.frame & report::FrameTop)
+                            painter.drawLine(box.topLeft(), box.topRight());
+                        if (o.frame & report::FrameRight)
+                            painter.drawLine(box.topRight(), box.bottomRight());
+                        if (o.frame & report::FrameBottom)
+                            painter.drawLine(box.bottomLeft(), box.bottomRight());
+                    }
+                    break;
+                case report::ObjectKind::Picture:
+                    if (!o.image.isNull())
+                        painter.drawImage(box, o.image);
+                    break;
+                case report::ObjectKind::Line:
                     painter.setPen(barePen(o, perMm));
-                    if (o.frame & report::FrameLeft)
-                        painter.drawLine(box.topLeft(), box.bottomLeft());
-                    if (o.frame & report::FrameTop)
-                        painter.drawLine(box.topLeft(), box.topRight());
-                    if (o.frame & report::FrameRight)
-                        painter.drawLine(box.topRight(), box.bottomRight());
-                    if (o.frame & report::FrameBottom)
-                        painter.drawLine(box.bottomLeft(), box.bottomRight());
+                    painter.drawLine(box.topLeft(), box.bottomRight());
+                    break;
+                case report::ObjectKind::Rectangle:
+                    painter.setPen(barePen(o, perMm));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(box);
+                    break;
+                case report::ObjectKind::QrCode:
+                    bareQrCode(painter, o.text, box);
+                    break;
                 }
-                break;
-            case report::ObjectKind::Picture:
-                if (!o.image.isNull())
-                    painter.drawImage(box, o.image);
-                break;
-            case report::ObjectKind::Line:
-                painter.setPen(barePen(o, perMm));
-                painter.drawLine(box.topLeft(), box.bottomRight());
-                break;
-            case report::ObjectKind::Rectangle:
-                painter.setPen(barePen(o, perMm));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(box);
-                break;
-            case report::ObjectKind::QrCode:
-                break; // the measured template carries no code
             }
         }
-    }
 }
 
 } // namespace
@@ -296,7 +322,27 @@ void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
                     if (!r.ok() || !report::ReportPainter::writePdf(r.prepared, pdf, &error))
                         qFatal("the project's PDF failed");
                 },
-                [prepared, pdf] { barePdf(*prepared, pdf); }});
+                [prepared, pdf] { barePdf({*prepared}, pdf); }});
+
+    // A batch of stored receipts in one PDF, written receipt by receipt, against the bare writer
+    // drawing the same pages laid out beforehand.
+    const int batch = std::min(workload.receipts(), 1000);
+    QStringList numbers;
+    for (int i = 1; i <= batch; ++i)
+        numbers.append(QStringLiteral("SJ%1").arg(i, 8, 10, QLatin1Char('0')));
+    auto documents = std::make_shared<QList<report::PreparedReport>>();
+    for (const QString& n : std::as_const(numbers))
+        documents->append(PrepareReceiptReport(templateName, n).prepared);
+    const QString batchPdf = QDir(workload.programFolder()).filePath(QStringLiteral("batch.pdf"));
+    runner.add({QStringLiteral("PDF of %1 receipts in one file").arg(batch),
+                QStringLiteral("%1 receipts").arg(batch),
+                [&workload, templateName, numbers, batchPdf] {
+                    workload.use();
+                    QString error;
+                    if (!WriteReceiptsPdf(templateName, numbers, batchPdf, &error))
+                        qFatal("the project's batch PDF failed: %s", qPrintable(error));
+                },
+                [documents, batchPdf] { barePdf(*documents, batchPdf); }});
 }
 
 void AddStartPairs(BenchRunner& runner, const Workload& workload)

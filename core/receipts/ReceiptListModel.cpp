@@ -14,9 +14,11 @@
 
 namespace {
 
+constexpr int kFirstPageRows = 64; // a screen of the tallest grid, so the first screen reads just that
 constexpr int kPageRows = 256;
-constexpr int kKeptPages =
-    8; // 2 048 rows: several screens either way of the one shown, few enough to stay in the cache
+// Some 2 000 rows: several screens either way of the one shown, few enough to stay in the cache.
+constexpr int kKeptPages = 8;
+constexpr int kTexts = ReceiptListModel::kColumnCount - 1; // columns 1 to 9; 序号 is the row's place
 
 /// The fields read for columns 1 to 9, after ID.
 const char* const kSelect = "select ID, ReceiptNO, ReceiptDate, TotalMoney, PayUnit, PayType, Accountant, "
@@ -89,7 +91,7 @@ const QString ReceiptListModel::kStatusNormal = QStringLiteral("正常");
 const QString ReceiptListModel::kStatusVoid = QStringLiteral("作废");
 
 ReceiptListModel::ReceiptListModel(QObject* parent)
-    : QAbstractTableModel(parent), m_pages(kPageRows, kKeptPages)
+    : PagedRowsModel(kColumnCount, kTexts, kFirstPageRows, kPageRows, kKeptPages, parent)
 {
 }
 
@@ -118,10 +120,7 @@ void ReceiptListModel::open(const QString& condition, const QVariantList& values
     beginResetModel();
     m_condition = condition;
     m_values = values;
-    m_count = n;
-    m_sortColumn = -1;
-    m_sortOrder = Qt::AscendingOrder;
-    forgetPages();
+    restart(n);
     endResetModel();
 }
 
@@ -130,104 +129,69 @@ void ReceiptListModel::clear()
     beginResetModel();
     m_condition.clear();
     m_values.clear();
-    m_count = 0;
-    forgetPages();
+    restart(0);
     endResetModel();
-}
-
-void ReceiptListModel::forgetPages()
-{
-    m_pages.clear();
 }
 
 QString ReceiptListModel::orderBy() const
 {
     // List order is newest first; a heading sorts ascending with ties in storing order, and
     // descending exactly the other way round, so one index serves both directions.
-    if (m_sortColumn < 0)
+    if (sortColumn() < 0)
         return QStringLiteral(" order by ID desc");
     const QString direction =
-        m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc");
-    if (m_sortColumn == NumberColumn)
+        sortOrder() == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc");
+    if (sortColumn() == NumberColumn)
         return QStringLiteral(" order by ID") +
-               (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" desc") : QStringLiteral(" asc"));
-    return QStringLiteral(" order by ") + sortKeys(m_sortColumn, direction) + QStringLiteral(", ID") +
+               (sortOrder() == Qt::AscendingOrder ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+    return QStringLiteral(" order by ") + sortKeys(sortColumn(), direction) + QStringLiteral(", ID") +
            direction;
 }
 
-ReceiptListModel::Page ReceiptListModel::readPage(int page) const
+PagedRowsModel::Page ReceiptListModel::readPage(int first, int rows, const Page* previous) const
 {
-    const int first = page * kPageRows;
     const QString where =
         m_condition.isEmpty() ? QStringLiteral(" where ") : m_condition + QStringLiteral(" and ");
     QString sql = QLatin1String(kSelect);
     QVariantList values = m_values;
     const bool newestFirst =
-        m_sortColumn < 0 || (m_sortColumn == NumberColumn && m_sortOrder == Qt::AscendingOrder);
-    const Page* previous = m_pages.find(page - 1);
-    if (newestFirst && previous && !previous->rows.isEmpty()) {
+        sortColumn() < 0 || (sortColumn() == NumberColumn && sortOrder() == Qt::AscendingOrder);
+    if (newestFirst && previous && !previous->isEmpty()) {
         // Scrolling on in list order continues below the last receipt read: no rows are skipped.
         sql += where + QStringLiteral("ID < ?") + orderBy() + QStringLiteral(" limit ?");
-        values << previous->rows.last().id << kPageRows;
+        values << previous->id(previous->size() - 1) << rows;
+    } else if (first == 0) {
+        sql += m_condition + orderBy() + QStringLiteral(" limit ?");
+        values << rows;
     } else {
         // Skipping runs over the index alone; only the page's own rows are read in full.
         sql += QStringLiteral(" where ID in (select ID from tb_ReceiptMain ") + m_condition + orderBy() +
                QStringLiteral(" limit ? offset ?)") + orderBy();
-        values << kPageRows << first;
+        values << rows << first;
     }
     LiteQuery query(sql);
     query.bind(values);
-    // A page keeps the characters of all its cells in one text: a few allocations a page instead
-    // of eight a row, and the texts handed out are formed from it when asked for.
-    Page read;
-    read.rows.reserve(kPageRows);
-    read.characters.reserve(kPageRows * 64);
-    const auto add = [&read](Row& r, int column, QStringView text) {
-        read.characters.append(text);
-        r.ends[column - 1] = quint32(read.characters.size());
-    };
+    Page read(kTexts);
+    read.reserve(rows);
     while (query.next()) {
-        Row r;
-        r.id = query.integer(0);
-        r.start = quint32(read.characters.size());
-        add(r, ReceiptNOColumn, query.text(1));
-        add(r, DateColumn, StoredDateShown(query.text(2)));
-        add(r, TotalColumn, amountText(query, 3));
+        read.addRow(query.integer(0));
+        read.addText(query.text(1));
+        read.addText(StoredDateShown(query.text(2)));
+        read.addText(amountText(query, 3));
         for (int column = PayUnitColumn; column < StatusColumn; ++column)
-            add(r, column, query.text(column));
-        add(r, StatusColumn, query.value(StatusColumn).isNull() ? kStatusNormal : kStatusVoid);
-        read.rows.append(r);
+            read.addText(query.text(column));
+        read.addText(query.value(StatusColumn).isNull() ? kStatusNormal : kStatusVoid);
     }
     return read;
 }
 
-const ReceiptListModel::Row* ReceiptListModel::row(int index, const Page** page) const
-{
-    if (index < 0 || index >= m_count)
-        return nullptr;
-    int offset = 0;
-    const Page* found = m_pages.pageOf(
-        index, [this](int number) { return readPage(number); }, &offset);
-    if (!found)
-        return nullptr; // the cells stay empty until the next refill
-    if (page)
-        *page = found;
-    return offset < found->rows.size() ? &found->rows.at(offset) : nullptr;
-}
-
 QString ReceiptListModel::text(int row, int column) const
 {
-    if (column < 0 || column >= kColumnCount)
-        return {};
-    const Page* page = nullptr;
-    const Row* r = this->row(row, &page);
-    if (!r)
+    if (column < 0 || column >= kColumnCount || row < 0 || row >= rowCount())
         return {};
     if (column == NumberColumn)
-        return QString::number(row + 1);
-    const quint32 begin = column == 1 ? r->start : r->ends[column - 2];
-    const quint32 end = r->ends[column - 1];
-    return begin == end ? QString() : QString(page->characters.constData() + begin, end - begin);
+        return rowId(row) < 0 ? QString() : QString::number(row + 1);
+    return rowText(row, column - 1);
 }
 
 bool ReceiptListModel::isVoid(int row) const
@@ -240,7 +204,7 @@ QStringList ReceiptListModel::receiptNumbers() const
     LiteQuery query(QStringLiteral("select ReceiptNO from tb_ReceiptMain ") + m_condition + orderBy());
     query.bind(m_values);
     QStringList numbers;
-    numbers.reserve(m_count);
+    numbers.reserve(rowCount());
     while (query.next())
         numbers.append(query.text(0));
     return numbers;
@@ -252,16 +216,16 @@ int ReceiptListModel::positionOf(qint64 id) const
     // Empty values (NULL) come first when ascending.
     const QString where =
         m_condition.isEmpty() ? QStringLiteral(" where ") : m_condition + QStringLiteral(" and ");
-    const bool ascending = m_sortOrder == Qt::AscendingOrder;
-    if (m_sortColumn < 0 || m_sortColumn == NumberColumn) {
-        const bool newestFirst = m_sortColumn < 0 || ascending;
+    const bool ascending = sortOrder() == Qt::AscendingOrder;
+    if (sortColumn() < 0 || sortColumn() == NumberColumn) {
+        const bool newestFirst = sortColumn() < 0 || ascending;
         LiteQuery query(QStringLiteral("select count(*) from tb_ReceiptMain ") + where +
                         (newestFirst ? QStringLiteral("ID > ?") : QStringLiteral("ID < ?")));
         query.bind(m_values);
         query.bind(id);
         return query.next() ? int(query.integer(0)) : -1;
     }
-    const QString field = sortField(m_sortColumn);
+    const QString field = sortField(sortColumn());
     LiteQuery key(QStringLiteral("select ") + field + QStringLiteral(" from tb_ReceiptMain where ID = ?"));
     key.bind(id);
     if (!key.next())
@@ -284,47 +248,6 @@ int ReceiptListModel::positionOf(qint64 id) const
     }
     query.bind(id);
     return query.next() ? int(query.integer(0)) : -1;
-}
-
-void ReceiptListModel::sort(int column, Qt::SortOrder order)
-{
-    if (column >= kColumnCount)
-        return;
-    if (column == m_sortColumn && order == m_sortOrder)
-        return;
-    // The selection follows its receipt to the receipt's new place.
-    const QModelIndexList kept = persistentIndexList();
-    QList<qint64> ids;
-    for (const QModelIndex& index : kept) {
-        const Row* r = row(index.row());
-        ids.append(r ? r->id : -1);
-    }
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_sortColumn = column;
-    m_sortOrder = order;
-    forgetPages();
-    QModelIndexList moved;
-    for (int i = 0; i < kept.size(); ++i) {
-        int position = -1;
-        try {
-            position = ids.at(i) < 0 ? -1 : positionOf(ids.at(i));
-        } catch (const AppError&) {
-            position = -1;
-        }
-        moved.append(position < 0 ? QModelIndex() : index(position, kept.at(i).column()));
-    }
-    changePersistentIndexList(kept, moved);
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-int ReceiptListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_count;
-}
-
-int ReceiptListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kColumnCount;
 }
 
 QVariant ReceiptListModel::data(const QModelIndex& index, int role) const

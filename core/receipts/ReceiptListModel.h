@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/common/PageCache.h"
+#include "core/common/PagedRowsModel.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -12,12 +11,13 @@
 /// 1 收据单号, 2 收据日期, 3 总金额, 4 交款单位, 5 付款方式, 6 会计, 7 收款人, 8 收据备注, 9 状态
 /// (正常 or 作废; a void receipt's row is grey).
 /// Opening a list counts its receipts with one statement; rows are read from the database a page
-/// at a time when the view first asks for them, their texts formed once, and only a bounded number
-/// of pages is kept. So opening and memory do not grow with the number of stored receipts.
+/// at a time when the view first asks for them (the first page just over a screen), their texts
+/// formed once, and only a bounded number of pages is kept. So opening and memory do not grow with
+/// the number of stored receipts.
 /// Sorting by a heading runs in the database through its indexes: texts by their characters,
 /// 总金额 as numbers, 序号 in list order; equal values stand in storing order (newest first when
 /// sorted descending).
-class ReceiptListModel : public QAbstractTableModel
+class ReceiptListModel : public PagedRowsModel
 {
     Q_OBJECT
     Q_DISABLE_COPY(ReceiptListModel)
@@ -60,40 +60,16 @@ public:
     /// DatabaseError.
     QStringList receiptNumbers() const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    /// Sorts in the database; the selected receipt stays selected. Column -1 is list order.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+protected:
+    Page readPage(int first, int rows, const Page* previous) const override;
+    int positionOf(qint64 id) const override;
 
 private:
-    /// A listed receipt: its texts lie one after the other in its page's characters, column 1
-    /// from `start` to `ends[0]`, column c from `ends[c - 2]` to `ends[c - 1]`.
-    struct Row
-    {
-        qint64 id = 0;
-        quint32 start = 0;
-        std::array<quint32, kColumnCount - 1> ends{};
-    };
-    struct Page
-    {
-        QString characters;
-        QList<Row> rows;
-    };
-
-    /// The listed receipt at `index` and the page holding it; nullptr when it could not be read.
-    const Row* row(int index, const Page** page = nullptr) const;
-    Page readPage(int page) const;
     QString orderBy() const;
-    /// Where a receipt stands in the current order; -1 when it is no longer listed.
-    int positionOf(qint64 id) const;
-    void forgetPages();
 
     QString m_condition;
     QVariantList m_values;
-    int m_count = 0;
-    int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    mutable PageCache<Page> m_pages;
 };

@@ -5,6 +5,7 @@
 #include "core/receipts/ReceiptStore.h"
 #include "core/report/LayoutCheck.h"
 #include "core/report/ReportFile.h"
+#include "core/report/ReportPainter.h"
 #include "core/report/ReportPreparer.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
@@ -91,7 +92,10 @@ void LoadLogoPicture(Report& layout, const QString& logoPath)
         picture->image = image;
 }
 
-ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO)
+namespace {
+
+/// The template checked and loaded, without a receipt yet; the error names what is wrong with it.
+ReceiptReport loadReceiptTemplate(const QString& templateName)
 {
     ReceiptReport result;
     if (const QString fault = TemplateNameFault(templateName); !fault.isEmpty()) {
@@ -105,10 +109,17 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
         return result;
     }
     result.layout = loaded.report;
-    if (const QString fault = layoutFault(result.layout); !result.layout.isEmpty() && !fault.isEmpty()) {
+    if (const QString fault = layoutFault(result.layout); !result.layout.isEmpty() && !fault.isEmpty())
         result.error = QStringLiteral("模板文件“%1”无法排出收据：%2").arg(path, fault);
-        return result;
-    }
+    return result;
+}
+
+/// Lays receipt `receiptNO` out on the loaded template of `result`; with `loadLogo` the logo of the
+/// print settings is put in first (a batch does so once, for its first receipt).
+void layOutReceipt(ReceiptReport& result, const QString& templateName, const QString& receiptNO,
+                   bool loadLogo)
+{
+    const QString path = TemplateFilePath(templateName);
     ReportData data = ReceiptReportData(receiptNO);
     if (hasQrCode(result.layout)) {
         try {
@@ -118,7 +129,7 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
             data.add(main);
         } catch (const AppError& e) {
             result.error = QStringLiteral("无法为收据“%1”生成防伪二维码：%2").arg(receiptNO, e.message());
-            return result;
+            return;
         }
     }
 
@@ -129,13 +140,22 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
     if (!unknown.isEmpty()) {
         result.error = QStringLiteral("模板文件“%1”引用了不存在的数据源：%2")
                            .arg(path, unknown.join(QStringLiteral("、")));
-        return result;
+        return;
     }
 
     if (const ReportDataSource* setting = data.find(kDsSetting);
-        setting != nullptr && setting->rowCount() > 0)
+        loadLogo && setting != nullptr && setting->rowCount() > 0)
         LoadLogoPicture(result.layout, setting->text(0, QStringLiteral("Logo")));
     result.prepared = prepareReport(result.layout, data);
+}
+
+} // namespace
+
+ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO)
+{
+    ReceiptReport result = loadReceiptTemplate(templateName);
+    if (result.ok())
+        layOutReceipt(result, templateName, receiptNO, true);
     return result;
 }
 
@@ -162,4 +182,51 @@ ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringLi
             batch.prepared.append(one.prepared);
     }
     return batch;
+}
+
+bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs, const QString& path,
+                      QString* error, int* pages, int* overflow)
+{
+    QStringList unknown;
+    for (const QString& receiptNO : receiptNOs)
+        if (!ReceiptExists(receiptNO))
+            unknown.append(receiptNO);
+    if (!unknown.isEmpty()) {
+        *error = QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
+        return false;
+    }
+    // The template and its logo are read once for the whole batch.
+    ReceiptReport batch = loadReceiptTemplate(templateName);
+    if (!batch.ok()) {
+        *error = batch.error;
+        return false;
+    }
+    qsizetype next = 0;
+    int notFitting = 0;
+    const bool written = report::ReportPainter::writePdfDocuments(
+        path,
+        [&](report::PreparedReport* document, QString* why) {
+            if (next >= receiptNOs.size())
+                return false;
+            ReceiptReport one;
+            one.layout = batch.layout;
+            layOutReceipt(one, templateName, receiptNOs.at(next), next == 0);
+            if (next++ == 0)
+                batch.layout = one.layout; // with its logo
+            if (!one.ok()) {
+                *why = one.error;
+                return false;
+            }
+            if (one.prepared.pages.isEmpty()) {
+                *why = QStringLiteral("模板“%1”是空的，没有可输出的页面。").arg(templateName);
+                return false;
+            }
+            notFitting += one.prepared.overflowCount();
+            *document = std::move(one.prepared);
+            return true;
+        },
+        error, pages);
+    if (overflow)
+        *overflow = notFitting;
+    return written;
 }

@@ -55,3 +55,11 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
 /// Several stored receipts on one template, in the order given, as the pages of one print job.
 /// A number without a stored receipt is named in the error and nothing is prepared.
 ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringList& receiptNOs);
+
+/// Several stored receipts on one template written to one PDF at `path`, in the order given: each
+/// receipt is laid out only when the one before is on the file, so memory does not grow with the
+/// number of receipts. A number without a stored receipt is named in the error and nothing is
+/// written; so is a template without pages. `pages` receives the pages written and `overflow` the
+/// texts that did not fit their boxes.
+bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs, const QString& path,
+                      QString* error, int* pages = nullptr, int* overflow = nullptr);

@@ -11,12 +11,28 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 #include <map>
+#include <memory>
 #include <tuple>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace report {
 
 namespace {
+
+bool syncToDisk(QFile& file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
 
 /// Pictures print at this resolution at most: a logo scanned at many thousand pixels takes no more
 /// room in a PDF than the paper can show.
@@ -338,6 +354,102 @@ bool ReportPainter::writePdf(const PreparedReport& report, const QString& path, 
         return false;
     }
     QFile::setPermissions(path, permissions);
+    return true;
+}
+
+bool ReportPainter::writePdfDocuments(const QString& path, const NextDocument& next, QString* error,
+                                      int* pages)
+{
+    int written = 0;
+    if (pages)
+        *pages = 0;
+    if (const QString fault = pdfTargetFault(path); !fault.isEmpty()) {
+        *error = fault;
+        return false;
+    }
+    const bool replacing = QFileInfo(path).isFile();
+    const QString unchanged = replacing ? QStringLiteral("原有的文件没有改动。") : QString();
+    QTemporaryFile temp(path + QStringLiteral(".tmp-XXXXXX"));
+    if (!temp.open()) {
+        *error = QStringLiteral("无法写入文件“%1”：无法在文件夹中创建临时文件（%2）。%3")
+                     .arg(path, temp.errorString(), unchanged);
+        return false;
+    }
+    std::unique_ptr<QPdfWriter> pdf;
+    QPainter painter;
+    std::unique_ptr<ObjectPainter> objects;
+    double scale = 1;
+    PreparedReport document;
+    QString why;
+    while (next(&document, &why)) {
+        for (const PreparedPage& page : std::as_const(document.pages)) {
+            const QPageLayout layout(
+                QPageSize(QSizeF(document.pageWidth, document.pageHeight), QPageSize::Millimeter),
+                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+            if (!pdf) {
+                pdf = std::make_unique<QPdfWriter>(&temp);
+                pdf->setResolution(int(kLayoutDpi));
+                pdf->setCreator(QStringLiteral("澄川收据通"));
+                pdf->setPageLayout(layout);
+                if (!painter.begin(pdf.get())) {
+                    *error = QStringLiteral("PDF 没有完整生成，未写入文件“%1”。%2").arg(path, unchanged);
+                    return false;
+                }
+                scale = pdf->resolution() / 25.4;
+                objects = std::make_unique<ObjectPainter>(painter, scale, true);
+            } else {
+                if (!pdf->pageLayout().isEquivalentTo(layout))
+                    pdf->setPageLayout(layout);
+                if (!pdf->newPage()) {
+                    *error = QStringLiteral("PDF 没有完整生成，未写入文件“%1”。%2").arg(path, unchanged);
+                    return false;
+                }
+            }
+            paintPageWith(painter, *objects, page, scale, false);
+            ++written;
+        }
+        document = PreparedReport(); // its pages are in the file now
+    }
+    if (!why.isEmpty()) {
+        *error = why;
+        return false;
+    }
+    if (!pdf) {
+        *error = QStringLiteral("没有可保存的收据页面：所选模板不存在或是空的，未写入文件“%1”。").arg(path);
+        return false;
+    }
+    objects.reset();
+    const bool ended = painter.end();
+    pdf.reset();
+    if (!ended || temp.error() != QFileDevice::NoError || !temp.flush() || !syncToDisk(temp)) {
+        *error = QStringLiteral("无法写入文件“%1”：写入失败，磁盘可能已满（%2）。%3")
+                     .arg(path, temp.errorString(), unchanged);
+        return false;
+    }
+    // Read back the start and the end of what reached the file before it takes the old file's place.
+    const qint64 size = temp.size();
+    QByteArray ends;
+    if (temp.seek(0))
+        ends = temp.read(size > 4096 ? 8 : size);
+    if (size > 4096 && temp.seek(size - 2048))
+        ends += temp.read(2048);
+    if (!isWholePdf(ends) || temp.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("PDF 没有完整生成，未写入文件“%1”。%2").arg(path, unchanged);
+        return false;
+    }
+    const QFileDevice::Permissions permissions = replacing
+                                                     ? QFile::permissions(path)
+                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    temp.close();
+    if (!SafeFileWriter::renameOver(temp.fileName(), path)) {
+        *error = QStringLiteral("无法写入文件“%1”：无法替换文件（没有写入权限？）。%2").arg(path, unchanged);
+        return false;
+    }
+    temp.setAutoRemove(false);
+    QFile::setPermissions(path, permissions);
+    if (pages)
+        *pages = written;
     return true;
 }
 

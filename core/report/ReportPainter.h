@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -34,6 +35,18 @@ public:
     /// leaves an older file of that name as it was. Devices and system files are refused.
     /// On failure returns false with a message naming the file and the reason.
     static bool writePdf(const PreparedReport& report, const QString& path, QString* error);
+
+    /// Gives the next document of a PDF in `next`; false when there are no more, or when one could
+    /// not be made, which `why` then tells.
+    using NextDocument = std::function<bool(PreparedReport* next, QString* why)>;
+    /// Writes the documents `next` gives, one after the other, to one PDF file: each document's
+    /// pages are written as they are painted and then let go, so memory does not grow with the
+    /// number of documents. Safe as writePdf: a temporary file beside the target, checked, then
+    /// renamed over it. Every page gets the page size of its document. On failure returns false
+    /// with a message naming the file and the reason, and the target is left as it was; `pages`
+    /// (if given) receives the number of pages written.
+    static bool writePdfDocuments(const QString& path, const NextDocument& next, QString* error,
+                                  int* pages = nullptr);
 
     /// Why a PDF may not be written to `path` (a missing folder, a device, a folder, a file of
     /// /proc, /sys or /dev); empty when it may.

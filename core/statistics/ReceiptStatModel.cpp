@@ -13,8 +13,10 @@
 
 namespace {
 
-constexpr int kPageRows = 128;
-constexpr int kKeptPages = 48; // some 6 000 rows: several screens either way of the one shown
+constexpr int kFirstPageRows = 64; // a screen of the tallest grid, so the first screen reads just that
+constexpr int kPageRows = 256;
+constexpr int kKeptPages = 24; // some 6 000 rows: several screens either way of the one shown
+constexpr int kTexts = ReceiptStatModel::kColumnCount - 1; // columns 1 to 8; 序号 is the running number
 
 /// ID, then the fields of columns 1 to 8.
 const QString kSelect = QStringLiteral("select ID, ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, "
@@ -32,6 +34,16 @@ const QString kFields[ReceiptStatModel::kColumnCount] = {
 };
 constexpr int kAmountColumn = 7;
 constexpr int kDateColumn = 2;
+
+/// The text of column `column` (1 to 8) of the query's current row, as the grid shows it.
+QString cellOf(const LiteQuery& query, int column)
+{
+    using StatCells::CellForm;
+    const CellForm form = column == kAmountColumn ? CellForm::TwoDecimals
+                          : column == kDateColumn ? CellForm::Date
+                                                  : CellForm::Text;
+    return StatCells::cellText(query, column, form, kFields[column]);
+}
 
 /// An amount as the whole cents it shows: the two-decimal text the grid writes.
 QString shownCents()
@@ -59,7 +71,7 @@ QStringList textKeys(const QString& field)
 } // namespace
 
 ReceiptStatModel::ReceiptStatModel(QObject* parent)
-    : QAbstractTableModel(parent), m_pages(kPageRows, kKeptPages)
+    : PagedRowsModel(kColumnCount, kTexts, kFirstPageRows, kPageRows, kKeptPages, parent)
 {
 }
 
@@ -94,38 +106,23 @@ void ReceiptStatModel::open(const StatConditions& conditions)
     m_run = true;
     m_where = whereText;
     m_values = where.values();
-    m_count = count;
     m_total = Decimal::parse(StatCells::centsText(cents));
-    m_sortColumn = -1;
-    m_sortOrder = Qt::AscendingOrder;
     m_sortedIds.clear();
     m_ascendingIds.clear();
-    forgetPages();
+    restart(count);
     endResetModel();
 }
 
 QString ReceiptStatModel::caption() const
 {
-    return Statistics::TotalsCaption(m_count, m_total);
+    return Statistics::TotalsCaption(listed(), m_total);
 }
 
-void ReceiptStatModel::forgetPages()
+void ReceiptStatModel::readRow(const LiteQuery& query, Page& page)
 {
-    m_pages.clear();
-}
-
-ReceiptStatModel::Row ReceiptStatModel::readRow(const LiteQuery& query)
-{
-    using StatCells::CellForm;
-    Row r;
-    r.id = query.integer(0);
-    for (int column = 1; column < kColumnCount; ++column) {
-        const CellForm form = column == kAmountColumn ? CellForm::TwoDecimals
-                              : column == kDateColumn ? CellForm::Date
-                                                      : CellForm::Text;
-        r.texts[column - 1] = StatCells::cellText(query, column, form, kFields[column]);
-    }
-    return r;
+    page.addRow(query.integer(0));
+    for (int column = 1; column < kColumnCount; ++column)
+        page.addText(cellOf(query, column));
 }
 
 QString ReceiptStatModel::sortKey(int column, Qt::SortOrder order)
@@ -139,17 +136,16 @@ QString ReceiptStatModel::sortKey(int column, Qt::SortOrder order)
            QStringLiteral(", ID");
 }
 
-ReceiptStatModel::Page ReceiptStatModel::readPage(int page) const
+PagedRowsModel::Page ReceiptStatModel::readPage(int first, int rows, const Page* previous) const
 {
-    const int first = page * kPageRows;
-    Page rows;
-    rows.reserve(kPageRows);
-    if (m_sortColumn > 0) {
+    Page read(kTexts);
+    read.reserve(rows);
+    if (sortColumn() > 0) {
         // Sorted: the page's receipts are known by their IDs; they are read by the key and put
         // in the sorted order.
-        const int last = std::min<int>(first + kPageRows, int(m_sortedIds.size()));
+        const int last = std::min<int>(first + rows, int(m_sortedIds.size()));
         if (first >= last)
-            return rows;
+            return read;
         QString markers;
         QVariantList ids;
         for (int i = first; i < last; ++i) {
@@ -158,82 +154,74 @@ ReceiptStatModel::Page ReceiptStatModel::readPage(int page) const
         }
         LiteQuery query(kSelect + QStringLiteral(" where ID in (") + markers + QStringLiteral(")"));
         query.bind(ids);
-        QHash<qint64, Row> byId;
+        Page found(kTexts);
+        found.reserve(last - first);
+        QHash<qint64, int> byId;
         while (query.next()) {
-            Row r = readRow(query);
-            byId.insert(r.id, std::move(r));
+            readRow(query, found);
+            byId.insert(found.id(found.size() - 1), found.size() - 1);
         }
-        for (int i = first; i < last; ++i)
-            rows.append(byId.value(m_sortedIds.at(i)));
-        return rows;
+        for (int i = first; i < last; ++i) {
+            const auto at = byId.constFind(m_sortedIds.at(i));
+            if (at == byId.constEnd())
+                throw DatabaseError(QStringLiteral("a listed receipt is no longer stored"));
+            read.addRowOf(found, at.value());
+        }
+        return read;
     }
     const QString more = m_where.isEmpty() ? QStringLiteral(" where ") : m_where + QStringLiteral(" and ");
     QVariantList values = m_values;
     QString sql;
-    const Page* previous = m_pages.find(page - 1);
-    if (m_sortColumn < 0 && previous && !previous->isEmpty()) {
+    if (sortColumn() < 0 && previous && !previous->isEmpty()) {
         // Scrolling on in running order continues after the last receipt read: nothing is skipped over.
         sql = kSelect + more + QStringLiteral("ID > ? order by ID limit ?");
-        values << previous->last().id << kPageRows;
+        values << previous->id(previous->size() - 1) << rows;
     } else {
-        sql = kSelect + m_where + sortKey(m_sortColumn, m_sortOrder) + QStringLiteral(" limit ? offset ?");
-        values << kPageRows << first;
+        sql = kSelect + m_where + sortKey(sortColumn(), sortOrder()) + QStringLiteral(" limit ? offset ?");
+        values << rows << first;
     }
     LiteQuery query(sql);
     query.bind(values);
     while (query.next())
-        rows.append(readRow(query));
-    return rows;
-}
-
-const ReceiptStatModel::Row* ReceiptStatModel::row(int index) const
-{
-    if (!m_run || index < 0 || index >= m_count)
-        return nullptr;
-    int offset = 0;
-    const Page* found = m_pages.pageOf(
-        index, [this](int number) { return readPage(number); }, &offset);
-    if (!found)
-        return nullptr; // the cells stay empty until the next run
-    return offset < found->size() ? &found->at(offset) : nullptr;
+        readRow(query, read);
+    return read;
 }
 
 int ReceiptStatModel::numberOf(int index, qint64 id) const
 {
-    if (m_sortColumn < 0)
+    if (sortColumn() < 0)
         return index + 1;
-    if (m_sortColumn == 0)
-        return m_sortOrder == Qt::AscendingOrder ? index + 1 : m_count - index;
+    if (sortColumn() == 0)
+        return sortOrder() == Qt::AscendingOrder ? index + 1 : listed() - index;
     const auto at = std::lower_bound(m_ascendingIds.cbegin(), m_ascendingIds.cend(), id);
     return int(at - m_ascendingIds.cbegin()) + 1;
 }
 
 QString ReceiptStatModel::text(int row, int column) const
 {
-    if (column < 0 || column >= kColumnCount)
+    if (!m_run || column < 0 || column >= kColumnCount)
         return {};
-    const Row* r = this->row(row);
-    if (!r)
-        return {};
-    return column == 0 ? QString::number(numberOf(row, r->id)) : r->texts[column - 1];
+    if (column > 0)
+        return rowText(row, column - 1);
+    const qint64 id = rowId(row);
+    return id < 0 ? QString() : QString::number(numberOf(row, id));
 }
 
 QList<QStringList> ReceiptStatModel::shownRows() const
 {
     if (!m_run)
         return {QStringList(kColumnCount, QString())}; // the empty row of a grid never run
-    LiteQuery query(kSelect + m_where + sortKey(m_sortColumn, m_sortOrder));
+    LiteQuery query(kSelect + m_where + sortKey(sortColumn(), sortOrder()));
     query.bind(m_values);
     QList<QStringList> rows;
-    rows.reserve(m_count);
+    rows.reserve(listed());
     int index = 0;
     while (query.next()) {
-        const Row r = readRow(query);
         QStringList cells;
         cells.reserve(kColumnCount);
-        cells.append(QString::number(numberOf(index++, r.id)));
-        for (const QString& t : r.texts)
-            cells.append(t);
+        cells.append(QString::number(numberOf(index++, query.integer(0))));
+        for (int column = 1; column < kColumnCount; ++column)
+            cells.append(cellOf(query, column));
         rows.append(std::move(cells));
     }
     return rows;
@@ -241,54 +229,52 @@ QList<QStringList> ReceiptStatModel::shownRows() const
 
 void ReceiptStatModel::sort(int column, Qt::SortOrder order)
 {
-    if (!m_run || column >= kColumnCount || (column == m_sortColumn && order == m_sortOrder))
+    if (m_run)
+        PagedRowsModel::sort(column, order);
+}
+
+void ReceiptStatModel::prepareSort(int column, Qt::SortOrder order)
+{
+    m_preparedIds.clear();
+    if (column <= 0)
         return;
+    LiteQuery query(QStringLiteral("select ID from tb_ReceiptMain ") + m_where + sortKey(column, order));
+    query.bind(m_values);
     QList<qint64> sorted;
-    if (column > 0) {
-        LiteQuery query(QStringLiteral("select ID from tb_ReceiptMain ") + m_where + sortKey(column, order));
-        query.bind(m_values);
-        sorted.reserve(m_count);
-        while (query.next())
-            sorted.append(query.integer(0));
-    }
-    // The selection follows its receipt to the receipt's new place.
-    const QModelIndexList kept = persistentIndexList();
-    QList<std::pair<qint64, int>> keptRows; // ID and running number
-    for (const QModelIndex& index : kept) {
-        const Row* r = row(index.row());
-        keptRows.append(r ? std::pair{r->id, numberOf(index.row(), r->id)} : std::pair{qint64(-1), 0});
-    }
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_sortColumn = column;
-    m_sortOrder = order;
-    m_sortedIds = std::move(sorted);
+    sorted.reserve(listed());
+    while (query.next())
+        sorted.append(query.integer(0));
+    m_preparedIds = std::move(sorted);
+}
+
+void ReceiptStatModel::sortChanged()
+{
+    m_sortedIds = std::move(m_preparedIds);
+    m_preparedIds.clear();
     m_ascendingIds = m_sortedIds;
     std::sort(m_ascendingIds.begin(), m_ascendingIds.end());
-    forgetPages();
-    QModelIndexList moved;
-    for (int i = 0; i < kept.size(); ++i) {
-        const auto [id, number] = keptRows.at(i);
-        int position = -1;
-        if (id >= 0 && column > 0)
-            position = int(m_sortedIds.indexOf(id));
-        else if (id >= 0)
-            position = column == 0 && order == Qt::DescendingOrder ? m_count - number : number - 1;
-        moved.append(position < 0 ? QModelIndex() : index(position, kept.at(i).column()));
-    }
-    changePersistentIndexList(kept, moved);
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int ReceiptStatModel::positionOf(qint64 id) const
+{
+    if (sortColumn() > 0)
+        return int(m_sortedIds.indexOf(id));
+    // In storing order a receipt stands after the matching receipts stored before it.
+    const QString more = m_where.isEmpty() ? QStringLiteral(" where ") : m_where + QStringLiteral(" and ");
+    LiteQuery query(QStringLiteral("select count(*) from tb_ReceiptMain ") + more + QStringLiteral("ID < ?"));
+    query.bind(m_values);
+    query.bind(id);
+    const int before = query.next() ? int(query.integer(0)) : -1;
+    if (before < 0)
+        return -1;
+    return sortColumn() == 0 && sortOrder() == Qt::DescendingOrder ? listed() - 1 - before : before;
 }
 
 int ReceiptStatModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_run ? m_count : 1;
-}
-
-int ReceiptStatModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kColumnCount;
+    return m_run ? listed() : 1;
 }
 
 QVariant ReceiptStatModel::data(const QModelIndex& index, int role) const

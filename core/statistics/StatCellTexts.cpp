@@ -75,9 +75,11 @@ QString centsText(__int128 cents)
     return QString::fromLatin1(p, end - p);
 }
 
-QString dateText(const QString& text)
+QString dateText(QString text)
 {
-    return StoredDateShown(text).toString();
+    // The shown date is the stored text or its start: cut in place, no second text made.
+    text.truncate(StoredDateShown(text).size());
+    return text;
 }
 
 QString cellText(const LiteQuery& query, int column, CellForm form, const QString& field)

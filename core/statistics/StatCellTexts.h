@@ -27,7 +27,7 @@ std::optional<qint64> shownCents(double value);
 /// Cents as an amount text: "12.50", "-0.05"; no sign on zero.
 QString centsText(__int128 cents);
 /// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
-QString dateText(const QString& text);
+QString dateText(QString text);
 /// The cell text of `column` of the query's current row written in `form`; `field` names it
 /// for the slow road.
 QString cellText(const LiteQuery& query, int column, CellForm form, const QString& field);

@@ -86,6 +86,23 @@ int PrintFromCommandLine(const QStringList& arguments, QTextStream& out, QTextSt
         err << QStringLiteral("模板“%1”不存在（%2）。").arg(request.templateName, templateFile) << Qt::endl;
         return 1;
     }
+    const int count = int(request.receiptNOs.size());
+    if (!request.pdf.isEmpty()) {
+        // Written receipt by receipt: a PDF of thousands of receipts needs no more memory than one.
+        QString error;
+        int pages = 0;
+        int overflow = 0;
+        if (!WriteReceiptsPdf(request.templateName, request.receiptNOs, request.pdf, &error, &pages,
+                              &overflow)) {
+            err << error << Qt::endl;
+            return 1;
+        }
+        if (overflow > 0)
+            err << QStringLiteral("注意：有 %1 处文字在框内放不下，输出会不完整。").arg(overflow) << Qt::endl;
+        out << QStringLiteral("已把 %1 张收据（%2 页）写入“%3”。").arg(count).arg(pages).arg(request.pdf)
+            << Qt::endl;
+        return 0;
+    }
     const ReceiptReport receipts = PrepareReceiptsReport(request.templateName, request.receiptNOs);
     if (!receipts.ok()) {
         err << receipts.error << Qt::endl;
@@ -98,18 +115,7 @@ int PrintFromCommandLine(const QStringList& arguments, QTextStream& out, QTextSt
     if (const int overflow = receipts.prepared.overflowCount(); overflow > 0)
         err << QStringLiteral("注意：有 %1 处文字在框内放不下，输出会不完整。").arg(overflow) << Qt::endl;
 
-    const int count = int(request.receiptNOs.size());
     const int pages = int(receipts.prepared.pages.size());
-    if (!request.pdf.isEmpty()) {
-        QString error;
-        if (!report::ReportPainter::writePdf(receipts.prepared, request.pdf, &error)) {
-            err << error << Qt::endl;
-            return 1;
-        }
-        out << QStringLiteral("已把 %1 张收据（%2 页）写入“%3”。").arg(count).arg(pages).arg(request.pdf)
-            << Qt::endl;
-        return 0;
-    }
     report::PrintJob job;
     job.printer = request.printer;
     job.title = QStringLiteral("收据 %1").arg(request.receiptNOs.join(QLatin1Char(' ')));

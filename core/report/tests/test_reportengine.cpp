@@ -579,6 +579,113 @@ private Q_SLOTS:
         QVERIFY(!ReportPainter::isWholePdf(bytes.left(bytes.size() - 200)));
     }
 
+    /// Documents written one after the other into one PDF: each is made only when the one before
+    /// is on the file and let go, the pages are those of the documents joined, a picture that comes
+    /// again is held once, and a document that cannot be made ends the file unwritten with its reason.
+    void pdfOfDocumentsOneAfterTheOther_data()
+    {
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<int>("failing"); // the document that cannot be made; -1 none
+        QTest::addColumn<QString>("error");
+        QTest::newRow("thirty receipts") << 30 << -1 << QString();
+        QTest::newRow("one receipt") << 1 << -1 << QString();
+        QTest::newRow("none") << 0 << -1 << QStringLiteral("没有可保存的收据页面");
+        QTest::newRow("the tenth cannot be made") << 12 << 9 << QStringLiteral("没有找到收据：第十张");
+    }
+    void pdfOfDocumentsOneAfterTheOther()
+    {
+        QFETCH(int, documents);
+        QFETCH(int, failing);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("一批.pdf"));
+        QVERIFY(QFile(pdf).open(QIODevice::WriteOnly)); // an older file of that name
+        QImage logo(400, 300, QImage::Format_RGB32);
+        logo.fill(Qt::darkRed);
+        Report r = receiptLikeReport(8, true);
+        ReportObject picture;
+        picture.kind = ObjectKind::Picture;
+        picture.rect = QRectF(0, 0, 40, 10);
+        picture.image = logo;
+        r.band(BandKind::ReportTitle)->repeatOnEveryPage = true;
+        r.band(BandKind::ReportTitle)->objects.append(picture);
+        PreparedReport joined;
+        int made = 0;
+        bool letGo = true;
+        const ReportPainter::NextDocument next = [&](PreparedReport* document, QString* why) {
+            letGo = letGo && document->pages.isEmpty();
+            if (made == documents)
+                return false;
+            if (made == failing) {
+                *why = QStringLiteral("没有找到收据：第十张");
+                return false;
+            }
+            *document = prepareReport(r, receiptData(3 + made % 15));
+            joined.append(*document);
+            ++made;
+            return true;
+        };
+        QString told;
+        int pages = -1;
+        const bool written = ReportPainter::writePdfDocuments(pdf, next, &told, &pages);
+        QVERIFY(letGo);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{QStringLiteral("一批.pdf")}); // nothing temporary beside it
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (!error.isEmpty()) {
+            QVERIFY(!written);
+            QVERIFY2(told.contains(error), qPrintable(told));
+            QVERIFY(bytes.isEmpty()); // the older file as it was
+            return;
+        }
+        QVERIFY2(written, qPrintable(told));
+        QCOMPARE(pages, int(joined.pages.size()));
+        QVERIFY(ReportPainter::isWholePdf(bytes));
+        QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), joined.pages.size());
+        QCOMPARE(bytes.count("/Subtype /Image"), 1);
+    }
+
+    /// On a full disk the streamed PDF is not written either, and the older file stays.
+    void pdfOfDocumentsOnAFullDiskLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("月底.pdf"));
+        QString error;
+        QVERIFY2(
+            ReportPainter::writePdf(prepareReport(receiptLikeReport(8, true), receiptData(1)), pdf, &error),
+            qPrintable(error));
+        QFile before(pdf);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray good = before.readAll();
+        before.close();
+        int made = 0;
+        bool written = true;
+        {
+            FileSizeLimit limit(good.size() + 1024);
+            if (!limit.active())
+                QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
+            written = ReportPainter::writePdfDocuments(
+                pdf,
+                [&made](PreparedReport* document, QString*) {
+                    if (made++ == 8)
+                        return false;
+                    *document = prepareReport(receiptLikeReport(8, true), receiptData(20));
+                    return true;
+                },
+                &error);
+        }
+        QVERIFY(!written);
+        QVERIFY2(error.contains(pdf) && error.contains(QStringLiteral("原有的文件没有改动")),
+                 qPrintable(error));
+        QFile after(pdf);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), good);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("月底.pdf")});
+    }
+
     /// Whether a text fits is decided by the lines it prints with, measured at the printer's
     /// resolution: a box as wide as the text fits, one device pixel less does not, and the blank a
     /// line ends with takes no room.

@@ -8,6 +8,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void sortsAsTheGridSortsItsTexts_data();
     void sortsAsTheGridSortsItsTexts();
     void selectionFollowsItsReceipt();
+    void pagesHoldTheirRowsWhicheverWayTheGridScrolls_data();
+    void pagesHoldTheirRowsWhicheverWayTheGridScrolls();
     void conditionsFindExactlyTheirRows();
     void aFailedRunKeepsWhatWasShown();
 };
@@ -195,6 +198,45 @@ void TestReceiptStatModel::selectionFollowsItsReceipt()
     QCOMPARE(model.text(selected.row(), 0), u"6"_s); // its running number goes with it
     model.sort(0, Qt::DescendingOrder);
     QCOMPARE(model.text(selected.row(), 1), number);
+}
+
+void TestReceiptStatModel::pagesHoldTheirRowsWhicheverWayTheGridScrolls_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QList<int>>("rows");
+    const QList<int> jumps{650, 3, 64, 63, 320, 319, 699, 0, 400, 65, 1};
+    QList<int> down;
+    for (int row = 0; row < 700; ++row)
+        down.append(row);
+    QList<int> up(down.crbegin(), down.crend());
+    QTest::newRow("running order, down") << -1 << true << down;
+    QTest::newRow("running order, up") << -1 << true << up;
+    QTest::newRow("running order, jumps") << -1 << true << jumps;
+    QTest::newRow("序号 descending, down") << 0 << false << down;
+    QTest::newRow("总金额, up") << 7 << true << up;
+    QTest::newRow("交款单位 descending, jumps") << 3 << false << jumps;
+}
+
+void TestReceiptStatModel::pagesHoldTheirRowsWhicheverWayTheGridScrolls()
+{
+    QFETCH(int, column);
+    QFETCH(bool, ascending);
+    QFETCH(QList<int>, rows);
+    TestEnvironment env;
+    insertMany(700);
+    ReceiptStatModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.open(StatConditions{});
+    const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    const QList<QStringList> expected =
+        gridSorted(Statistics::ReceiptList(StatConditions{}).rows, column, order);
+    if (column >= 0)
+        model.sort(column, order);
+    for (const int row : rows) {
+        for (const int c : {0, 1, column < 0 ? 7 : column})
+            QCOMPARE(model.text(row, c), expected.at(row).at(c));
+    }
 }
 
 void TestReceiptStatModel::conditionsFindExactlyTheirRows()
