@@ -2,7 +2,6 @@
 
 #include "core/common/Decimal.h"
 #include "core/common/TextRules.h"
-#include "core/masterdata/BatchStatement.h"
 #include "core/masterdata/ImportError.h"
 #include "core/masterdata/ImportRights.h"
 #include "core/masterdata/ImportTexts.h"
@@ -10,6 +9,7 @@
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
 #include "core/storage/ResultSet.h"
+#include "core/storage/StatementRunner.h"
 
 #include <QHash>
 #include <QSet>
@@ -352,13 +352,14 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
         if (!row.unknownUnit.isEmpty() && writes(row, mode))
             neededUnits.insert(AsciiLower(row.unknownUnit));
     if (!neededUnits.isEmpty()) {
-        BatchStatement insertUnit(QStringLiteral("insert into tb_ProductUnit(Name) values(?)"));
+        StatementRunner insertUnit(QStringLiteral("insert into tb_ProductUnit(Name) values(?)"),
+                                   StatementRunner::Guard::None);
         for (const QString& unit : preview.addedUnits)
             if (neededUnits.contains(AsciiLower(unit)))
                 insertUnit.run({unit});
     }
-    std::optional<BatchStatement> insert;
-    std::optional<BatchStatement> update;
+    std::optional<StatementRunner> insert;
+    std::optional<StatementRunner> update;
     for (const ProductImportRow& row : preview.rows) {
         if (!writes(row, mode))
             continue;
@@ -369,13 +370,17 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
                             priceNumber(p.price).value_or(Decimal()).toDouble(), text(p.remark)};
         if (row.outcome == ImportOutcome::New) {
             if (!insert)
-                insert.emplace(QStringLiteral(
-                    "insert into tb_Product(Code, Name, Unit, Price, Remark) values(?,?,?,?,?)"));
+                insert.emplace(
+                    QStringLiteral(
+                        "insert into tb_Product(Code, Name, Unit, Price, Remark) values(?,?,?,?,?)"),
+                    StatementRunner::Guard::None);
             insert->run(values);
         } else {
             if (!update)
-                update.emplace(QStringLiteral(
-                    "update tb_Product set Code=?, Name=?, Unit=?, Price=?, Remark=? where ID=?"));
+                update.emplace(
+                    QStringLiteral(
+                        "update tb_Product set Code=?, Name=?, Unit=?, Price=?, Remark=? where ID=?"),
+                    StatementRunner::Guard::None);
             values.append(RowId(row.stored.id).value_or(-1));
             update->run(values);
         }

@@ -11,17 +11,15 @@
 #include "core/receipts/ReceiptSnapshot.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
-#include "core/storage/BoundTexts.h"
 #include "core/storage/ChangeLog.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/SchemaUpgrade.h"
 #include "core/storage/SqlDialect.h"
-#include "core/storage/StatementSavepoint.h"
+#include "core/storage/StatementRunner.h"
 #include "core/users/Session.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -139,27 +137,19 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
     // of the program) is told apart from a real failure and answered with a fresh number.
     const Statement sql = mainInsert(header);
     try {
-        const QSqlDatabase db = Database::connection();
-        QSqlQuery query(db);
-        // A refused insert is undone alone: the receipt goes on under a new number.
-        StatementSavepoint savepoint(db);
-        RefuseNulTexts(sql.values());
-        if (!query.prepare(sql.text()))
-            throw DatabaseError(Database::describe(query.lastError()));
-        for (const QVariant& v : sql.values())
-            query.addBindValue(v);
-        if (query.exec()) {
-            savepoint.keep();
+        // A refused insert is undone alone: the receipt goes on under a new number, and the
+        // lookup below runs in the transaction.
+        StatementRunner insert(sql.text());
+        const QSqlError error = insert.tryRun(sql.values());
+        if (!error.isValid()) {
+            insert.keep();
             return InsertOutcome::Inserted;
         }
-        const QSqlError error = query.lastError();
-        Database::forgetBrokenConnection(error);
-        savepoint.undo(); // the lookup below must run in the transaction
         const bool duplicate = error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
                                error.nativeErrorCode() == QLatin1String("23505");
         if (duplicate && ReceiptExists(header.receiptNO))
             return InsertOutcome::NumberTaken;
-        throw DatabaseError(Database::describe(error));
+        Database::fail(error);
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("InsertReceiptMain"), e.className(), e.message());
         return InsertOutcome::Failed;
@@ -172,22 +162,10 @@ bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
     if (lines.isEmpty())
         return true;
     try {
-        const QSqlDatabase db = Database::connection();
-        QSqlQuery query(db);
-        StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
-        if (!query.prepare(detailInsert(lines.first()).text()))
-            throw DatabaseError(Database::describe(query.lastError()));
-        for (const ReceiptLine& line : lines) {
-            const QVariantList values = detailInsert(line).values();
-            RefuseNulTexts(values);
-            for (int i = 0; i < values.size(); ++i)
-                query.bindValue(i, values.at(i));
-            if (!query.exec()) {
-                Database::forgetBrokenConnection(query.lastError());
-                throw DatabaseError(Database::describe(query.lastError()));
-            }
-        }
-        savepoint.keep();
+        StatementRunner insert(detailInsert(lines.first()).text());
+        for (const ReceiptLine& line : lines)
+            insert.run(detailInsert(line).values());
+        insert.keep();
         return true;
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("ExecSql"), e.className(), e.message());

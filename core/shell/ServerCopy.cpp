@@ -59,8 +59,7 @@ const QList<DeliveredRows>& deliveredRows()
     } catch (const AppError&) {
         // The connection is gone, and its transaction with it.
     }
-    Database::forgetBrokenConnection(error);
-    throw DatabaseError(Database::describe(error));
+    Database::fail(error);
 }
 
 void execOnServer(QSqlQuery& q)

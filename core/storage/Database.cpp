@@ -171,7 +171,7 @@ QSqlDatabase serverConnection()
             QSqlError error;
             const QString identity = serverIdentity(db, &error);
             if (identity.isEmpty())
-                throw DatabaseError(Database::describe(error));
+                Database::fail(error);
             QMutexLocker lock(&identityMutex());
             QString& opened = openedIdentities()[name];
             if (opened == identity)
@@ -200,7 +200,7 @@ QSqlDatabase serverConnection()
     QSqlError error;
     const QString identity = serverIdentity(db, &error);
     if (identity.isEmpty())
-        throw DatabaseError(Database::describe(error));
+        Database::fail(error);
     {
         QMutexLocker lock(&identityMutex());
         openedIdentities().insert(name, identity);
@@ -230,7 +230,6 @@ DatabaseKind Database::kind()
 
 QString Database::describe(const QSqlError& error)
 {
-    forgetBrokenConnection(error); // every failure passes here: a lost connection is never reused
     if (kind() == DatabaseKind::Local)
         return DatabaseErrorText::describe(error, AppPaths::databasePath());
     QString server;
@@ -252,11 +251,11 @@ QString Database::describe(const QSqlError& error)
     return headline + QStringLiteral("\n详细信息：") + error.text().trimmed();
 }
 
-void Database::forgetBrokenConnection(const QSqlError& error)
+void Database::fail(const QSqlError& error)
 {
-    if (!lostConnection(error) || !QSqlDatabase::contains(serverConnectionName()))
-        return;
-    QSqlDatabase::database(serverConnectionName(), false).close();
+    if (lostConnection(error) && QSqlDatabase::contains(serverConnectionName()))
+        QSqlDatabase::database(serverConnectionName(), false).close(); // never reused
+    throw DatabaseError(describe(error));
 }
 
 QString Database::serverProblem()
@@ -268,7 +267,7 @@ QString Database::serverProblem()
         if (!q.exec(
                 QStringLiteral("select lower(table_name), lower(column_name) from information_schema.columns "
                                "where table_schema = current_schema()")))
-            return describe(q.lastError());
+            fail(q.lastError()); // answered as the problem below
         QHash<QString, QStringList> present;
         while (q.next())
             present[q.value(0).toString()].append(q.value(1).toString());
@@ -425,11 +424,8 @@ void Database::requireChecked()
 
 Transaction::Transaction() : m_db((Database::requireChecked(), Database::connection()))
 {
-    if (!m_db.transaction()) {
-        const QSqlError error = m_db.lastError();
-        Database::forgetBrokenConnection(error);
-        throw DatabaseError(Database::describe(error));
-    }
+    if (!m_db.transaction())
+        Database::fail(m_db.lastError());
     ++openTransactions;
 }
 
@@ -453,6 +449,6 @@ void Transaction::commit()
     if (!m_db.commit()) {
         const QSqlError why = m_db.lastError();
         m_db.rollback();
-        throw DatabaseError(Database::describe(why));
+        Database::fail(why);
     }
 }
