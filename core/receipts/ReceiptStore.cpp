@@ -54,7 +54,9 @@ Statement mainInsert(const ReceiptHeader& h)
     };
     sql.bind(textValue(h.receiptNO)).bind(textValue(h.receiptDate)).bind(textValue(h.payUnit));
     sql.bind(textValue(h.payType)).bind(textValue(h.accountant)).bind(textValue(h.payee));
-    sql.bind(amountValue(h.totalMoney)).bind(textValue(h.totalMoneyBig)).bind(textValue(h.remark));
+    sql.bind(h.totalMoney ? QVariant(h.totalMoney->toDouble()) : QVariant(QMetaType::fromType<double>()))
+        .bind(textValue(h.totalMoneyBig))
+        .bind(textValue(h.remark));
     sql.bind(ReceiptNumberKey(h.receiptNO));
     return sql;
 }
@@ -198,10 +200,8 @@ namespace {
 /// Deletes the receipts with a log row each carrying the deleted content, all in one transaction.
 bool deleteLogged(const QStringList& receiptNOs, const QString& operation)
 {
-    if (!CurrentUserIsAdministrator()) { // deleting receipts is for administrators only
-        ShowRightsTip(kRefusedDelete);
+    if (!RequireAdministrator(AdminOnly::kDeleteReceipts))
         return false;
-    }
     try {
         Transaction transaction;
         ChangeLog::lock();
@@ -266,7 +266,7 @@ std::optional<QList<ReceiptLine>> LoadReceiptLines(const QString& receiptNO)
         return std::nullopt;
     auto amount = [&rs](const QString& field) {
         const QVariant v = rs.value(field);
-        return v.isNull() ? QString() : AmountText(Decimal::fromDouble(v.toDouble()));
+        return v.isNull() ? QString() : StoredAmountText(v.toDouble());
     };
     QList<ReceiptLine> lines;
     for (rs.first(); !rs.eof(); rs.next()) {

@@ -1,6 +1,7 @@
 #include "core/statistics/ReceiptStatModel.h"
 
 #include "core/common/AppError.h"
+#include "core/common/Money.h"
 #include "core/statistics/StatCellTexts.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatStatements.h"
@@ -95,7 +96,7 @@ void ReceiptStatModel::open(const StatConditions& conditions)
     m_where = whereText;
     m_values = where.values();
     m_count = count;
-    m_total = Decimal::parse(StatCells::centsText(cents));
+    m_total = Decimal::parse(CentsText(cents));
     m_sortColumn = -1;
     m_sortOrder = Qt::AscendingOrder;
     m_sortedIds.clear();

@@ -61,7 +61,7 @@ QSqlQuery RunQuery(const Statement& sql)
     StatementRunner runner(sql.text());
     runner.run(sql.values());
     runner.keep();
-    return runner.query();
+    return runner.takeQuery();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/SchemaUpgrade.h"
 #include "core/storage/ServerSettings.h"
+#include "core/storage/SqliteFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-#include <QUrl>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -70,9 +70,7 @@ template <typename Work> QString withCheckConnection(const QString& path, const 
     QString problem;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        SqliteFile::configure(db, path, SqliteFile::Access::ReadWrite);
         if (!db.open())
             problem = DatabaseErrorText::describe(db.lastError(), path);
         else
@@ -86,12 +84,6 @@ template <typename Work> QString withCheckConnection(const QString& path, const 
 QString connectionName()
 {
     return QStringLiteral("receipts-%1").arg(quintptr(QThread::currentThreadId()));
-}
-
-/// Open for reading and writing only: SQLite must never create a missing database silently.
-QString readWriteUri(const QString& path)
-{
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
 }
 
 QString serverConnectionName()
@@ -300,7 +292,7 @@ QSqlDatabase Database::connection()
     const QString path = AppPaths::databasePath();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() && db.databaseName() == readWriteUri(path)) {
+        if (db.isOpen() && db.databaseName() == SqliteFile::uri(path, SqliteFile::Access::ReadWrite)) {
             QMutexLocker lock(&identityMutex());
             if (openedIdentities().value(name) == fileIdentity(path))
                 return db;
@@ -316,8 +308,7 @@ QSqlDatabase Database::connection()
     if (!QFileInfo::exists(path))
         throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(displayPath(path)));
     const QString identity = fileIdentity(path);
-    db.setDatabaseName(readWriteUri(path));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+    SqliteFile::configure(db, path, SqliteFile::Access::ReadWrite); // never creates a missing file
     if (!db.open())
         throw DatabaseError(DatabaseErrorText::describe(db.lastError(), path));
     // An older file is brought up to date only once the start-up check has passed it.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <utility>
 
 class QSqlError;
 
@@ -38,6 +39,8 @@ public:
     void keep();
     /// The rows of the last run.
     QSqlQuery& query() { return m_query; }
+    /// The rows of the last run, handed over (after keep()) to outlive the runner.
+    QSqlQuery takeQuery() { return std::move(m_query); }
 
 private:
     StatementRunner(const QString& sql, Guard guard, const QSqlDatabase& db);
