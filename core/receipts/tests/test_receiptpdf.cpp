@@ -141,9 +141,9 @@ private Q_SLOTS:
         const QString voidSqueezed = QString(voidText).remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY2(voidSqueezed.contains(kVoidMark), qPrintable(voidText));
         // The big mark may change how the text tool groups lines, never which characters it finds.
-        const auto sortedCharacters = [](QString text) {
-            std::sort(text.begin(), text.end());
-            return text;
+        const auto sortedCharacters = [](QString characters) {
+            std::sort(characters.begin(), characters.end());
+            return characters;
         };
         QCOMPARE(sortedCharacters(QString(voidSqueezed).remove(kVoidMark)), sortedCharacters(squeezed));
         for (const QString& expected :
