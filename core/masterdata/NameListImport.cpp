@@ -106,11 +106,11 @@ ImportSummary ApplyNameImport(const QString& table, const SheetRows& fileRows, c
     if (const int refused = preview.count(ImportOutcome::Refused); refused > 0 && !skipRefused)
         throw ImportError(ImportTexts::refusedRows(refused));
     if (preview.count(ImportOutcome::New) > 0) {
-        StatementRunner insert(QStringLiteral("insert into ") + table + QStringLiteral("(Name) values(?)"),
-                               StatementRunner::Guard::None);
+        StatementRunner insert(QStringLiteral("insert into ") + table + QStringLiteral("(Name) values(?)"));
         for (const NameImportRow& row : preview.rows)
             if (row.outcome == ImportOutcome::New)
                 insert.run({row.name});
+        insert.keep();
     }
     transaction.commit();
     return preview.summary();

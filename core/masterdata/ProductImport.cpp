@@ -352,11 +352,11 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
         if (!row.unknownUnit.isEmpty() && writes(row, mode))
             neededUnits.insert(AsciiLower(row.unknownUnit));
     if (!neededUnits.isEmpty()) {
-        StatementRunner insertUnit(QStringLiteral("insert into tb_ProductUnit(Name) values(?)"),
-                                   StatementRunner::Guard::None);
+        StatementRunner insertUnit(QStringLiteral("insert into tb_ProductUnit(Name) values(?)"));
         for (const QString& unit : preview.addedUnits)
             if (neededUnits.contains(AsciiLower(unit)))
                 insertUnit.run({unit});
+        insertUnit.keep();
     }
     std::optional<StatementRunner> insert;
     std::optional<StatementRunner> update;
@@ -370,23 +370,22 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
                             priceNumber(p.price).value_or(Decimal()).toDouble(), text(p.remark)};
         if (row.outcome == ImportOutcome::New) {
             if (!insert)
-                insert.emplace(
-                    QStringLiteral(
-                        "insert into tb_Product(Code, Name, Unit, Price, Remark) values(?,?,?,?,?)"),
-                    StatementRunner::Guard::None);
+                insert.emplace(QStringLiteral(
+                    "insert into tb_Product(Code, Name, Unit, Price, Remark) values(?,?,?,?,?)"));
             insert->run(values);
         } else {
             if (!update)
-                update.emplace(
-                    QStringLiteral(
-                        "update tb_Product set Code=?, Name=?, Unit=?, Price=?, Remark=? where ID=?"),
-                    StatementRunner::Guard::None);
+                update.emplace(QStringLiteral(
+                    "update tb_Product set Code=?, Name=?, Unit=?, Price=?, Remark=? where ID=?"));
             values.append(RowId(row.stored.id).value_or(-1));
             update->run(values);
         }
     }
-    insert.reset();
-    update.reset();
+    for (std::optional<StatementRunner>* runner : {&insert, &update}) {
+        if (*runner)
+            (*runner)->keep();
+        runner->reset();
+    }
     transaction.commit();
     return preview.summary(mode);
 }

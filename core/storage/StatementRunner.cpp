@@ -6,15 +6,10 @@
 
 #include <QSqlError>
 
-StatementRunner::StatementRunner(const QString& sql, Guard guard)
-    : StatementRunner(sql, guard, Database::connection())
-{
-}
+StatementRunner::StatementRunner(const QString& sql) : StatementRunner(sql, Database::connection()) {}
 
-StatementRunner::StatementRunner(const QString& sql, Guard guard, const QSqlDatabase& db) : m_query(db)
+StatementRunner::StatementRunner(const QString& sql, const QSqlDatabase& db) : m_query(db), m_savepoint(db)
 {
-    if (guard == Guard::Savepoint)
-        m_savepoint.emplace(db);
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
         Database::fail(m_query.lastError());
@@ -40,13 +35,11 @@ QSqlError StatementRunner::tryRun(const QVariantList& values)
     if (m_query.exec())
         return {};
     const QSqlError error = m_query.lastError();
-    if (m_savepoint)
-        m_savepoint->undo();
+    m_savepoint.undo();
     return error;
 }
 
 void StatementRunner::keep()
 {
-    if (m_savepoint)
-        m_savepoint->keep();
+    m_savepoint.keep();
 }

@@ -5,27 +5,21 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-#include <optional>
 #include <utility>
 
 class QSqlError;
 
 /// The one way a statement runs on the program's connection: prepared once, then run for one row
 /// of values or for many, its rows read forward only. Every value is bound to a '?' marker; a text
-/// holding NUL is refused. Made with Guard::Savepoint, a failed run inside a server transaction
-/// leaves the transaction usable until keep() says the statement worked. Every failure ends in
-/// Database::fail, the one place that lets a lost server connection go.
+/// holding NUL is refused. Inside a server transaction a failed run leaves the transaction usable
+/// (StatementSavepoint), and the statement can be freed; what it changed stays only once keep()
+/// says it worked. Every failure ends in Database::fail, the one place that lets a lost server
+/// connection go.
 class StatementRunner
 {
 public:
-    enum class Guard
-    {
-        Savepoint,
-        None
-    };
-
     /// Prepares `sql`; throws DatabaseError.
-    explicit StatementRunner(const QString& sql, Guard guard = Guard::Savepoint);
+    explicit StatementRunner(const QString& sql);
     StatementRunner(const StatementRunner&) = delete;
     StatementRunner& operator=(const StatementRunner&) = delete;
 
@@ -43,9 +37,9 @@ public:
     QSqlQuery takeQuery() { return std::move(m_query); }
 
 private:
-    StatementRunner(const QString& sql, Guard guard, const QSqlDatabase& db);
+    StatementRunner(const QString& sql, const QSqlDatabase& db);
     void bind(const QVariantList& values);
 
     QSqlQuery m_query;
-    std::optional<StatementSavepoint> m_savepoint; ///< after the query: returns before it is freed
+    StatementSavepoint m_savepoint; ///< after the query: returns to it before the query is freed
 };

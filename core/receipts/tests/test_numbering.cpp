@@ -173,11 +173,14 @@ private Q_SLOTS:
         QCOMPARE(GetNewReceiptNO(), QStringLiteral("000001"));
     }
 
+    // The local numbering moves on after the add; the shared one moved on already, inside the
+    // transaction that took the number for the receipt.
     void numberOfferedAfterAnAdd()
     {
         TestEnvironment env;
-        QCOMPARE(ReceiptEditorFlow::NextNumberAfterAdd(), QStringLiteral("000002"));
-        QCOMPARE(GetNewReceiptNO(), QStringLiteral("000002"));
+        const QString next = ReceiptNumberingIsShared() ? QStringLiteral("000001") : QStringLiteral("000002");
+        QCOMPARE(ReceiptEditorFlow::NextNumberAfterAdd(), next);
+        QCOMPARE(GetNewReceiptNO(), next);
     }
 
     // A replaced receipt that took the number offered next (renumbered to it) moves the offer on;
