@@ -1,5 +1,8 @@
 #include "core/common/Money.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace {
 
 const QString kCapitals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
@@ -32,6 +35,77 @@ QString AmountText(const Decimal& amount)
 QString AmountText(const QString& number)
 {
     return AmountText(Decimal::parse(number));
+}
+
+// The shortest text of the double is read to nine decimals (the tenth rounding a half away from
+// zero), then rounded to two the same way, as Decimal::fromDouble and AmountText do without
+// building a Decimal. Beyond 10^15 the shortest text could differ from the one Qt writes: the
+// exact road takes those.
+std::optional<qint64> StoredAmountCents(double value)
+{
+    if (!(std::fabs(value) < 1e15))
+        return std::nullopt;
+    char digits[64];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return std::nullopt;
+    const char* p = digits;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    qint64 whole = 0;
+    for (; p < end && *p != '.'; ++p)
+        whole = whole * 10 + (*p - '0');
+    if (p < end)
+        ++p;
+    qint64 nanos = 0;
+    int places = 0;
+    for (; p < end && places < 9; ++p, ++places)
+        nanos = nanos * 10 + (*p - '0');
+    for (; places < 9; ++places)
+        nanos *= 10;
+    if (p < end && *p >= '5')
+        ++nanos;
+    constexpr qint64 perCent = 10000000;
+    const qint64 cents = whole * 100 + nanos / perCent + (nanos % perCent * 2 >= perCent ? 1 : 0);
+    return negative ? -cents : cents;
+}
+
+QString CentsText(__int128 cents)
+{
+    char buffer[48];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    const bool negative = cents < 0;
+    unsigned __int128 magnitude = negative ? -cents : cents;
+    int written = 0;
+    do {
+        *--p = char('0' + int(magnitude % 10));
+        magnitude /= 10;
+        if (++written == 2)
+            *--p = '.';
+    } while (magnitude > 0 || written < 3);
+    if (negative)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
+
+QString StoredAmountText(double stored)
+{
+    if (const std::optional<qint64> cents = StoredAmountCents(stored))
+        return CentsText(*cents);
+    return AmountText(Decimal::fromDouble(stored));
+}
+
+QString StoredAmountText(const QVariant& stored)
+{
+    if (stored.isNull())
+        return {};
+    bool ok = false;
+    const double d = stored.toDouble(&ok);
+    if (!ok)
+        return AmountText(stored.toString()); // throws ConvertError naming the text
+    return StoredAmountText(d);
 }
 
 QString GetMoneyBig(const Decimal& amount)

@@ -3,11 +3,27 @@
 #include "core/common/Decimal.h"
 
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 /// An amount written with exactly two decimals, rounded a half away from zero (12.50, -5.00).
 QString AmountText(const Decimal& amount);
 /// Parses a text as a number and writes it as an amount text; throws ConvertError naming the text.
 QString AmountText(const QString& number);
+
+/// A stored amount as every list, cell, snapshot and total shows it: the shortest decimal that
+/// reads back as the stored double, rounded to two decimals a half away from zero (1.005 gives
+/// 1.01, -0.004 gives 0.00). The SQL of a shown total (SqlDialect::shownCents) follows the same
+/// cases; the table of cases is tests/support/StoredAmountCases.h.
+QString StoredAmountText(double stored);
+/// The same for a value as the database hands it: a double, an integer or a number stored as
+/// text; NULL gives an empty text. A text that is no number throws ConvertError naming it.
+QString StoredAmountText(const QVariant& stored);
+/// The stored amount's shown text as a count of cents, for totals that must equal the sum of
+/// the shown texts; empty where only the exact decimal road gives the same text (beyond 10^15).
+std::optional<qint64> StoredAmountCents(double stored);
+/// Cents as an amount text: "12.50", "-0.05"; no sign on zero.
+QString CentsText(__int128 cents);
 
 /// The amount spelled in Chinese financial capitals, every digit with its unit:
 /// 100 gives 壹佰零拾零元零角零分, -1.5 gives 负壹元伍角零分.

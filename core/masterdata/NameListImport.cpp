@@ -1,13 +1,13 @@
 #include "core/masterdata/NameListImport.h"
 
 #include "core/common/TextRules.h"
-#include "core/masterdata/BatchStatement.h"
 #include "core/masterdata/ImportError.h"
 #include "core/masterdata/ImportRights.h"
 #include "core/masterdata/ImportTexts.h"
 #include "core/masterdata/ProductImport.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
+#include "core/storage/StatementRunner.h"
 
 #include <QHash>
 #include <QSet>
@@ -106,10 +106,11 @@ ImportSummary ApplyNameImport(const QString& table, const SheetRows& fileRows, c
     if (const int refused = preview.count(ImportOutcome::Refused); refused > 0 && !skipRefused)
         throw ImportError(ImportTexts::refusedRows(refused));
     if (preview.count(ImportOutcome::New) > 0) {
-        BatchStatement insert(QStringLiteral("insert into ") + table + QStringLiteral("(Name) values(?)"));
+        StatementRunner insert(QStringLiteral("insert into ") + table + QStringLiteral("(Name) values(?)"));
         for (const NameImportRow& row : preview.rows)
             if (row.outcome == ImportOutcome::New)
                 insert.run({row.name});
+        insert.keep();
     }
     transaction.commit();
     return preview.summary();

@@ -2,7 +2,6 @@
 
 #include "core/common/Decimal.h"
 #include "core/common/TextRules.h"
-#include "core/masterdata/BatchStatement.h"
 #include "core/masterdata/ImportError.h"
 #include "core/masterdata/ImportRights.h"
 #include "core/masterdata/ImportTexts.h"
@@ -10,6 +9,7 @@
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
 #include "core/storage/ResultSet.h"
+#include "core/storage/StatementRunner.h"
 
 #include <QHash>
 #include <QSet>
@@ -352,13 +352,14 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
         if (!row.unknownUnit.isEmpty() && writes(row, mode))
             neededUnits.insert(AsciiLower(row.unknownUnit));
     if (!neededUnits.isEmpty()) {
-        BatchStatement insertUnit(QStringLiteral("insert into tb_ProductUnit(Name) values(?)"));
+        StatementRunner insertUnit(QStringLiteral("insert into tb_ProductUnit(Name) values(?)"));
         for (const QString& unit : preview.addedUnits)
             if (neededUnits.contains(AsciiLower(unit)))
                 insertUnit.run({unit});
+        insertUnit.keep();
     }
-    std::optional<BatchStatement> insert;
-    std::optional<BatchStatement> update;
+    std::optional<StatementRunner> insert;
+    std::optional<StatementRunner> update;
     for (const ProductImportRow& row : preview.rows) {
         if (!writes(row, mode))
             continue;
@@ -380,8 +381,11 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
             update->run(values);
         }
     }
-    insert.reset();
-    update.reset();
+    for (std::optional<StatementRunner>* runner : {&insert, &update}) {
+        if (*runner)
+            (*runner)->keep();
+        runner->reset();
+    }
     transaction.commit();
     return preview.summary(mode);
 }

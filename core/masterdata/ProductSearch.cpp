@@ -29,8 +29,7 @@ std::optional<QList<ProductPick>> SearchProducts(const QString& text)
     for (const QVariantList& row : rs.rows()) {
         const QVariant& p = row.at(price);
         products.append({row.at(code).toString(), row.at(name).toString(), row.at(unit).toString(),
-                         AmountText(p.isNull() ? Decimal() : Decimal::fromDouble(p.toDouble())),
-                         row.at(remark).toString()});
+                         StoredAmountText(p.isNull() ? 0.0 : p.toDouble()), row.at(remark).toString()});
     }
     return products;
 }

@@ -62,10 +62,8 @@ ReceiptAudit::Findings ReceiptAudit::check()
 
 ReceiptAudit::RestoreOutcome ReceiptAudit::restoreFromLog(qint64 logId, const QString& receiptNO)
 {
-    if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip(QStringLiteral("只有管理员可以恢复删除的收据。"));
+    if (!RequireAdministrator(AdminOnly::kRestoreDeleted))
         return RestoreOutcome::Refused;
-    }
     try {
         const std::optional<ChangeLogEntry> row = ChangeLog::find(logId);
         std::optional<ReceiptSnapshot> s;

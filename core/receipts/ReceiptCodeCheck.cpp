@@ -39,7 +39,7 @@ std::optional<ReceiptCode> storedFields(const QString& receiptNO, VoidMark* void
     stored.date = ReceiptHeader::parseDateText(q.value(1).toString()).date();
     stored.payUnit = q.value(2).toString();
     const QVariant total = q.value(3);
-    stored.totalMoney = AmountText(Decimal::fromDouble(total.isNull() ? 0.0 : total.toDouble()));
+    stored.totalMoney = StoredAmountText(total.isNull() ? 0.0 : total.toDouble());
     QSqlQuery lines = RunQuery(Statement{QStringLiteral(" select count(*) from tb_ReceiptDetail "),
                                          QStringLiteral(" where ReceiptNO = ? ")}
                                    .bind(stored.receiptNO));

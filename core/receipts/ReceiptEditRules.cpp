@@ -2,11 +2,6 @@
 
 #include "core/users/Session.h"
 
-bool MayChangeStoredReceipts(const QString& userPower)
-{
-    return userPower == kPowerAdministrator;
-}
-
 EditNumber ClassifyEditNumber(const QString& loadedNO, const QString& numberField, bool numberFieldStored)
 {
     if (numberField.compare(loadedNO, Qt::CaseInsensitive) == 0)

@@ -5,13 +5,8 @@
 /// The rules of loading stored receipts for editing, storing them again and deleting them,
 /// as plain values in and out.
 
-/// True when a user with these rights may load stored receipts for editing, store them again
-/// and delete them: administrators only, never the operator when nobody signed in.
-bool MayChangeStoredReceipts(const QString& userPower);
-
-/// What is refused to users who are not administrators, said before the rights text.
-inline const QString kRefusedEdit = QStringLiteral("只有管理员可以修改收据。");
-inline const QString kRefusedDelete = QStringLiteral("只有管理员可以删除收据。");
+/// Loading stored receipts for editing, storing them again and deleting them is for
+/// administrators only (RequireAdministrator in core/users/Session.h).
 
 /// How the number field relates to the receipt loaded for editing.
 enum class EditNumber

@@ -15,13 +15,13 @@
 #include "core/storage/Database.h"
 #include "core/users/Session.h"
 
-QString ReceiptEditorFlow::zeroTotalMessage(const QString& amountText)
+QString ReceiptEditorFlow::ZeroTotalMessage(const QString& amountText)
 {
     const QChar cr(13);
     return QStringLiteral("总金额不能为: ") + amountText + cr + cr + QStringLiteral("无收据内容可保存！");
 }
 
-bool ReceiptEditorFlow::refuseIncompleteLine(const ReceiptLinesModel& grid)
+bool ReceiptEditorFlow::RefuseIncompleteLine(const ReceiptLinesModel& grid)
 {
     // A line typed in part would be left out of the stored receipt without a word.
     if (const std::optional<IncompleteLine> incomplete = FindIncompleteLine(grid)) {
@@ -33,9 +33,9 @@ bool ReceiptEditorFlow::refuseIncompleteLine(const ReceiptLinesModel& grid)
 
 std::optional<ReceiptHeader> ReceiptEditorFlow::CheckReceipt(const ReceiptEntry& entry)
 {
-    const QString total = AmountText(entry.totalMoney);
-    if (Decimal::parse(total).isZero()) {
-        ShowError(zeroTotalMessage(total));
+    const Decimal total = Decimal::parse(entry.totalMoney).rounded(2); // throws ConvertError naming the text
+    if (total.isZero()) {
+        ShowError(ZeroTotalMessage(AmountText(total)));
         return std::nullopt;
     }
     ReceiptHeader header;
@@ -69,7 +69,7 @@ QString ReceiptEditorFlow::TakeFreeReceiptNO()
 std::optional<QString> ReceiptEditorFlow::AddReceipt(ReceiptHeader header, const ReceiptLinesModel& grid,
                                                      ReceiptNumberSource source)
 {
-    if (!refuseIncompleteLine(grid))
+    if (!RefuseIncompleteLine(grid))
         return std::nullopt;
     // Every line is parsed before the first statement: a bad text stores nothing.
     QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
@@ -118,15 +118,13 @@ bool ReceiptEditorFlow::EditReceipt(const ReceiptHeader& header, const ReceiptLi
 bool ReceiptEditorFlow::ReplaceReceipt(const QString& replacedNO, const ReceiptHeader& header,
                                        const ReceiptLinesModel& grid)
 {
-    if (!CurrentUserIsAdministrator()) { // changing a stored receipt is for administrators only
-        ShowRightsTip(kRefusedEdit);
+    if (!RequireAdministrator(AdminOnly::kEditReceipts))
         return false;
-    }
     if (ReceiptVoid::isVoid(replacedNO)) { // void is final: never rewritten
         ShowError(QStringLiteral("收据“%1”已作废，不能修改。").arg(replacedNO));
         return false;
     }
-    if (!refuseIncompleteLine(grid))
+    if (!RefuseIncompleteLine(grid))
         return false;
     const QList<ReceiptLine> lines = ReceiptLine::fromGrid(grid, header.receiptNO);
     Transaction transaction;
@@ -146,4 +144,22 @@ bool ReceiptEditorFlow::ReplaceReceipt(const QString& replacedNO, const ReceiptH
                       ReceiptSnapshot::read(header.receiptNO));
     transaction.commit();
     return true;
+}
+
+QString ReceiptEditorFlow::NextNumberAfterAdd()
+{
+    AdvanceAfterAddedReceipt();
+    return GetNewReceiptNO();
+}
+
+bool ReceiptEditorFlow::TakesOfferedNumber(EditNumber number, const QString& numberField)
+{
+    return number == EditNumber::FreeNumber && numberField == GetNewReceiptNO();
+}
+
+QString ReceiptEditorFlow::NextNumberAfterReplace(bool tookOfferedNumber)
+{
+    if (tookOfferedNumber)
+        IncReceiptNOBeginNum(); // the number now in use is not offered again
+    return GetNewReceiptNO();
 }

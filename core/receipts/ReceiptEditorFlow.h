@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/receipts/ReceiptEditRules.h"
 #include "core/receipts/ReceiptHeader.h"
 
 #include <QDate>
@@ -65,10 +66,20 @@ public:
     /// while the number it gives is in use. Throws AppError when the numbering cannot advance.
     static QString TakeFreeReceiptNO();
 
+    /// After a receipt was added: the running number advances past it (AdvanceAfterAddedReceipt);
+    /// answers the number the entry area offers next.
+    static QString NextNumberAfterAdd();
+    /// Whether storing the loaded receipt under `numberField` (as ClassifyEditNumber answered
+    /// `number`) takes the number offered next: a renumbering to it. Asked before it is stored.
+    static bool TakesOfferedNumber(EditNumber number, const QString& numberField);
+    /// After a replaced receipt was stored: the offered number it took is not offered again.
+    /// Answers the number the entry area offers next.
+    static QString NextNumberAfterReplace(bool tookOfferedNumber);
+
     /// True when every line with something typed in it has its product, quantity and price;
     /// otherwise shows which line lacks what and answers false. Add and edit store nothing then.
-    static bool refuseIncompleteLine(const ReceiptLinesModel& grid);
+    static bool RefuseIncompleteLine(const ReceiptLinesModel& grid);
 
     /// The message refusing a receipt whose total is `amountText`.
-    static QString zeroTotalMessage(const QString& amountText);
+    static QString ZeroTotalMessage(const QString& amountText);
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/common/Money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 /// The header of a receipt as it is stored in tb_ReceiptMain, in the order of the insert.
 struct ReceiptHeader
@@ -14,9 +17,14 @@ struct ReceiptHeader
     QString payType;
     QString accountant;
     QString payee;
-    QString totalMoney; ///< an amount text
+    /// The total, parsed once where the operator's text enters the core; nothing for a stored
+    /// receipt without one.
+    std::optional<Decimal> totalMoney;
     QString totalMoneyBig;
     QString remark;
+
+    /// The total as an amount text ("12.50"), empty when there is none.
+    QString totalMoneyText() const { return totalMoney ? AmountText(*totalMoney) : QString(); }
 
     /// The stored form of a receipt date: the date box's date and the time box's time.
     static QString dateText(const QDate& date, const QTime& time)

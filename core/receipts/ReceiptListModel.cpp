@@ -63,26 +63,7 @@ QString amountText(const LiteQuery& query, int column)
 {
     if (query.value(column).isNull())
         return {};
-    const double value = query.real(column);
-    // Stored amounts mostly have two decimals or fewer: their shortest digits padded with zeros
-    // are the amount text, no rounding needed. Others go through the exact decimal rounding.
-    char digits[32];
-    const auto [end, error] =
-        std::abs(value) < 1e15 && value != 0
-            ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
-            : std::to_chars_result{digits, std::errc::value_too_large};
-    if (error == std::errc()) {
-        const char* point = std::find(digits, end, '.');
-        const qsizetype decimals = point == end ? 0 : end - point - 1;
-        if (decimals <= 2) {
-            QString text = QString::fromLatin1(digits, end - digits);
-            if (decimals == 0)
-                text += QLatin1Char('.');
-            text += QLatin1String("00", 2 - decimals);
-            return text;
-        }
-    }
-    return AmountText(Decimal::fromDouble(value));
+    return StoredAmountText(query.real(column));
 }
 
 } // namespace

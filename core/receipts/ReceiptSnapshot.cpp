@@ -18,7 +18,13 @@ QString amountOf(const QVariant& v)
 {
     if (v.isNull() || v.toString().isEmpty())
         return {};
-    return AmountText(Decimal::fromDouble(v.toDouble()));
+    return StoredAmountText(v.toDouble());
+}
+
+std::optional<Decimal> totalOf(const QVariant& v)
+{
+    const QString shown = amountOf(v);
+    return shown.isEmpty() ? std::nullopt : std::optional<Decimal>(Decimal::parse(shown));
 }
 
 QString text(const QVariant& v)
@@ -44,7 +50,7 @@ QString ReceiptSnapshot::read(const QString& receiptNO)
     s.header.payType = text(main.value(3));
     s.header.accountant = text(main.value(4));
     s.header.payee = text(main.value(5));
-    s.header.totalMoney = amountOf(main.value(6));
+    s.header.totalMoney = totalOf(main.value(6));
     s.header.totalMoneyBig = text(main.value(7));
     s.header.remark = text(main.value(8));
     s.voidTime = text(main.value(9));
@@ -78,7 +84,7 @@ QString ReceiptSnapshot::toText(const ReceiptSnapshot& s)
     o.insert(QStringLiteral("PayType"), s.header.payType);
     o.insert(QStringLiteral("Accountant"), s.header.accountant);
     o.insert(QStringLiteral("Payee"), s.header.payee);
-    o.insert(QStringLiteral("TotalMoney"), s.header.totalMoney);
+    o.insert(QStringLiteral("TotalMoney"), s.header.totalMoneyText());
     o.insert(QStringLiteral("TotalMoneyBig"), s.header.totalMoneyBig);
     o.insert(QStringLiteral("Remark"), s.header.remark);
     if (s.isVoid()) {
@@ -106,7 +112,7 @@ std::optional<ReceiptSnapshot> ReceiptSnapshot::parse(const QString& content)
     s.header.payType = o.value(QStringLiteral("PayType")).toString();
     s.header.accountant = o.value(QStringLiteral("Accountant")).toString();
     s.header.payee = o.value(QStringLiteral("Payee")).toString();
-    s.header.totalMoney = o.value(QStringLiteral("TotalMoney")).toString();
+    s.header.totalMoney = Decimal::tryParse(o.value(QStringLiteral("TotalMoney")).toString());
     s.header.totalMoneyBig = o.value(QStringLiteral("TotalMoneyBig")).toString();
     s.header.remark = o.value(QStringLiteral("Remark")).toString();
     s.voidTime = o.value(QStringLiteral("VoidTime")).toString();
@@ -159,8 +165,8 @@ QString ReceiptSnapshot::describe(const QString& content)
         QStringLiteral("付款方式：") + s.header.payType,
         QStringLiteral("会计：") + s.header.accountant,
         QStringLiteral("收款人：") + s.header.payee,
-        QStringLiteral("总金额：") + s.header.totalMoney + QStringLiteral("（") + s.header.totalMoneyBig +
-            QStringLiteral("）"),
+        QStringLiteral("总金额：") + s.header.totalMoneyText() + QStringLiteral("（") +
+            s.header.totalMoneyBig + QStringLiteral("）"),
         QStringLiteral("收据备注：") + s.header.remark,
         s.isVoid()
             ? QStringLiteral("状态：作废（%1，%2，原因：%3）").arg(s.voidTime, s.voidUser, s.voidReason)

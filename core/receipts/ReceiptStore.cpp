@@ -11,17 +11,15 @@
 #include "core/receipts/ReceiptSnapshot.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
-#include "core/storage/BoundTexts.h"
 #include "core/storage/ChangeLog.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/SchemaUpgrade.h"
 #include "core/storage/SqlDialect.h"
-#include "core/storage/StatementSavepoint.h"
+#include "core/storage/StatementRunner.h"
 #include "core/users/Session.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -56,7 +54,9 @@ Statement mainInsert(const ReceiptHeader& h)
     };
     sql.bind(textValue(h.receiptNO)).bind(textValue(h.receiptDate)).bind(textValue(h.payUnit));
     sql.bind(textValue(h.payType)).bind(textValue(h.accountant)).bind(textValue(h.payee));
-    sql.bind(amountValue(h.totalMoney)).bind(textValue(h.totalMoneyBig)).bind(textValue(h.remark));
+    sql.bind(h.totalMoney ? QVariant(h.totalMoney->toDouble()) : QVariant(QMetaType::fromType<double>()))
+        .bind(textValue(h.totalMoneyBig))
+        .bind(textValue(h.remark));
     sql.bind(ReceiptNumberKey(h.receiptNO));
     return sql;
 }
@@ -139,27 +139,19 @@ InsertOutcome InsertReceiptMain(const ReceiptHeader& header)
     // of the program) is told apart from a real failure and answered with a fresh number.
     const Statement sql = mainInsert(header);
     try {
-        const QSqlDatabase db = Database::connection();
-        QSqlQuery query(db);
-        // A refused insert is undone alone: the receipt goes on under a new number.
-        StatementSavepoint savepoint(db);
-        RefuseNulTexts(sql.values());
-        if (!query.prepare(sql.text()))
-            throw DatabaseError(Database::describe(query.lastError()));
-        for (const QVariant& v : sql.values())
-            query.addBindValue(v);
-        if (query.exec()) {
-            savepoint.keep();
+        // A refused insert is undone alone: the receipt goes on under a new number, and the
+        // lookup below runs in the transaction.
+        StatementRunner insert(sql.text());
+        const QSqlError error = insert.tryRun(sql.values());
+        if (!error.isValid()) {
+            insert.keep();
             return InsertOutcome::Inserted;
         }
-        const QSqlError error = query.lastError();
-        Database::forgetBrokenConnection(error);
-        savepoint.undo(); // the lookup below must run in the transaction
         const bool duplicate = error.text().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
                                error.nativeErrorCode() == QLatin1String("23505");
         if (duplicate && ReceiptExists(header.receiptNO))
             return InsertOutcome::NumberTaken;
-        throw DatabaseError(Database::describe(error));
+        Database::fail(error);
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("InsertReceiptMain"), e.className(), e.message());
         return InsertOutcome::Failed;
@@ -172,22 +164,10 @@ bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
     if (lines.isEmpty())
         return true;
     try {
-        const QSqlDatabase db = Database::connection();
-        QSqlQuery query(db);
-        StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
-        if (!query.prepare(detailInsert(lines.first()).text()))
-            throw DatabaseError(Database::describe(query.lastError()));
-        for (const ReceiptLine& line : lines) {
-            const QVariantList values = detailInsert(line).values();
-            RefuseNulTexts(values);
-            for (int i = 0; i < values.size(); ++i)
-                query.bindValue(i, values.at(i));
-            if (!query.exec()) {
-                Database::forgetBrokenConnection(query.lastError());
-                throw DatabaseError(Database::describe(query.lastError()));
-            }
-        }
-        savepoint.keep();
+        StatementRunner insert(detailInsert(lines.first()).text());
+        for (const ReceiptLine& line : lines)
+            insert.run(detailInsert(line).values());
+        insert.keep();
         return true;
     } catch (const AppError& e) {
         ErrorReport(QStringLiteral("ExecSql"), e.className(), e.message());
@@ -220,10 +200,8 @@ namespace {
 /// Deletes the receipts with a log row each carrying the deleted content, all in one transaction.
 bool deleteLogged(const QStringList& receiptNOs, const QString& operation)
 {
-    if (!CurrentUserIsAdministrator()) { // deleting receipts is for administrators only
-        ShowRightsTip(kRefusedDelete);
+    if (!RequireAdministrator(AdminOnly::kDeleteReceipts))
         return false;
-    }
     try {
         Transaction transaction;
         ChangeLog::lock();
@@ -288,7 +266,7 @@ std::optional<QList<ReceiptLine>> LoadReceiptLines(const QString& receiptNO)
         return std::nullopt;
     auto amount = [&rs](const QString& field) {
         const QVariant v = rs.value(field);
-        return v.isNull() ? QString() : AmountText(Decimal::fromDouble(v.toDouble()));
+        return v.isNull() ? QString() : StoredAmountText(v.toDouble());
     };
     QList<ReceiptLine> lines;
     for (rs.first(); !rs.eof(); rs.next()) {

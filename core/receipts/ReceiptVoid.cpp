@@ -29,10 +29,8 @@ bool ReceiptVoid::isVoid(const QString& receiptNO)
 
 bool ReceiptVoid::voidReceipt(const QString& receiptNO, const QString& reason)
 {
-    if (!CurrentUserIsAdministrator()) { // the right to change stored receipts
-        ShowRightsTip(QStringLiteral("只有管理员可以作废收据。"));
+    if (!RequireAdministrator(AdminOnly::kVoidReceipts))
         return false;
-    }
     if (const QString problem = reasonProblem(reason); !problem.isEmpty()) {
         ShowError(problem);
         return false;

@@ -30,7 +30,7 @@ std::optional<StoredReceipt> LoadStoredReceipt(const QString& receiptNO)
     h.accountant = rs.asString(QStringLiteral("Accountant"));
     h.payee = rs.asString(QStringLiteral("Payee"));
     const QVariant total = rs.value(QStringLiteral("TotalMoney"));
-    h.totalMoney = AmountText(Decimal::fromDouble(total.isNull() ? 0.0 : total.toDouble()));
+    h.totalMoney = Decimal::parse(StoredAmountText(total.isNull() ? 0.0 : total.toDouble()));
     h.totalMoneyBig = rs.asString(QStringLiteral("TotalMoneyBig"));
     h.remark = rs.asString(QStringLiteral("Remark"));
     receipt.receiptDate = ReceiptHeader::parseDateText(h.receiptDate);

@@ -1,6 +1,7 @@
 #include "core/report/ReportPainter.h"
 
 #include "core/report/QrSymbol.h"
+#include "core/report/ReportFontCache.h"
 #include "core/settings/SafeFileWriter.h"
 
 #include <QBuffer>
@@ -156,33 +157,19 @@ private:
         m_painter.drawLine(square.topRight(), square.bottomLeft());
     }
 
-    struct DeviceFont
-    {
-        QFont font;
-        QFontMetricsF metrics;
-    };
-
     /// The font at its point size on this device: the scale may differ from the device's own
     /// resolution (a zoomed designer, a preview image).
-    const DeviceFont& deviceFont(const ReportObject& o, double pointSize)
+    const ReportFontCache::Entry& deviceFont(const ReportObject& o, double pointSize)
     {
-        using Key = std::tuple<QString, double, bool, bool>;
-        Key key(o.fontFamily, pointSize, o.bold, o.underline);
-        auto found = m_fonts.find(key);
-        if (found == m_fonts.end()) {
-            const int dpi = m_painter.device() ? m_painter.device()->logicalDpiY() : 96;
-            const QFont font = reportFont(o, qMax(0.1, pointSize * m_scale * 25.4 / dpi));
-            found = m_fonts.emplace(std::move(key), DeviceFont{font, QFontMetricsF(font, m_painter.device())})
-                        .first;
-        }
-        return found->second;
+        const int dpi = m_painter.device() ? m_painter.device()->logicalDpiY() : 96;
+        return m_fonts.font(o, pointSize, qMax(0.1, pointSize * m_scale * 25.4 / dpi), m_painter.device());
     }
 
     /// Draws the fitted lines one under the other: the lines were broken when the report was
     /// prepared, so every device prints the same lines. A text that does not fit is cut at its box.
     void paintLines(const ReportObject& o, const FittedText& fitted, const QRectF& box)
     {
-        const DeviceFont& font = deviceFont(o, fitted.fontSize);
+        const ReportFontCache::Entry& font = deviceFont(o, fitted.fontSize);
         const bool turned = o.rotation == 270 || o.rotation == 90;
         const bool cut = !fitted.fits;
         if (turned || cut)
@@ -222,7 +209,7 @@ private:
     QPainter& m_painter;
     double m_scale;
     bool m_documentPictures;
-    std::map<std::tuple<QString, double, bool, bool>, DeviceFont> m_fonts;
+    ReportFontCache m_fonts;
     std::map<std::tuple<qint64, int, int>, QImage> m_pictures;
     std::map<std::tuple<size_t, int, int, int, int>, QImage> m_sameContent;
 };

@@ -1,5 +1,7 @@
 #include "core/report/TextFit.h"
 
+#include "core/report/ReportFontCache.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
@@ -34,29 +36,12 @@ QStringList paragraphsOf(const QString& text)
     return plain.split(QLatin1Char('\n'));
 }
 
-/// The font of a text at a size and its metrics on the measuring device. Looking a font up and
-/// loading its metrics costs more than measuring a line, and a fit tries several sizes of the
-/// same few fonts, so both are kept (per thread: fonts belong to the thread that made them).
-struct MeasuringFont
+/// The font of a text at a size and its metrics on the measuring device; a fit tries several
+/// sizes of the same few fonts (one cache per thread: fonts belong to the thread that made them).
+const ReportFontCache::Entry& measuringFont(const ReportObject& o, double size)
 {
-    QFont font;
-    QFontMetricsF metrics;
-};
-
-const MeasuringFont& measuringFont(const ReportObject& o, double size)
-{
-    using Key = std::tuple<QString, double, bool, bool>;
-    thread_local std::map<Key, MeasuringFont> fonts;
-    Key key(o.fontFamily, size, o.bold, o.underline);
-    auto found = fonts.find(key);
-    if (found == fonts.end()) {
-        if (fonts.size() >= 512) // sizes found by shrinking are many; start over rather than grow
-            fonts.clear();
-        const QFont font = reportFont(o, size);
-        found =
-            fonts.emplace(std::move(key), MeasuringFont{font, QFontMetricsF(font, measuringDevice())}).first;
-    }
-    return found->second;
+    thread_local ReportFontCache fonts(512); // sizes found by shrinking are many: start over rather than grow
+    return fonts.font(o, size, size, measuringDevice());
 }
 
 struct Measured
@@ -89,7 +74,7 @@ double inkWidth(const QFontMetricsF& metrics, const QString& line)
 Measured measure(const ReportObject& o, const QStringList& paragraphs, double size, double wrapWidth,
                  Breaking breaking)
 {
-    const MeasuringFont& measuring = measuringFont(o, size);
+    const ReportFontCache::Entry& measuring = measuringFont(o, size);
     const QFont& font = measuring.font;
     const QFontMetricsF& metrics = measuring.metrics;
     Measured m;

@@ -49,18 +49,18 @@ QString ChangeLogView::summary(const ChangeLogEntry& e)
         if (before->header.receiptNO != after->header.receiptNO)
             parts << QStringLiteral("编号 %1 → %2").arg(before->header.receiptNO, after->header.receiptNO);
         if (before->header.totalMoney != after->header.totalMoney)
-            parts
-                << QStringLiteral("总金额 %1 → %2").arg(before->header.totalMoney, after->header.totalMoney);
+            parts << QStringLiteral("总金额 %1 → %2")
+                         .arg(before->header.totalMoneyText(), after->header.totalMoneyText());
         if (after->isVoid() && !before->isVoid())
             parts << QStringLiteral("作废原因：%1").arg(after->voidReason);
         if (parts.isEmpty())
-            parts << QStringLiteral("总金额 %1").arg(after->header.totalMoney);
+            parts << QStringLiteral("总金额 %1").arg(after->header.totalMoneyText());
         return parts.join(QStringLiteral("，"));
     }
     if (after || before) {
         const ReceiptSnapshot& s = after ? *after : *before;
         return QStringLiteral("%1，总金额 %2，%3 行")
-            .arg(s.header.payUnit, s.header.totalMoney)
+            .arg(s.header.payUnit, s.header.totalMoneyText())
             .arg(s.lines.size());
     }
     // Users, the numbering, the database: their fields, or the text as it is.

@@ -15,6 +15,7 @@
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/DatabaseFileLock.h"
+#include "core/storage/SqliteFile.h"
 #include "core/users/Session.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 
@@ -237,9 +237,7 @@ bool DatabaseBackup::isReceiptsDatabase(const QString& path)
     bool good = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=ro"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        SqliteFile::configure(db, path, SqliteFile::Access::ReadOnly, SqliteFile::Locks::Fail);
         if (db.open()) {
             QSqlQuery check(db);
             const bool intact = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next() &&
@@ -395,10 +393,8 @@ QString DatabaseBackup::restoreConfirmText()
 
 bool DatabaseBackup::runRestore(const std::function<bool()>& mayDropUnsavedWork)
 {
-    if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip(QStringLiteral("只有管理员可以还原数据库。"));
+    if (!RequireAdministrator(AdminOnly::kRestoreDatabase))
         return false;
-    }
     if (mayDropUnsavedWork && !mayDropUnsavedWork())
         return false;
     if (!AskConfirmDefaultNo(restoreConfirmText()))

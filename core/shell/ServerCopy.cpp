@@ -11,13 +11,13 @@
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/SchemaUpgrade.h"
 #include "core/storage/ServerSettings.h"
+#include "core/storage/SqliteFile.h"
 #include "core/users/Session.h"
 
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 #include <QVariant>
 
 namespace {
@@ -59,8 +59,7 @@ const QList<DeliveredRows>& deliveredRows()
     } catch (const AppError&) {
         // The connection is gone, and its transaction with it.
     }
-    Database::forgetBrokenConnection(error);
-    throw DatabaseError(Database::describe(error));
+    Database::fail(error);
 }
 
 void execOnServer(QSqlQuery& q)
@@ -100,10 +99,7 @@ public:
     {
         Database::checkFile(path);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
-        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=ro"));
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        SqliteFile::configure(db, path, SqliteFile::Access::ReadOnly);
         if (!db.open())
             throw DatabaseError(DatabaseErrorText::describe(db.lastError(), path));
     }
@@ -392,10 +388,8 @@ QString ServerCopy::confirmText()
 
 bool ServerCopy::runFromScreen()
 {
-    if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip(QStringLiteral("只有管理员可以把数据复制到服务器。"));
+    if (!RequireAdministrator(AdminOnly::kCopyToServer))
         return false;
-    }
     if (!AskConfirmDefaultNo(confirmText()))
         return false;
     try {

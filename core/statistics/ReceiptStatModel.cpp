@@ -1,6 +1,7 @@
 #include "core/statistics/ReceiptStatModel.h"
 
 #include "core/common/AppError.h"
+#include "core/common/Money.h"
 #include "core/statistics/StatCellTexts.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatStatements.h"
@@ -106,7 +107,7 @@ void ReceiptStatModel::open(const StatConditions& conditions)
     m_run = true;
     m_where = whereText;
     m_values = where.values();
-    m_total = Decimal::parse(StatCells::centsText(cents));
+    m_total = Decimal::parse(CentsText(cents));
     m_sortedIds.clear();
     m_ascendingIds.clear();
     restart(count);

@@ -21,11 +21,6 @@ enum class CellForm
 /// A field as text; a summed quantity is written as people add it (0.1 + 0.2 gives 0.3, not the
 /// binary sum's 0.30000000000000004).
 QString fieldText(const QVariant& value, const QString& field);
-/// An amount written with two decimals as AmountText(Decimal::fromDouble(value)) writes it, as a
-/// count of cents; empty where only the slow road gives the same text.
-std::optional<qint64> shownCents(double value);
-/// Cents as an amount text: "12.50", "-0.05"; no sign on zero.
-QString centsText(__int128 cents);
 /// Date-times are stored as 'yyyy-MM-dd HH:mm:ss'; at exactly midnight the time is left off.
 QString dateText(QString text);
 /// The cell text of `column` of the query's current row written in `form`; `field` names it

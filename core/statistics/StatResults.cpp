@@ -99,9 +99,9 @@ StatList engineList(const Statement& sql, const QStringList& fields, const QList
             if (type == SQLITE_NULL)
                 cents = 0;
             else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
-                cents = StatCells::shownCents(query.real(column));
+                cents = StoredAmountCents(query.real(column));
             if (cents) {
-                cells.append(StatCells::centsText(*cents));
+                cells.append(CentsText(*cents));
                 if (counted)
                     shownCentsTotal += *cents;
             } else {
@@ -112,7 +112,7 @@ StatList engineList(const Statement& sql, const QStringList& fields, const QList
         }
         list.rows.append(std::move(cells));
     }
-    list.total = Decimal::parse(StatCells::centsText(shownCentsTotal)) + otherTotal;
+    list.total = Decimal::parse(CentsText(shownCentsTotal)) + otherTotal;
     return list;
 }
 
@@ -255,13 +255,7 @@ Decimal ShownTotal(const QList<QStringList>& rows, int amountColumn)
 
 QString TwoDecimals(const QVariant& value)
 {
-    if (value.isNull())
-        return QStringLiteral("0.00");
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (!ok)
-        return AmountText(value.toString()); // throws ConvertError naming the text
-    return AmountText(Decimal::fromDouble(d));
+    return value.isNull() ? QStringLiteral("0.00") : StoredAmountText(value);
 }
 
 QString ExportFileName(const QString& caption, const QDate& today)

@@ -8,7 +8,7 @@
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/DatabaseKind.h"
-#include "core/storage/StatementSavepoint.h"
+#include "core/storage/StatementRunner.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -27,13 +27,6 @@ QString accessPassword()
 QString decryptKey()
 {
     return ReadIniString(kConnectionSection, QStringLiteral("DecryptKey"), QStringLiteral("ReceiptKey.27"));
-}
-
-void bindAll(QSqlQuery& query, const Statement& sql)
-{
-    RefuseNulTexts(sql.values());
-    for (const QVariant& v : sql.values())
-        query.addBindValue(v);
 }
 
 /// Runs one statement on the connection of the given kind; throws DatabaseError.
@@ -65,20 +58,10 @@ void RefuseNulTexts(const QVariantList& values)
 
 QSqlQuery RunQuery(const Statement& sql)
 {
-    const QSqlDatabase db = Database::connection();
-    QSqlQuery query(db);
-    StatementSavepoint savepoint(db); // after the query: returns to it before the query is freed
-    query.setForwardOnly(true);
-    if (!query.prepare(sql.text()))
-        throw DatabaseError(Database::describe(query.lastError()));
-    bindAll(query, sql);
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        Database::forgetBrokenConnection(error);
-        throw DatabaseError(Database::describe(error));
-    }
-    savepoint.keep();
-    return query;
+    StatementRunner runner(sql.text());
+    runner.run(sql.values());
+    runner.keep();
+    return runner.takeQuery();
 }
 
 namespace {
@@ -119,7 +102,7 @@ public:
             rows.append(std::move(row));
         }
         if (query.lastError().isValid())
-            throw DatabaseError(Database::describe(query.lastError()));
+            Database::fail(query.lastError());
         rs.open(std::move(fields), std::move(rows));
     }
 };

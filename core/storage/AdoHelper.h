@@ -11,6 +11,8 @@ class QSqlQuery;
 /// The only road between the screens and the database. Every statement arrives complete,
 /// with its values bound. Helpers catch the errors of their own steps, show the error report
 /// naming themselves and return their failure value; GetQueryList lets failures pass.
+/// The helpers' PascalCase names (GetQuery, ExecSql, ...) are kept on purpose: the error report
+/// shows them as the failed function's name, and people who read those reports know them.
 
 inline const QString kAccess = QStringLiteral("access");
 

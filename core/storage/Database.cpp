@@ -6,6 +6,7 @@
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/SchemaUpgrade.h"
 #include "core/storage/ServerSettings.h"
+#include "core/storage/SqliteFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-#include <QUrl>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -70,9 +70,7 @@ template <typename Work> QString withCheckConnection(const QString& path, const 
     QString problem;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        SqliteFile::configure(db, path, SqliteFile::Access::ReadWrite);
         if (!db.open())
             problem = DatabaseErrorText::describe(db.lastError(), path);
         else
@@ -86,12 +84,6 @@ template <typename Work> QString withCheckConnection(const QString& path, const 
 QString connectionName()
 {
     return QStringLiteral("receipts-%1").arg(quintptr(QThread::currentThreadId()));
-}
-
-/// Open for reading and writing only: SQLite must never create a missing database silently.
-QString readWriteUri(const QString& path)
-{
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
 }
 
 QString serverConnectionName()
@@ -171,7 +163,7 @@ QSqlDatabase serverConnection()
             QSqlError error;
             const QString identity = serverIdentity(db, &error);
             if (identity.isEmpty())
-                throw DatabaseError(Database::describe(error));
+                Database::fail(error);
             QMutexLocker lock(&identityMutex());
             QString& opened = openedIdentities()[name];
             if (opened == identity)
@@ -200,7 +192,7 @@ QSqlDatabase serverConnection()
     QSqlError error;
     const QString identity = serverIdentity(db, &error);
     if (identity.isEmpty())
-        throw DatabaseError(Database::describe(error));
+        Database::fail(error);
     {
         QMutexLocker lock(&identityMutex());
         openedIdentities().insert(name, identity);
@@ -230,7 +222,6 @@ DatabaseKind Database::kind()
 
 QString Database::describe(const QSqlError& error)
 {
-    forgetBrokenConnection(error); // every failure passes here: a lost connection is never reused
     if (kind() == DatabaseKind::Local)
         return DatabaseErrorText::describe(error, AppPaths::databasePath());
     QString server;
@@ -252,11 +243,11 @@ QString Database::describe(const QSqlError& error)
     return headline + QStringLiteral("\n详细信息：") + error.text().trimmed();
 }
 
-void Database::forgetBrokenConnection(const QSqlError& error)
+void Database::fail(const QSqlError& error)
 {
-    if (!lostConnection(error) || !QSqlDatabase::contains(serverConnectionName()))
-        return;
-    QSqlDatabase::database(serverConnectionName(), false).close();
+    if (lostConnection(error) && QSqlDatabase::contains(serverConnectionName()))
+        QSqlDatabase::database(serverConnectionName(), false).close(); // never reused
+    throw DatabaseError(describe(error));
 }
 
 QString Database::serverProblem()
@@ -268,7 +259,7 @@ QString Database::serverProblem()
         if (!q.exec(
                 QStringLiteral("select lower(table_name), lower(column_name) from information_schema.columns "
                                "where table_schema = current_schema()")))
-            return describe(q.lastError());
+            fail(q.lastError()); // answered as the problem below
         QHash<QString, QStringList> present;
         while (q.next())
             present[q.value(0).toString()].append(q.value(1).toString());
@@ -301,7 +292,7 @@ QSqlDatabase Database::connection()
     const QString path = AppPaths::databasePath();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() && db.databaseName() == readWriteUri(path)) {
+        if (db.isOpen() && db.databaseName() == SqliteFile::uri(path, SqliteFile::Access::ReadWrite)) {
             QMutexLocker lock(&identityMutex());
             if (openedIdentities().value(name) == fileIdentity(path))
                 return db;
@@ -317,8 +308,7 @@ QSqlDatabase Database::connection()
     if (!QFileInfo::exists(path))
         throw DatabaseError(QStringLiteral("数据库文件不存在：%1").arg(displayPath(path)));
     const QString identity = fileIdentity(path);
-    db.setDatabaseName(readWriteUri(path));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+    SqliteFile::configure(db, path, SqliteFile::Access::ReadWrite); // never creates a missing file
     if (!db.open())
         throw DatabaseError(DatabaseErrorText::describe(db.lastError(), path));
     // An older file is brought up to date only once the start-up check has passed it.
@@ -425,11 +415,8 @@ void Database::requireChecked()
 
 Transaction::Transaction() : m_db((Database::requireChecked(), Database::connection()))
 {
-    if (!m_db.transaction()) {
-        const QSqlError error = m_db.lastError();
-        Database::forgetBrokenConnection(error);
-        throw DatabaseError(Database::describe(error));
-    }
+    if (!m_db.transaction())
+        Database::fail(m_db.lastError());
     ++openTransactions;
 }
 
@@ -453,6 +440,6 @@ void Transaction::commit()
     if (!m_db.commit()) {
         const QSqlError why = m_db.lastError();
         m_db.rollback();
-        throw DatabaseError(Database::describe(why));
+        Database::fail(why);
     }
 }

@@ -19,12 +19,12 @@ public:
     static QSqlDatabase connection();
     /// The kind of the program's database as Data/Config.ini names it.
     static DatabaseKind kind();
-    /// A Chinese message for a failure of the engine, naming the file or the server. A failure that
-    /// lost the server connection also lets that connection go (forgetBrokenConnection).
+    /// A Chinese message for a failure of the engine, naming the file or the server.
     static QString describe(const QSqlError& error);
-    /// After a failure that lost the server connection: the next call connects anew, so work goes
-    /// on once the server is back without restarting the program.
-    static void forgetBrokenConnection(const QSqlError& error);
+    /// Every failed statement ends here: a failure that lost the server connection lets that
+    /// connection go, so the next call connects anew and work goes on once the server is back
+    /// without restarting the program. Throws DatabaseError with describe().
+    [[noreturn]] static void fail(const QSqlError& error);
     /// With the server kind: why the server database cannot be used (no connection, tables or
     /// columns missing), empty when it can.
     static QString serverProblem();

@@ -37,9 +37,7 @@ LiteQuery::~LiteQuery()
 
 void LiteQuery::failQuery() const
 {
-    const QSqlError error = m_query->lastError();
-    Database::forgetBrokenConnection(error);
-    throw DatabaseError(Database::describe(error));
+    Database::fail(m_query->lastError());
 }
 
 void LiteQuery::execute() const

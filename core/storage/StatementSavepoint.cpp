@@ -16,10 +16,8 @@ StatementSavepoint::StatementSavepoint(const QSqlDatabase& db) : m_db(db)
     if (!Transaction::active() || !SqlDialect::failureAbortsTransaction(Database::kind()))
         return;
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("savepoint ") + kName)) {
-        Database::forgetBrokenConnection(q.lastError());
-        throw DatabaseError(Database::describe(q.lastError()));
-    }
+    if (!q.exec(QStringLiteral("savepoint ") + kName))
+        Database::fail(q.lastError());
     m_set = true;
 }
 

@@ -39,9 +39,27 @@ void SetCurrentUser(const QString& userName, const QString& realName, const QStr
     user() = {userName, realName, power};
 }
 
+bool IsAdministratorPower(const QString& power)
+{
+    return power == kPowerAdministrator;
+}
+
 bool CurrentUserIsAdministrator()
 {
-    return user().power == kPowerAdministrator;
+    return IsAdministratorPower(user().power);
+}
+
+QString AdministratorsOnlyText(const QString& what)
+{
+    return QStringLiteral("只有管理员可以") + what + QStringLiteral("。");
+}
+
+bool RequireAdministrator(const QString& what)
+{
+    if (CurrentUserIsAdministrator())
+        return true;
+    ShowRightsTip(AdministratorsOnlyText(what));
+    return false;
 }
 
 QString RightsText()

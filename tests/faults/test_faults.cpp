@@ -908,7 +908,7 @@ private Q_SLOTS:
                     header.receiptDate = QStringLiteral("2024-05-01 08:00:00");
                     header.payUnit = text;
                     header.remark = text;
-                    header.totalMoney = QStringLiteral("1.00");
+                    header.totalMoney = Decimal::parse(QStringLiteral("1.00"));
                     header.totalMoneyBig = QStringLiteral("壹元整");
                     const auto number = ReceiptEditorFlow::AddReceipt(header, grid);
                     if (!number) {
@@ -929,7 +929,7 @@ private Q_SLOTS:
             nul.receiptNO = GetNewReceiptNO();
             nul.receiptDate = QStringLiteral("2024-05-01 08:00:00");
             nul.payUnit = QStringLiteral("单位") + QChar(0) + QStringLiteral("尾");
-            nul.totalMoney = QStringLiteral("1.00");
+            nul.totalMoney = Decimal::parse(QStringLiteral("1.00"));
             ReceiptLinesModel oneLine;
             oneLine.setCell(1, ReceiptLinesModel::ProductColumn, QStringLiteral("品"));
             oneLine.setCell(1, ReceiptLinesModel::QuantityColumn, QStringLiteral("1"));

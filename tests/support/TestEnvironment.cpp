@@ -9,6 +9,7 @@
 #include "core/storage/ServerSettings.h"
 #include "core/users/Session.h"
 #include "tests/support/PgTestServer.h"
+#include "tests/support/WarningPolicy.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -23,6 +24,7 @@ bool TestEnvironment::serverRequested()
 
 TestEnvironment::TestEnvironment(Kind kind)
 {
+    WarningPolicy::failOnUnexpected();
     Database::closeAll();
     AppPaths::setProgramFolder(m_dir.path());
     DataFolder::prepare(m_dir.path(), shippedDataFolder());

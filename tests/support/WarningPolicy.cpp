@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 #include <atomic>
 #include <cstdio>
 
@@ -11,16 +12,27 @@ std::atomic<int> g_unexpected{0};
 QtMessageHandler g_previous = nullptr;
 
 /// Notices of the headless platform and of the font set-up, not faults of ours.
+const QStringList& allowedStarts()
+{
+    static const QStringList starts = {
+        QStringLiteral("This plugin does not support"),
+        QStringLiteral("QFont::setPointSizeF: Point size <= 0"),
+        QStringLiteral("propagateSizeHints\\(\\) is not supported"),
+        QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"),
+        QStringLiteral("Populating font family aliases took"),
+        QStringLiteral("OpenType support missing for"),
+    };
+    return starts;
+}
+
 bool allowed(const QString& message)
 {
-    static const QList<QRegularExpression> patterns = {
-        QRegularExpression(QStringLiteral("^This plugin does not support")),
-        QRegularExpression(QStringLiteral("^QFont::setPointSizeF: Point size <= 0")),
-        QRegularExpression(QStringLiteral("^propagateSizeHints\\(\\) is not supported")),
-        QRegularExpression(QStringLiteral("^QStandardPaths: XDG_RUNTIME_DIR")),
-        QRegularExpression(QStringLiteral("^Populating font family aliases took")),
-        QRegularExpression(QStringLiteral("^OpenType support missing for")),
-    };
+    static const QList<QRegularExpression> patterns = [] {
+        QList<QRegularExpression> list;
+        for (const QString& start : allowedStarts())
+            list.append(QRegularExpression(QLatin1Char('^') + start));
+        return list;
+    }();
     for (const QRegularExpression& pattern : patterns) {
         if (pattern.match(message).hasMatch())
             return true;
@@ -43,6 +55,15 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
 void WarningPolicy::install()
 {
     g_previous = qInstallMessageHandler(handler);
+}
+
+void WarningPolicy::failOnUnexpected()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 3, 0)
+    static const QRegularExpression unexpected(QStringLiteral("^(?!") + allowedStarts().join(u'|') +
+                                               QStringLiteral(")"));
+    QTest::failOnWarning(unexpected);
+#endif
 }
 
 int WarningPolicy::unexpectedCount()

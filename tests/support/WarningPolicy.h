@@ -11,5 +11,9 @@ void install();
 int unexpectedCount();
 /// Turns a test run's exit code into a failure when unexpected warnings were seen.
 int finish(int testExitCode);
+/// Inside a test function (or init()): an unexpected warning fails that test function by name
+/// (QTest::failOnWarning). While the tests run, QtTest's own handler takes the messages, so this
+/// is what fails them; install() covers the program's start and end.
+void failOnUnexpected();
 
 } // namespace WarningPolicy

@@ -1,32 +1,19 @@
 #include "ui/common/LineQuestion.h"
 
+#include "ui/common/ModalRunner.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 
-namespace {
-
-LineQuestion::Asker& installed()
-{
-    static LineQuestion::Asker asker;
-    return asker;
-}
-
-} // namespace
-
 std::optional<QString> LineQuestion::ask(const QString& title, const QString& prompt)
 {
-    if (installed())
-        return installed()(title, prompt);
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, {}, &ok);
-    if (!ok)
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    if (ModalRunner::exec(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return text;
-}
-
-void LineQuestion::install(Asker asker)
-{
-    installed() = std::move(asker);
+    return dialog.textValue();
 }

@@ -1,5 +1,7 @@
 #include "ui/common/QtDialogs.h"
 
+#include "ui/common/ModalRunner.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -30,17 +32,17 @@ void QtDialogs::message(Kind kind, const QString& text)
     box.setWindowTitle(kind == Kind::Plain ? QApplication::applicationDisplayName() : titleOf(kind));
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    ModalRunner::exec(box);
 }
 
 bool QtDialogs::confirm(const QString& text)
 {
-    return questionBox(text, false, parentWindow())->exec() == QMessageBox::Yes;
+    return ModalRunner::exec(*questionBox(text, false, parentWindow())) == QMessageBox::Yes;
 }
 
 bool QtDialogs::confirmDefaultNo(const QString& text)
 {
-    return questionBox(text, true, parentWindow())->exec() == QMessageBox::Yes;
+    return ModalRunner::exec(*questionBox(text, true, parentWindow())) == QMessageBox::Yes;
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::questionBox(const QString& text, bool defaultNo, QWidget* parent)
@@ -60,7 +62,7 @@ QString QtDialogs::openFile(const FileRequest& request)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -72,7 +74,7 @@ QString QtDialogs::saveFile(const FileRequest& request)
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ModalRunner::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -80,7 +82,7 @@ QString QtDialogs::saveFile(const FileRequest& request)
 bool QtDialogs::print(QPrinter* printer)
 {
     QPrintDialog dialog(printer, parentWindow());
-    return dialog.exec() == QDialog::Accepted;
+    return ModalRunner::exec(dialog) == QDialog::Accepted;
 }
 
 void QtDialogs::openFolder(const QString& path)

@@ -1,8 +1,8 @@
 #include "ui/masterdata/TfrmBaseForm.h"
 
-#include "core/common/GridSortProxy.h"
 #include "core/masterdata/TextTableModel.h"
 #include "ui/common/AutoHideMessageLine.h"
+#include "ui/common/GridSortProxy.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/InputNames.h"
 #include "ui/common/ListGridKeys.h"

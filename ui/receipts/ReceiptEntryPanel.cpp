@@ -745,8 +745,7 @@ void ReceiptEntryPanel::btnAddClick()
     m_cleanCells = m_lines->cellTexts();
     Q_EMIT receiptStored();
     keepHeaderChoices(*header);
-    AdvanceAfterAddedReceipt();
-    edtReceiptNO->setText(GetNewReceiptNO());
+    edtReceiptNO->setText(ReceiptEditorFlow::NextNumberAfterAdd());
     ClearReceipt();
     startAtFirstLine(); // the next receipt starts by typing its first product
 }
@@ -779,13 +778,11 @@ void ReceiptEntryPanel::btnEditClick()
     }
     if (number == EditNumber::FreeNumber && !AskConfirm(RenumberQuestion(loadedNO, header->receiptNO)))
         return;
-    const bool tookRunningNumber = number == EditNumber::FreeNumber && header->receiptNO == GetNewReceiptNO();
+    const bool tookOfferedNumber = ReceiptEditorFlow::TakesOfferedNumber(number, header->receiptNO);
     if (!ReceiptEditorFlow::ReplaceReceipt(loadedNO, *header, *m_lines))
         return;
     Q_EMIT receiptStored();
-    if (tookRunningNumber)
-        IncReceiptNOBeginNum(); // the number now in use is not offered again
-    edtReceiptNO->setText(GetNewReceiptNO());
+    edtReceiptNO->setText(ReceiptEditorFlow::NextNumberAfterReplace(tookOfferedNumber));
     ClearReceipt();
     startAtFirstLine();
 }
@@ -800,7 +797,7 @@ void ReceiptEntryPanel::showStoredReceipt(const StoredReceipt& receipt)
         tpReceiptTime->setTime(receipt.receiptDate.time());
     }
     SetComboBoxItemIndex(cbPayUnit, h.payUnit);
-    edtTotalMoney->setText(h.totalMoney);
+    edtTotalMoney->setText(h.totalMoneyText());
     SetComboBoxItemIndex(cbPayType, h.payType);
     SetComboBoxItemIndex(cbAccountant, h.accountant);
     SetComboBoxItemIndex(cbPayee, h.payee);

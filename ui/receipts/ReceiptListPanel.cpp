@@ -194,10 +194,8 @@ QStringList ReceiptListPanel::listedReceiptNOs() const
 
 void ReceiptListPanel::sgListDblClick()
 {
-    if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip(kRefusedEdit);
+    if (!RequireAdministrator(AdminOnly::kEditReceipts))
         return;
-    }
     const QString receiptNO = selectedReceiptNO();
     if (receiptNO.isEmpty())
         return;
@@ -210,10 +208,8 @@ void ReceiptListPanel::sgListDblClick()
 
 void ReceiptListPanel::mnVoidReceiptClick()
 {
-    if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip(QStringLiteral("只有管理员可以作废收据。"));
+    if (!RequireAdministrator(AdminOnly::kVoidReceipts))
         return;
-    }
     const QString receiptNO = selectedReceiptNO();
     if (receiptNO.isEmpty())
         return;
@@ -227,10 +223,8 @@ void ReceiptListPanel::mnVoidReceiptClick()
 
 void ReceiptListPanel::mnDeleteReceiptClick()
 {
-    if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip(kRefusedDelete);
+    if (!RequireAdministrator(AdminOnly::kDeleteReceipts))
         return;
-    }
     const QString receiptNO = selectedReceiptNO();
     if (receiptNO.isEmpty())
         return;
@@ -240,10 +234,8 @@ void ReceiptListPanel::mnDeleteReceiptClick()
 
 void ReceiptListPanel::mnDeleteAllReceiptClick()
 {
-    if (!MayChangeStoredReceipts(CurrentUserPower())) {
-        ShowRightsTip(kRefusedDelete);
+    if (!RequireAdministrator(AdminOnly::kDeleteReceipts))
         return;
-    }
     const QChar cr(13);
     if (!AskConfirmDefaultNo(QStringLiteral("将删除全部收据，删除后不能恢复！") + cr + cr +
                              QStringLiteral("选【是】继续删除，选【否】取消操作")))

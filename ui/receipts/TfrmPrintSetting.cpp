@@ -2,7 +2,7 @@
 
 #include "core/common/Dialogs.h"
 #include "core/common/TextRules.h"
-#include "core/storage/AdoHelper.h"
+#include "core/receipts/PrintSettings.h"
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/InputNames.h"
 #include "ui/common/ScreenNames.h"
@@ -40,64 +40,63 @@ QLabel* captionFor(const QString& text, QWidget* buddy)
 } // namespace
 
 TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
-    : QWidget(parent), m_imgLogo(new QLabel), m_imgSelectLogo(new QToolButton), m_edtLogo(new QLineEdit),
-      m_edtRecepitTitle(new QLineEdit(kDesignTitle)), m_edtRightRemark(new QLineEdit(kDesignRightRemark)),
-      m_mmBottomRemark(new QPlainTextEdit(kDesignBottomRemark)), m_lblMsg(new QLabel),
-      m_btnSave(new QPushButton(QStringLiteral("保存"))),
-      m_messageLine(new AutoHideMessageLine(m_lblMsg, this))
+    : QWidget(parent), imgLogo(new QLabel), imgSelectLogo(new QToolButton), edtLogo(new QLineEdit),
+      edtRecepitTitle(new QLineEdit(kDesignTitle)), edtRightRemark(new QLineEdit(kDesignRightRemark)),
+      mmBottomRemark(new QPlainTextEdit(kDesignBottomRemark)), lblMsg(new QLabel),
+      btnSave(new QPushButton(QStringLiteral("保存"))), m_messageLine(new AutoHideMessageLine(lblMsg, this))
 {
     setObjectName(QStringLiteral("TfrmPrintSetting"));
     setWindowTitle(ScreenNames::kPrintSetting);
 
-    m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    m_imgLogo->setFixedSize(190, 50);
-    m_imgLogo->setScaledContents(true);
-    m_imgLogo->setFrameShape(QFrame::Box);
-    m_imgLogo->setCursor(Qt::PointingHandCursor);
-    m_imgLogo->installEventFilter(this);
-    m_imgSelectLogo->setObjectName(QStringLiteral("imgSelectLogo"));
-    m_imgSelectLogo->setToolTip(QStringLiteral("选择图片"));
-    m_imgSelectLogo->setAccessibleName(QStringLiteral("选择图片"));
-    m_imgSelectLogo->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    m_imgSelectLogo->setAutoRaise(true);
-    m_edtLogo->setObjectName(QStringLiteral("edtLogo"));
-    m_edtRecepitTitle->setObjectName(QStringLiteral("edtRecepitTitle"));
-    m_edtRightRemark->setObjectName(QStringLiteral("edtRightRemark"));
-    m_mmBottomRemark->setObjectName(QStringLiteral("mmBottomRemark"));
-    m_mmBottomRemark->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_mmBottomRemark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_mmBottomRemark->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_mmBottomRemark->setFixedHeight(110);
-    m_mmBottomRemark->setTabChangesFocus(true); // Tab leaves the remark; it never holds tab characters
-    m_lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
-    m_btnSave->setDefault(true);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setFixedSize(190, 50);
+    imgLogo->setScaledContents(true);
+    imgLogo->setFrameShape(QFrame::Box);
+    imgLogo->setCursor(Qt::PointingHandCursor);
+    imgLogo->installEventFilter(this);
+    imgSelectLogo->setObjectName(QStringLiteral("imgSelectLogo"));
+    imgSelectLogo->setToolTip(QStringLiteral("选择图片"));
+    imgSelectLogo->setAccessibleName(QStringLiteral("选择图片"));
+    imgSelectLogo->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    imgSelectLogo->setAutoRaise(true);
+    edtLogo->setObjectName(QStringLiteral("edtLogo"));
+    edtRecepitTitle->setObjectName(QStringLiteral("edtRecepitTitle"));
+    edtRightRemark->setObjectName(QStringLiteral("edtRightRemark"));
+    mmBottomRemark->setObjectName(QStringLiteral("mmBottomRemark"));
+    mmBottomRemark->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmBottomRemark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmBottomRemark->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmBottomRemark->setFixedHeight(110);
+    mmBottomRemark->setTabChangesFocus(true); // Tab leaves the remark; it never holds tab characters
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setDefault(true);
 
     auto* group = new QGroupBox(QStringLiteral("模板设置"));
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("Logo预览\n150x40px:")), 0, 0,
                     Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(m_imgLogo, 0, 1, Qt::AlignLeft);
-    grid->addWidget(captionFor(QStringLiteral("Logo文件:"), m_edtLogo), 1, 0, Qt::AlignRight);
+    grid->addWidget(imgLogo, 0, 1, Qt::AlignLeft);
+    grid->addWidget(captionFor(QStringLiteral("Logo文件:"), edtLogo), 1, 0, Qt::AlignRight);
     auto* logoRow = new QHBoxLayout;
-    logoRow->addWidget(m_edtLogo);
-    logoRow->addWidget(m_imgSelectLogo);
+    logoRow->addWidget(edtLogo);
+    logoRow->addWidget(imgSelectLogo);
     grid->addLayout(logoRow, 1, 1);
-    grid->addWidget(captionFor(QStringLiteral("收据标题:"), m_edtRecepitTitle), 2, 0, Qt::AlignRight);
-    grid->addWidget(m_edtRecepitTitle, 2, 1);
-    grid->addWidget(captionFor(QStringLiteral("右侧备注:"), m_edtRightRemark), 3, 0, Qt::AlignRight);
-    grid->addWidget(m_edtRightRemark, 3, 1);
-    grid->addWidget(captionFor(QStringLiteral("下方备注:"), m_mmBottomRemark), 4, 0,
+    grid->addWidget(captionFor(QStringLiteral("收据标题:"), edtRecepitTitle), 2, 0, Qt::AlignRight);
+    grid->addWidget(edtRecepitTitle, 2, 1);
+    grid->addWidget(captionFor(QStringLiteral("右侧备注:"), edtRightRemark), 3, 0, Qt::AlignRight);
+    grid->addWidget(edtRightRemark, 3, 1);
+    grid->addWidget(captionFor(QStringLiteral("下方备注:"), mmBottomRemark), 4, 0,
                     Qt::AlignRight | Qt::AlignTop);
     auto* remarkColumn = new QVBoxLayout;
     auto* advice = new QLabel(QStringLiteral("[如地址、电话等显示于收据最下方]"));
     advice->setStyleSheet(QStringLiteral("color: red;"));
     remarkColumn->addWidget(advice);
-    remarkColumn->addWidget(m_mmBottomRemark);
+    remarkColumn->addWidget(mmBottomRemark);
     grid->addLayout(remarkColumn, 4, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_lblMsg, 1);
-    buttons->addWidget(m_btnSave);
+    buttons->addWidget(lblMsg, 1);
+    buttons->addWidget(btnSave);
     grid->addLayout(buttons, 5, 1);
     grid->setColumnStretch(1, 1);
     group->setMinimumWidth(560); // room for a path and the two lines of the bottom remark
@@ -112,14 +111,14 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
     layout->addStretch(1);
 
     // Tab follows the reading order: the path, then its picture button.
-    setTabOrder(m_edtLogo, m_imgSelectLogo);
-    setTabOrder(m_imgSelectLogo, m_edtRecepitTitle);
-    setTabOrder(m_edtRecepitTitle, m_edtRightRemark);
-    setTabOrder(m_edtRightRemark, m_mmBottomRemark);
-    setTabOrder(m_mmBottomRemark, m_btnSave);
+    setTabOrder(edtLogo, imgSelectLogo);
+    setTabOrder(imgSelectLogo, edtRecepitTitle);
+    setTabOrder(edtRecepitTitle, edtRightRemark);
+    setTabOrder(edtRightRemark, mmBottomRemark);
+    setTabOrder(mmBottomRemark, btnSave);
 
-    connect(m_imgSelectLogo, &QToolButton::clicked, this, &TfrmPrintSetting::imgSelectLogoClick);
-    connect(m_btnSave, &QPushButton::clicked, this, &TfrmPrintSetting::btnSaveClick);
+    connect(imgSelectLogo, &QToolButton::clicked, this, &TfrmPrintSetting::imgSelectLogoClick);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmPrintSetting::btnSaveClick);
 }
 
 void TfrmPrintSetting::showEvent(QShowEvent* event)
@@ -133,7 +132,7 @@ void TfrmPrintSetting::showEvent(QShowEvent* event)
 
 bool TfrmPrintSetting::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_imgLogo && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == imgLogo && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         imgSelectLogoClick();
         return true;
@@ -146,8 +145,7 @@ void TfrmPrintSetting::keyPressEvent(QKeyEvent* event)
     // "保存" is the window's default button: Enter in a one-line input saves. The bottom remark
     // keeps Enter for its new lines; on the picture button Enter opens the picture dialog.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        (focusWidget() == m_imgSelectLogo ? static_cast<QAbstractButton*>(m_imgSelectLogo) : m_btnSave)
-            ->click();
+        (focusWidget() == imgSelectLogo ? static_cast<QAbstractButton*>(imgSelectLogo) : btnSave)->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -155,21 +153,19 @@ void TfrmPrintSetting::keyPressEvent(QKeyEvent* event)
 
 void TfrmPrintSetting::FormShow()
 {
-    ResultSet rs;
-    GetQuery(rs, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_PrintSetting "),
-                           QStringLiteral(" where id = 1")});
-    if (!rs.isOpen() || rs.recordCount() == 0)
+    const std::optional<PrintSettings> stored = PrintSettings::read();
+    if (!stored)
         return; // the controls keep their design texts
-    const QString logo = rs.asString(QStringLiteral("Logo"));
+    const QString logo = stored->logo;
     m_logoPath = logo;
     if (QFileInfo(logo).isFile())
         loadPreview(logo);
-    m_edtLogo->setText(logo);
-    m_edtRecepitTitle->setText(rs.asString(QStringLiteral("ReceiptTitle")));
-    m_edtRightRemark->setText(rs.asString(QStringLiteral("RightRemark")));
-    m_mmBottomRemark->clear();
-    m_mmBottomRemark->setPlainText(
-        rs.asString(QStringLiteral("BottomRemark")).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    edtLogo->setText(logo);
+    edtRecepitTitle->setText(stored->receiptTitle);
+    edtRightRemark->setText(stored->rightRemark);
+    mmBottomRemark->clear();
+    QString bottomRemark = stored->bottomRemark;
+    mmBottomRemark->setPlainText(bottomRemark.replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 void TfrmPrintSetting::loadPreview(const QString& path)
@@ -180,7 +176,7 @@ void TfrmPrintSetting::loadPreview(const QString& path)
         ShowPlainMessage(QStringLiteral("无法把文件“%1”作为图片读取：%2").arg(path, reader.errorString()));
         return;
     }
-    m_imgLogo->setPixmap(QPixmap::fromImage(image));
+    imgLogo->setPixmap(QPixmap::fromImage(image));
 }
 
 void TfrmPrintSetting::imgSelectLogoClick()
@@ -193,29 +189,21 @@ void TfrmPrintSetting::imgSelectLogoClick()
         m_logoPath = QFileInfo(chosen).absoluteFilePath();
     if (m_logoPath.trimmed().isEmpty())
         return;
-    m_edtLogo->setText(m_logoPath);
+    edtLogo->setText(m_logoPath);
     if (QFileInfo(m_logoPath).isFile())
         loadPreview(m_logoPath);
 }
 
 void TfrmPrintSetting::btnSaveClick()
 {
-    const QString logo = TrimBlanks(m_edtLogo->text());
-    const QString title = TrimBlanks(m_edtRecepitTitle->text());
-    const QString rightRemark = TrimBlanks(m_edtRightRemark->text());
-    const QString bottomRemark =
-        TrimBlanks(m_mmBottomRemark->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-    const bool saved = ExecInsert(Statement{QStringLiteral(" update tb_PrintSetting set ")}
-                                      .line(QStringLiteral(" Logo = ? "))
-                                      .bind(logo)
-                                      .line(QStringLiteral(",ReceiptTitle = ? "))
-                                      .bind(title)
-                                      .line(QStringLiteral(",RightRemark  = ? "))
-                                      .bind(rightRemark)
-                                      .line(QStringLiteral(",BottomRemark = ? "))
-                                      .bind(bottomRemark)
-                                      .line(QStringLiteral(" where id = 1 ")));
-    m_logoPath = logo;
+    PrintSettings settings;
+    settings.logo = TrimBlanks(edtLogo->text());
+    settings.receiptTitle = TrimBlanks(edtRecepitTitle->text());
+    settings.rightRemark = TrimBlanks(edtRightRemark->text());
+    settings.bottomRemark =
+        TrimBlanks(mmBottomRemark->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    const bool saved = PrintSettings::save(settings);
+    m_logoPath = settings.logo;
     // A save does not restart the countdown: the message stays until the next expiry.
     m_messageLine->show(saved ? QStringLiteral("提示: 保存成功！") : QStringLiteral("提示: 保存失败！"));
 }

@@ -37,14 +37,14 @@ private:
     /// Shows the picture file in the preview; a file that is not a picture keeps the old one.
     void loadPreview(const QString& path);
 
-    QLabel* m_imgLogo;
-    QToolButton* m_imgSelectLogo;
-    QLineEdit* m_edtLogo;
-    QLineEdit* m_edtRecepitTitle;
-    QLineEdit* m_edtRightRemark;
-    QPlainTextEdit* m_mmBottomRemark;
-    QLabel* m_lblMsg;
-    QPushButton* m_btnSave;
+    QLabel* imgLogo;
+    QToolButton* imgSelectLogo;
+    QLineEdit* edtLogo;
+    QLineEdit* edtRecepitTitle;
+    QLineEdit* edtRightRemark;
+    QPlainTextEdit* mmBottomRemark;
+    QLabel* lblMsg;
+    QPushButton* btnSave;
     AutoHideMessageLine* m_messageLine;
     QString m_logoPath;
     bool m_shown = false;

@@ -34,8 +34,8 @@ private:
     void FormCreate(const QStringList& templates);
     void FormResize();
 
-    QPushButton* m_btnOpenFolder;
-    QPushButton* m_btnRefresh;
-    QTableView* m_sg;
+    QPushButton* btnOpenFolder;
+    QPushButton* btnRefresh;
+    QTableView* sg;
     QStandardItemModel* m_model;
 };

@@ -246,15 +246,20 @@ void ReportDesigner::applyBandEdit(const ReportBand& edited)
     band.fillEmptyRows = edited.fillEmptyRows;
     band.keepTogether = edited.keepTogether;
     band.repeatOnEveryPage = edited.repeatOnEveryPage;
+    adoptEditedLayout(candidate, QStringLiteral("修改带区属性"));
+}
+
+void ReportDesigner::adoptEditedLayout(const Report& candidate, const QString& text)
+{
     // A layout that could not lay a receipt out is never made, whatever it was before.
     if (const QString fault = layoutFault(candidate); !fault.isEmpty() && layoutFault(m_report).isEmpty()) {
         ShowTip(fault);
-        showSelection(); // the panel shows the band as it stays
+        showSelection(); // the panel shows the band or page as it stays
         return;
     }
     m_report = candidate;
     m_canvas->layoutChanged();
-    commitChange(QStringLiteral("修改带区属性"));
+    commitChange(text);
 }
 
 void ReportDesigner::applyPageEdit(const ReportPage& edited)
@@ -267,14 +272,7 @@ void ReportDesigner::applyPageEdit(const ReportPage& edited)
     page.topMargin = edited.topMargin;
     page.rightMargin = edited.rightMargin;
     page.bottomMargin = edited.bottomMargin;
-    if (const QString fault = layoutFault(candidate); !fault.isEmpty() && layoutFault(m_report).isEmpty()) {
-        ShowTip(fault);
-        showSelection(); // the panel shows the page as it stays
-        return;
-    }
-    m_report = candidate;
-    m_canvas->layoutChanged();
-    commitChange(QStringLiteral("修改页面"));
+    adoptEditedLayout(candidate, QStringLiteral("修改页面"));
 }
 
 void ReportDesigner::chooseBackground()

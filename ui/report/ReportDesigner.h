@@ -72,6 +72,9 @@ private:
     /// Records the change made to the layout since the last one as a step that can be undone.
     /// Steps with the same merge key that follow each other become one.
     void commitChange(const QString& text, int mergeKey = -1);
+    /// Takes the edited layout as one undo step named `text`, unless it could not lay a receipt
+    /// out while the layout before could: then the fault is shown and nothing changes.
+    void adoptEditedLayout(const Report& candidate, const QString& text);
     void applyPanelEdit(const ReportObject& object);
     void applyBandEdit(const ReportBand& band);
     void applyPageEdit(const ReportPage& page);

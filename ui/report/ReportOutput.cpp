@@ -4,7 +4,7 @@
 #include "core/report/ReportPainter.h"
 #include "core/settings/AppPaths.h"
 #include "ui/common/GuardedHandler.h"
-#include "ui/report/ModalRunner.h"
+#include "ui/common/ModalRunner.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -22,8 +22,7 @@ std::unique_ptr<TfrmMain> StartMainWindow()
     RegisterReceiptScreens();
     RegisterPrintingScreens();
     RegisterMasterDataScreens();
-    ImportRights::install(&CurrentUserIsAdministrator,
-                          [] { ShowRightsTip(QStringLiteral("只有管理员可以导入基础数据。")); });
+    ImportRights::install(&CurrentUserIsAdministrator, [] { ShowRightsTip(ImportRights::refusalText()); });
     RegisterUserScreens();
     RegisterStatisticsScreens();
     auto window = std::make_unique<TfrmMain>();

@@ -44,10 +44,8 @@ void TframDatabase::sTreeView1Click()
     } else if (entry == kBackupList) {
         Q_EMIT entryClicked(entry);
     } else if (entry == kChangeLog) {
-        if (!CurrentUserIsAdministrator()) { // the log is for administrators
-            ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));
+        if (!RequireAdministrator(AdminOnly::kViewChangeLog))
             return;
-        }
         Q_EMIT entryClicked(entry);
     }
 }

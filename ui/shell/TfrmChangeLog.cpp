@@ -112,10 +112,8 @@ TfrmChangeLog::TfrmChangeLog(QWidget* parent) : QWidget(parent), m_model(new Tex
 
 void TfrmChangeLog::btnQueryClick()
 {
-    if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));
+    if (!RequireAdministrator(AdminOnly::kViewChangeLog))
         return;
-    }
     ChangeLogFilter f;
     f.useDate = chkDate->isChecked();
     f.begin = deBegin->date();
@@ -133,10 +131,8 @@ void TfrmChangeLog::btnQueryClick()
 
 void TfrmChangeLog::btnCheckClick()
 {
-    if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));
+    if (!RequireAdministrator(AdminOnly::kViewChangeLog))
         return;
-    }
     const ReceiptAudit::Findings findings = ReceiptAudit::check();
     if (findings.clean())
         ShowDone(findings.message());
@@ -154,10 +150,8 @@ const ChangeLogEntry* TfrmChangeLog::selectedRow() const
 
 void TfrmChangeLog::btnRestoreClick()
 {
-    if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip(QStringLiteral("只有管理员可以恢复删除的收据。"));
+    if (!RequireAdministrator(AdminOnly::kRestoreDeleted))
         return;
-    }
     const ChangeLogEntry* row = selectedRow();
     if (!row) {
         ShowTip(QStringLiteral("请先在列表中选择一行“删除收据”的日志。"));
@@ -189,10 +183,8 @@ void TfrmChangeLog::btnRestoreClick()
 
 void TfrmChangeLog::btnExportClick()
 {
-    if (!CurrentUserIsAdministrator()) {
-        ShowRightsTip(QStringLiteral("只有管理员可以查看操作日志。"));
+    if (!RequireAdministrator(AdminOnly::kViewChangeLog))
         return;
-    }
     Dialogs::FileRequest request;
     request.title = QStringLiteral("导出Excel");
     request.filter = QStringLiteral("Excel 文件 (*.xlsx)");

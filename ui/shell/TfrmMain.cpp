@@ -8,6 +8,7 @@
 #include "core/users/SignIn.h"
 #include "ui/common/ArtWork.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/ModalRunner.h"
 #include "ui/common/ScreenNames.h"
 #include "ui/common/ScreenRegistry.h"
 #include "ui/common/TextBlock.h"
@@ -240,7 +241,7 @@ void TfrmMain::FormShow()
 {
     if (ReadDirectLogin() || !m_login)
         return;
-    const int result = runSignInWindow(*m_login);
+    const int result = ModalRunner::exec(*m_login);
     m_panels[1]->setText(SignedInUserText());
     if (result == TfrmLogin::ExitProgram) {
         Q_EMIT exitRequested();
@@ -271,11 +272,6 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
-}
-
-int TfrmMain::runSignInWindow(QDialog& login)
-{
-    return login.exec();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

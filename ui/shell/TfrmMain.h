@@ -61,10 +61,6 @@ Q_SIGNALS:
     void exitRequested();
 
 protected:
-    /// Shows the sign-in window modally and answers its result. The one modal step of the main
-    /// window: tests replace it and work the sign-in window without a modal loop.
-    virtual int runSignInWindow(QDialog& login);
-
     void showEvent(QShowEvent* event) override;
     /// Closing the window ends the program: typed, unstored work is asked about first.
     void closeEvent(QCloseEvent* event) override;

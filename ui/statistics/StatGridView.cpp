@@ -2,14 +2,14 @@
 
 #include "core/masterdata/TextTableModel.h"
 #include "core/statistics/ReceiptStatModel.h"
-#include "core/statistics/StatSortProxy.h"
+#include "ui/common/GridSortProxy.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/statistics/GridLineDelegate.h"
 
 #include <QHeaderView>
 
 StatGridView::StatGridView(const QString& name, bool verticalLines, QWidget* parent)
-    : QTableView(parent), m_model(new TextTableModel(this)), m_proxy(new StatSortProxy(this))
+    : QTableView(parent), m_model(new TextTableModel(this)), m_proxy(new GridSortProxy(this))
 {
     setObjectName(name);
     m_model->setCentredColumns({0});

@@ -5,7 +5,7 @@
 #include <QTableView>
 
 class ReceiptStatModel;
-class StatSortProxy;
+class GridSortProxy;
 class TextTableModel;
 
 /// A statistics grid: fixed headings, whole-row selection, adjustable widths, both scroll bars,
@@ -39,7 +39,7 @@ private:
 
     TextTableModel* m_model;
     ReceiptStatModel* m_paged = nullptr;
-    StatSortProxy* m_proxy;
+    GridSortProxy* m_proxy;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -41,13 +41,13 @@ protected:
 private:
     void FormCreate();
 
-    QLabel* m_background;
-    QWidget* m_panel;
-    QLabel* m_panelPicture;
-    QComboBox* m_userName;
-    QLineEdit* m_password;
-    QCheckBox* m_directLogin;
-    QLabel* m_directLoginText;
-    QToolButton* m_login;
-    QToolButton* m_exit;
+    QLabel* imgBackground;
+    QWidget* spnlLoginUI;
+    QLabel* imgLoginUI;
+    QComboBox* cbUserName;
+    QLineEdit* edtPWD;
+    QCheckBox* chkDirectLogin;
+    QLabel* lblDirectLoginTxt;
+    QToolButton* imgLogin;
+    QToolButton* imgExit;
 };

@@ -1,7 +1,6 @@
 #include "ui/users/TfrmUser.h"
 
 #include "core/common/Dialogs.h"
-#include "core/common/GridSortProxy.h"
 #include "core/users/AccountEditing.h"
 #include "core/users/DirectLogin.h"
 #include "core/users/Session.h"
@@ -9,6 +8,7 @@
 #include "core/users/UserRights.h"
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/ComboHelpers.h"
+#include "ui/common/GridSortProxy.h"
 #include "ui/common/GuardedHandler.h"
 #include "ui/common/InputNames.h"
 #include "ui/common/ListGridKeys.h"
@@ -121,51 +121,51 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
 
     auto* edit_ = new QGroupBox(QStringLiteral("编辑"), this);
     edit_->setObjectName(QStringLiteral("gbCtrl"));
-    m_directLogin = new QCheckBox(QStringLiteral("下次直接进入系统（打√表示下次不再显示登录界面）"), edit_);
-    m_directLogin->setObjectName(QStringLiteral("chkDirectLogin"));
-    m_userName = edit("edtUserName", false, edit_);
-    m_realName = edit("edtRealName", false, edit_);
-    m_password = edit("edtPWD", true, edit_);
-    m_password->setPlaceholderText(QStringLiteral("留空则不修改密码"));
-    m_password->setToolTip(m_password->placeholderText());
-    m_confirm = edit("edtConfPWD", true, edit_);
-    m_status = list("cbStatus", {kStatusActive, kStatusInactive}, edit_);
-    m_power = list("cbPower", {kPowerAdministrator, kPowerOrdinary}, edit_);
-    m_power->setCurrentIndex(1); // a new account is an ordinary user unless made otherwise
-    m_msgLabel = new QLabel(edit_);
-    m_msgLabel->setObjectName(QStringLiteral("lblMsg"));
-    m_msg = new AutoHideMessageLine(m_msgLabel, this);
+    chkDirectLogin = new QCheckBox(QStringLiteral("下次直接进入系统（打√表示下次不再显示登录界面）"), edit_);
+    chkDirectLogin->setObjectName(QStringLiteral("chkDirectLogin"));
+    edtUserName = edit("edtUserName", false, edit_);
+    edtRealName = edit("edtRealName", false, edit_);
+    edtPWD = edit("edtPWD", true, edit_);
+    edtPWD->setPlaceholderText(QStringLiteral("留空则不修改密码"));
+    edtPWD->setToolTip(edtPWD->placeholderText());
+    edtConfPWD = edit("edtConfPWD", true, edit_);
+    cbStatus = list("cbStatus", {kStatusActive, kStatusInactive}, edit_);
+    cbPower = list("cbPower", {kPowerAdministrator, kPowerOrdinary}, edit_);
+    cbPower->setCurrentIndex(1); // a new account is an ordinary user unless made otherwise
+    lblMsg = new QLabel(edit_);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    m_msg = new AutoHideMessageLine(lblMsg, this);
     auto* rules = new QLabel(edit_);
     rules->setObjectName(QStringLiteral("lbl6"));
     rules->setTextFormat(Qt::PlainText);
     rules->setText(rulesText());
     rules->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_clean = button("btnClean", QStringLiteral("重置"), edit_);
-    m_delete = button("btnDelete", QStringLiteral("删除"), edit_);
-    m_update = button("btnUpdate", QStringLiteral("修改"), edit_);
-    m_add = button("btnAdd", QStringLiteral("增加"), edit_);
-    m_add->setDefault(true);
-    m_delete->setEnabled(false);
-    m_update->setEnabled(false);
+    btnClean = button("btnClean", QStringLiteral("重置"), edit_);
+    btnDelete = button("btnDelete", QStringLiteral("删除"), edit_);
+    btnUpdate = button("btnUpdate", QStringLiteral("修改"), edit_);
+    btnAdd = button("btnAdd", QStringLiteral("增加"), edit_);
+    btnAdd->setDefault(true);
+    btnDelete->setEnabled(false);
+    btnUpdate->setEnabled(false);
 
     auto* inputs = new QGridLayout;
-    inputs->addWidget(m_directLogin, 0, 0, 1, 4);
-    inputs->addWidget(inputLabel("lblName", QStringLiteral("用户名:"), m_userName, edit_), 1, 0);
-    inputs->addWidget(m_userName, 1, 1);
-    inputs->addWidget(inputLabel("lbl1", QStringLiteral("真实姓名:"), m_realName, edit_), 1, 2);
-    inputs->addWidget(m_realName, 1, 3);
-    inputs->addWidget(inputLabel("lbl2", QStringLiteral("新密码:"), m_password, edit_), 2, 0);
-    inputs->addWidget(m_password, 2, 1);
-    inputs->addWidget(inputLabel("lbl3", QStringLiteral("确认密码:"), m_confirm, edit_), 2, 2);
-    inputs->addWidget(m_confirm, 2, 3);
-    inputs->addWidget(inputLabel("lbl5", QStringLiteral("状态:"), m_status, edit_), 3, 0);
-    inputs->addWidget(m_status, 3, 1);
-    inputs->addWidget(inputLabel("lbl4", QStringLiteral("用户权限:"), m_power, edit_), 3, 2);
-    inputs->addWidget(m_power, 3, 3);
-    inputs->addWidget(m_msgLabel, 4, 0, 1, 4);
+    inputs->addWidget(chkDirectLogin, 0, 0, 1, 4);
+    inputs->addWidget(inputLabel("lblName", QStringLiteral("用户名:"), edtUserName, edit_), 1, 0);
+    inputs->addWidget(edtUserName, 1, 1);
+    inputs->addWidget(inputLabel("lbl1", QStringLiteral("真实姓名:"), edtRealName, edit_), 1, 2);
+    inputs->addWidget(edtRealName, 1, 3);
+    inputs->addWidget(inputLabel("lbl2", QStringLiteral("新密码:"), edtPWD, edit_), 2, 0);
+    inputs->addWidget(edtPWD, 2, 1);
+    inputs->addWidget(inputLabel("lbl3", QStringLiteral("确认密码:"), edtConfPWD, edit_), 2, 2);
+    inputs->addWidget(edtConfPWD, 2, 3);
+    inputs->addWidget(inputLabel("lbl5", QStringLiteral("状态:"), cbStatus, edit_), 3, 0);
+    inputs->addWidget(cbStatus, 3, 1);
+    inputs->addWidget(inputLabel("lbl4", QStringLiteral("用户权限:"), cbPower, edit_), 3, 2);
+    inputs->addWidget(cbPower, 3, 3);
+    inputs->addWidget(lblMsg, 4, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : {m_clean, m_delete, m_update, m_add})
+    for (QPushButton* b : {btnClean, btnDelete, btnUpdate, btnAdd})
         buttons->addWidget(b);
     inputs->addLayout(buttons, 5, 0, 1, 4);
     inputs->setColumnMinimumWidth(1, 180);
@@ -180,40 +180,40 @@ TfrmUser::TfrmUser(QWidget* parent) : QWidget(parent)
     m_model = new QStandardItemModel(0, UserColCount, this);
     m_proxy = new GridSortProxy(this);
     m_proxy->setSourceModel(m_model);
-    m_grid = new QTableView(listBox);
-    m_grid->setObjectName(QStringLiteral("sgList"));
-    m_grid->setAccessibleName(QStringLiteral("已有用户"));
-    m_grid->setModel(m_proxy);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setFixedHeight(22);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_grid->horizontalHeader()->setSectionsClickable(true);
+    sgList = new QTableView(listBox);
+    sgList->setObjectName(QStringLiteral("sgList"));
+    sgList->setAccessibleName(QStringLiteral("已有用户"));
+    sgList->setModel(m_proxy);
+    sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgList->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgList->verticalHeader()->hide();
+    sgList->horizontalHeader()->setFixedHeight(22);
+    sgList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sgList->horizontalHeader()->setSectionsClickable(true);
     auto* listLayout = new QVBoxLayout(listBox);
-    listLayout->addWidget(m_grid);
+    listLayout->addWidget(sgList);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_);
     layout->addWidget(listBox, 1);
 
-    connectGuarded(m_grid, &QTableView::clicked, this,
+    connectGuarded(sgList, &QTableView::clicked, this,
                    [this](const QModelIndex& index) { sgListClick(index); });
     // Space takes the highlighted account, as a click would; moving through the rows does not.
-    ListGridKeys::install(m_grid, [this] { sgListClick(m_grid->currentIndex()); });
-    connectGuarded(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    ListGridKeys::install(sgList, [this] { sgListClick(sgList->currentIndex()); });
+    connectGuarded(sgList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (m_model->rowCount() < 2)
             return;
         const bool ascending = m_proxy->sortColumn() != column || m_proxy->sortOrder() == Qt::DescendingOrder;
         const QScopedValueRollback<bool> refilling(m_refilling, true);
         m_proxy->sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
-    connectGuarded(m_add, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connectGuarded(m_update, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
-    connectGuarded(m_delete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-    connectGuarded(m_clean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
-    connectGuarded(m_directLogin, &QCheckBox::clicked, this,
+    connectGuarded(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connectGuarded(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    connectGuarded(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connectGuarded(btnClean, &QPushButton::clicked, this, [this] { btnCleanClick(); });
+    connectGuarded(chkDirectLogin, &QCheckBox::clicked, this,
                    [this](bool checked) { chkDirectLoginClick(checked); });
 }
 
@@ -229,8 +229,8 @@ void TfrmUser::showEvent(QShowEvent* event)
 
 void TfrmUser::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_add->isEnabled()) {
-        m_add->click(); // 增加 is the window's default button; its handler runs under the guard
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnAdd->isEnabled()) {
+        btnAdd->click(); // 增加 is the window's default button; its handler runs under the guard
         return;
     }
     QWidget::keyPressEvent(event);
@@ -240,10 +240,10 @@ void TfrmUser::FormShow()
 {
     InitGrid();
     fillGrid();
-    m_directLogin->setChecked(ReadDirectLogin());
+    chkDirectLogin->setChecked(ReadDirectLogin());
     m_viewerName = CurrentUserName();
     m_viewerPower = CurrentUserPower();
-    m_add->setEnabled(MayAddAccounts(m_viewerPower));
+    btnAdd->setEnabled(MayAddAccounts(m_viewerPower));
 }
 
 void TfrmUser::InitGrid()
@@ -252,10 +252,10 @@ void TfrmUser::InitGrid()
                                QStringLiteral("用户名"),   QStringLiteral("真实姓名"),
                                QStringLiteral("用户权限"), QStringLiteral("状态")};
     m_model->setHorizontalHeaderLabels(headings);
-    m_grid->setColumnWidth(UserColNo, 60);
-    m_grid->setColumnHidden(UserColID, true);
+    sgList->setColumnWidth(UserColNo, 60);
+    sgList->setColumnHidden(UserColID, true);
     for (int c = UserColUserName; c < UserColCount; ++c)
-        m_grid->setColumnWidth(c, 150);
+        sgList->setColumnWidth(c, 150);
 }
 
 void TfrmUser::fillGrid()
@@ -283,24 +283,24 @@ void TfrmUser::message(const QString& text)
 
 AccountInput TfrmUser::typedInput() const
 {
-    return {m_userName->text(), m_realName->text(),     m_password->text(),
-            m_confirm->text(),  m_power->currentText(), m_status->currentText()};
+    return {edtUserName->text(), edtRealName->text(),    edtPWD->text(),
+            edtConfPWD->text(),  cbPower->currentText(), cbStatus->currentText()};
 }
 
 void TfrmUser::ResetInput()
 {
-    m_add->setEnabled(MayAddAccounts(m_viewerPower));
-    m_update->setEnabled(false);
-    m_delete->setEnabled(false);
-    m_userName->setEnabled(true);
-    m_status->setEnabled(true);
-    m_power->setEnabled(true);
-    m_userName->clear();
-    m_realName->clear();
-    m_password->clear();
-    m_confirm->clear();
-    m_power->setCurrentIndex(1);
-    m_status->setCurrentIndex(0);
+    btnAdd->setEnabled(MayAddAccounts(m_viewerPower));
+    btnUpdate->setEnabled(false);
+    btnDelete->setEnabled(false);
+    edtUserName->setEnabled(true);
+    cbStatus->setEnabled(true);
+    cbPower->setEnabled(true);
+    edtUserName->clear();
+    edtRealName->clear();
+    edtPWD->clear();
+    edtConfPWD->clear();
+    cbPower->setCurrentIndex(1);
+    cbStatus->setCurrentIndex(0);
 }
 
 void TfrmUser::sgListClick(const QModelIndex& index)
@@ -312,22 +312,22 @@ void TfrmUser::sgListClick(const QModelIndex& index)
         const QStandardItem* item = m_model->item(row, column);
         return item ? item->text() : QString();
     };
-    m_power->setEnabled(false);
-    m_status->setEnabled(false);
-    m_userName->setEnabled(false);
+    cbPower->setEnabled(false);
+    cbStatus->setEnabled(false);
+    edtUserName->setEnabled(false);
     m_selectedId = cellText(UserColID);
     m_selectedUserName = cellText(UserColUserName);
-    m_userName->setText(m_selectedUserName);
-    m_realName->setText(cellText(UserColRealName));
-    SetComboBoxItemIndex(m_power, cellText(UserColPower));
-    SetComboBoxItemIndex(m_status, cellText(UserColStatus));
+    edtUserName->setText(m_selectedUserName);
+    edtRealName->setText(cellText(UserColRealName));
+    SetComboBoxItemIndex(cbPower, cellText(UserColPower));
+    SetComboBoxItemIndex(cbStatus, cellText(UserColStatus));
 
     const AccountRights rights = RightsOnAccount(m_viewerName, m_viewerPower, m_selectedUserName);
-    m_add->setEnabled(false);
-    m_power->setEnabled(rights.editPowerAndStatus);
-    m_status->setEnabled(rights.editPowerAndStatus);
-    m_update->setEnabled(rights.update);
-    m_delete->setEnabled(rights.remove);
+    btnAdd->setEnabled(false);
+    cbPower->setEnabled(rights.editPowerAndStatus);
+    cbStatus->setEnabled(rights.editPowerAndStatus);
+    btnUpdate->setEnabled(rights.update);
+    btnDelete->setEnabled(rights.remove);
 }
 
 void TfrmUser::btnAddClick()
@@ -363,8 +363,8 @@ void TfrmUser::btnDeleteClick()
     if (!outcome.done)
         return;
     fillGrid();
-    m_update->setEnabled(false);
-    m_delete->setEnabled(false);
+    btnUpdate->setEnabled(false);
+    btnDelete->setEnabled(false);
     ResetInput();
 }
 

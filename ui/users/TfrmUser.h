@@ -47,20 +47,20 @@ private:
     void message(const QString& text);
     void fillGrid();
 
-    QCheckBox* m_directLogin;
-    QLineEdit* m_userName;
-    QLineEdit* m_realName;
-    QLineEdit* m_password;
-    QLineEdit* m_confirm;
-    QComboBox* m_status;
-    QComboBox* m_power;
-    QLabel* m_msgLabel;
+    QCheckBox* chkDirectLogin;
+    QLineEdit* edtUserName;
+    QLineEdit* edtRealName;
+    QLineEdit* edtPWD;
+    QLineEdit* edtConfPWD;
+    QComboBox* cbStatus;
+    QComboBox* cbPower;
+    QLabel* lblMsg;
     AutoHideMessageLine* m_msg;
-    QPushButton* m_clean;
-    QPushButton* m_delete;
-    QPushButton* m_update;
-    QPushButton* m_add;
-    QTableView* m_grid;
+    QPushButton* btnClean;
+    QPushButton* btnDelete;
+    QPushButton* btnUpdate;
+    QPushButton* btnAdd;
+    QTableView* sgList;
     QStandardItemModel* m_model;
     GridSortProxy* m_proxy;
 

@@ -1,6 +1,7 @@
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
+#include "tests/support/StoredAmountCases.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -103,6 +104,47 @@ private Q_SLOTS:
         QFETCH(double, stored);
         QFETCH(QString, text);
         QCOMPARE(AmountText(Decimal::fromDouble(stored)), text);
+    }
+
+    // The one table every place that shows a stored amount runs.
+    void storedAmountText_data() { AddStoredAmountRows(); }
+    void storedAmountText()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(StoredAmountText(stored), shown);
+        QCOMPARE(AmountText(Decimal::fromDouble(stored.toDouble())), shown); // the exact road
+    }
+
+    void storedAmountTextOfNothing()
+    {
+        QCOMPARE(StoredAmountText(QVariant(QMetaType::fromType<double>())), QString());
+        QVERIFY_THROWS_EXCEPTION(ConvertError, StoredAmountText(QVariant(QStringLiteral("12元"))));
+    }
+
+    // The count of cents takes the common amounts without building a Decimal: it must give what
+    // the exact road gives for every double, half cents and binary tails included.
+    void storedAmountCentsAgreeWithTheExactRoad()
+    {
+        quint64 state = 0x9E3779B97F4A7C15ull;
+        auto next = [&state] {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            return state;
+        };
+        QList<double> values;
+        for (int k = -20000; k <= 20000; ++k)
+            values << k * 0.0005 << k * 0.001 + 0.0049999999 << k * 1000.005;
+        for (int i = 0; i < 20000; ++i)
+            values << (double(next() % 2000000000000ull) - 1e12) / double(1 + next() % 100000);
+        for (const double v : values) {
+            const std::optional<qint64> cents = StoredAmountCents(v);
+            QVERIFY(cents);
+            QCOMPARE(CentsText(*cents), AmountText(Decimal::fromDouble(v)));
+        }
+        QCOMPARE(StoredAmountCents(1e15), std::nullopt); // beyond: the exact road
+        QCOMPARE(StoredAmountText(1e20), QStringLiteral("100000000000000000000.00"));
     }
 
     void storedNonNumberIsRefused()

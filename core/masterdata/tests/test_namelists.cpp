@@ -1,4 +1,3 @@
-#include "core/common/GridSortProxy.h"
 #include "core/masterdata/KeyRules.h"
 #include "core/masterdata/NameListEditing.h"
 #include "core/masterdata/NameLists.h"
@@ -444,22 +443,6 @@ private Q_SLOTS:
             QVERIFY(AcceptRunningNumberKey(QLatin1Char(c)));
         for (const char c : QByteArray("a-. +,\x16"))
             QVERIFY2(!AcceptRunningNumberKey(QLatin1Char(c)), &c);
-    }
-
-    void headingSortTakesNumbersAsNumbers()
-    {
-        TextTableModel grid;
-        grid.setHeadings({"序号", "ID", "名称"});
-        grid.setRows({{"1", "10", "b"}, {"2", "9", "a"}, {"3", "100", "C"}});
-        GridSortProxy proxy;
-        proxy.setSourceModel(&grid);
-        proxy.sort(1, Qt::AscendingOrder);
-        QStringList ids;
-        for (int r = 0; r < proxy.rowCount(); ++r)
-            ids.append(proxy.index(r, 1).data().toString());
-        QCOMPARE(ids, (QStringList{"9", "10", "100"}));
-        proxy.sort(2, Qt::DescendingOrder);
-        QCOMPARE(proxy.index(0, 2).data().toString(), QStringLiteral("C"));
     }
 };
 

@@ -185,7 +185,7 @@ private Q_SLOTS:
         const std::optional<ReceiptSnapshot> s = ReceiptSnapshot::parse(row.before);
         QVERIFY(s);
         QCOMPARE(s->header.payUnit, QStringLiteral("澄川电子"));
-        QCOMPARE(s->header.totalMoney, QStringLiteral("12.50"));
+        QCOMPARE(s->header.totalMoneyText(), QStringLiteral("12.50"));
         QCOMPARE(s->voidReason, QStringLiteral("重复开具"));
         QCOMPARE(s->lines.size(), 1);
         QCOMPARE(s->lines.at(0).subTotal, QStringLiteral("12.50"));

@@ -1,4 +1,3 @@
-#include "core/common/GridSortProxy.h"
 #include "core/masterdata/ProductSearch.h"
 #include "core/masterdata/TextTableModel.h"
 #include "core/receipts/ProductPickModel.h"
@@ -46,21 +45,16 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 0);
     }
 
-    void textTableSortedThroughTheGridProxy()
+    void textTable()
     {
         TextTableModel model;
         watch(&model);
-        GridSortProxy proxy;
-        proxy.setSourceModel(&model);
-        watch(&proxy);
         model.setHeadings({QStringLiteral("ID"), QStringLiteral("名称")});
-        model.setRows({{QStringLiteral("10"), QStringLiteral("乙")},
-                       {QStringLiteral("9"), QStringLiteral("甲")},
-                       {QStringLiteral("100"), QStringLiteral("丙")}});
-        proxy.sort(0, Qt::AscendingOrder);
-        QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("9")); // numbers as numbers
+        model.setRows(
+            {{QStringLiteral("10"), QStringLiteral("乙")}, {QStringLiteral("9"), QStringLiteral("甲")}});
+        QCOMPARE(model.rowCount(), 2);
         model.setRows({});
-        QCOMPARE(proxy.rowCount(), 0);
+        QCOMPARE(model.rowCount(), 0);
     }
 };
 

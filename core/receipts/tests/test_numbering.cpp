@@ -172,6 +172,45 @@ private Q_SLOTS:
         TestEnvironment env;
         QCOMPARE(GetNewReceiptNO(), QStringLiteral("000001"));
     }
+
+    // The local numbering moves on after the add; the shared one moved on already, inside the
+    // transaction that took the number for the receipt.
+    void numberOfferedAfterAnAdd()
+    {
+        TestEnvironment env;
+        const QString next = ReceiptNumberingIsShared() ? QStringLiteral("000001") : QStringLiteral("000002");
+        QCOMPARE(ReceiptEditorFlow::NextNumberAfterAdd(), next);
+        QCOMPARE(GetNewReceiptNO(), next);
+    }
+
+    // A replaced receipt that took the number offered next (renumbered to it) moves the offer on;
+    // any other number leaves it where it is.
+    void numberOfferedAfterAReplace_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("numberField");
+        QTest::addColumn<bool>("takes");
+        QTest::addColumn<QString>("offeredNext");
+        QTest::newRow("renumbered to the offered number")
+            << int(EditNumber::FreeNumber) << "000001" << true << "000002";
+        QTest::newRow("renumbered to another free number")
+            << int(EditNumber::FreeNumber) << "000009" << false << "000001";
+        QTest::newRow("kept its own number, which is the offered one")
+            << int(EditNumber::Same) << "000001" << false << "000001";
+        QTest::newRow("a number taken by another receipt")
+            << int(EditNumber::TakenNumber) << "000001" << false << "000001";
+    }
+    void numberOfferedAfterAReplace()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, numberField);
+        QFETCH(bool, takes);
+        QFETCH(QString, offeredNext);
+        TestEnvironment env;
+        const bool took = ReceiptEditorFlow::TakesOfferedNumber(EditNumber(number), numberField);
+        QCOMPARE(took, takes);
+        QCOMPARE(ReceiptEditorFlow::NextNumberAfterReplace(took), offeredNext);
+    }
 };
 
 RECEIPTS_CORE_TEST_MAIN(TestNumbering)

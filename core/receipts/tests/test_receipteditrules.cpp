@@ -30,7 +30,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, power);
         QFETCH(bool, allowed);
-        QCOMPARE(MayChangeStoredReceipts(power), allowed);
+        QCOMPARE(IsAdministratorPower(power), allowed);
     }
 
     void numberOfAnEditedReceipt_data()
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(r->header.payType, QStringLiteral("现金"));
         QCOMPARE(r->header.accountant, QStringLiteral("李会计"));
         QCOMPARE(r->header.payee, QStringLiteral("王收款"));
-        QCOMPARE(r->header.totalMoney, QStringLiteral("7.50"));
+        QCOMPARE(r->header.totalMoneyText(), QStringLiteral("7.50"));
         QCOMPARE(r->header.remark, QStringLiteral("r"));
         QCOMPARE(r->lines.size(), 2);
         QCOMPARE(r->lines[0].product, QStringLiteral("纸"));
@@ -103,7 +103,7 @@ private Q_SLOTS:
         const std::optional<StoredReceipt> dateOnly = LoadStoredReceipt("AB02");
         QVERIFY(dateOnly);
         QCOMPARE(dateOnly->receiptDate, QDateTime(QDate(2015, 6, 13), QTime(0, 0)));
-        QCOMPARE(dateOnly->header.totalMoney, QStringLiteral("-3.00"));
+        QCOMPARE(dateOnly->header.totalMoneyText(), QStringLiteral("-3.00"));
         QCOMPARE(dateOnly->lines.size(), 1);
         QCOMPARE(dateOnly->lines[0].num, QStringLiteral("1.5"));
 

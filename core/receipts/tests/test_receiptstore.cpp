@@ -11,6 +11,7 @@
 #include "core/storage/Database.h"
 #include "core/storage/SchemaUpgrade.h"
 #include "core/users/Session.h"
+#include "tests/support/StoredAmountCases.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
@@ -456,18 +457,7 @@ private Q_SLOTS:
     // Amounts as stored, including what other programs or older versions may have written.
     void listedAmounts_data()
     {
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("whole") << QVariant(1025.0) << "1025.00";
-        QTest::newRow("one decimal") << QVariant(12.5) << "12.50";
-        QTest::newRow("negative") << QVariant(-3.0) << "-3.00";
-        QTest::newRow("zero") << QVariant(0.0) << "0.00";
-        QTest::newRow("negative zero") << QVariant(-0.0) << "0.00";
-        QTest::newRow("binary tail") << QVariant(0.1 + 0.2) << "0.30";
-        QTest::newRow("half rounds away from zero") << QVariant(1.005) << "1.01";
-        QTest::newRow("tiny negative") << QVariant(-0.004) << "0.00";
-        QTest::newRow("large") << QVariant(1e15) << "1000000000000000.00";
-        QTest::newRow("integer column value") << QVariant(qlonglong(7)) << "7.00";
+        AddStoredAmountRows();
         QTest::newRow("none") << QVariant(QMetaType::fromType<double>()) << "";
     }
     void listedAmounts()

@@ -1,10 +1,10 @@
 #include "core/common/AppError.h"
 #include "core/common/Dialogs.h"
-#include "core/masterdata/TextTableModel.h"
+#include "core/common/GridOrder.h"
 #include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatResults.h"
-#include "core/statistics/StatSortProxy.h"
 #include "core/storage/Database.h"
+#include "tests/support/GridOrderCases.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -57,15 +58,12 @@ QList<QStringList> modelRows(const ReceiptStatModel& model)
 /// The rows in the order a grid holding them all sorts them by a heading.
 QList<QStringList> gridSorted(const QList<QStringList>& rows, int column, Qt::SortOrder order)
 {
-    TextTableModel source;
-    source.setHeadings(QStringList(ReceiptStatModel::kColumnCount, u"h"_s));
-    source.setRows(rows);
-    StatSortProxy proxy;
-    proxy.setSourceModel(&source);
-    proxy.sort(column, order);
-    QList<QStringList> sorted;
-    for (int r = 0; r < proxy.rowCount(); ++r)
-        sorted.append(source.rows().at(proxy.mapToSource(proxy.index(r, 0)).row()));
+    // As the grids' proxy sorts: stable, equal values in their running order both ways.
+    QList<QStringList> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const QStringList& a, const QStringList& b) {
+        return order == Qt::AscendingOrder ? GridOrder::less(a.at(column), b.at(column))
+                                           : GridOrder::less(b.at(column), a.at(column));
+    });
     return sorted;
 }
 
@@ -82,6 +80,7 @@ private Q_SLOTS:
     void totalIsTheSumOfTheShownAmounts();
     void sortsAsTheGridSortsItsTexts_data();
     void sortsAsTheGridSortsItsTexts();
+    void sortsTheTableOfCasesInTheDatabase();
     void selectionFollowsItsReceipt();
     void pagesHoldTheirRowsWhicheverWayTheGridScrolls_data();
     void pagesHoldTheirRowsWhicheverWayTheGridScrolls();
@@ -181,6 +180,26 @@ void TestReceiptStatModel::sortsAsTheGridSortsItsTexts()
     model.sort(column, order);
     QCOMPARE(modelRows(model), gridSorted(unsorted, column, order));
     QCOMPARE(model.shownRows(), gridSorted(unsorted, column, order));
+}
+
+// The database's order of a text column passes the same table as the grids' own order.
+void TestReceiptStatModel::sortsTheTableOfCasesInTheDatabase()
+{
+    TestEnvironment env;
+    const QStringList shuffled = GridOrderCasesShuffled();
+    for (int i = 0; i < shuffled.size(); ++i)
+        insertReceipt(u"R%1"_s.arg(i), u"2026-12-01 10:00:00"_s, shuffled.at(i), 1.0);
+    ReceiptStatModel model;
+    model.open(StatConditions{});
+    QStringList expected = GridOrderCases();
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        model.sort(3, order);
+        QStringList payUnits;
+        for (int r = 0; r < model.rowCount(); ++r)
+            payUnits.append(model.text(r, 3));
+        QCOMPARE(payUnits, expected);
+        std::reverse(expected.begin(), expected.end());
+    }
 }
 
 void TestReceiptStatModel::selectionFollowsItsReceipt()

@@ -1,9 +1,13 @@
 #include "core/common/AppError.h"
+#include "core/common/Decimal.h"
 #include "core/settings/IniHelper.h"
+#include "core/statistics/ReceiptStatModel.h"
 #include "core/statistics/StatResults.h"
 #include "core/statistics/StatSettings.h"
 #include "core/statistics/StatStatements.h"
 #include "core/storage/Database.h"
+#include "core/storage/SqlDialect.h"
+#include "tests/support/StoredAmountCases.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
@@ -114,6 +118,8 @@ private Q_SLOTS:
     void listTextsAndCaption();
     void amountsOfEveryStoredKind_data();
     void amountsOfEveryStoredKind();
+    void storedAmountsFollowTheOneTable_data();
+    void storedAmountsFollowTheOneTable();
     void noMatchGivesZeroCaption();
     void voidReceiptsAreLeftOutUnlessAskedFor_data();
     void voidReceiptsAreLeftOutUnlessAskedFor();
@@ -320,6 +326,37 @@ void TestStatStatements::amountsOfEveryStoredKind()
     const StatList list = Statistics::ReceiptList({});
     QCOMPARE(list.rows.at(0).at(7), expected);
     QCOMPARE(list.total.toFixed(2), expected);
+}
+
+void TestStatStatements::storedAmountsFollowTheOneTable_data()
+{
+    AddStoredAmountRows();
+}
+
+// The cells, the list's total and the SQL that sums the shown cents in the database all show
+// each stored amount as the one rule does.
+void TestStatStatements::storedAmountsFollowTheOneTable()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    TestEnvironment env;
+    insertReceipt({u"E1"_s, u"2026-11-02 10:00:00"_s, u"甲"_s, u"现金"_s, u"李"_s, u"王"_s, 0});
+    QSqlQuery q(Database::connection());
+    q.prepare(u"update tb_ReceiptMain set TotalMoney = ?"_s);
+    q.addBindValue(stored);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(u"select "_s + SqlDialect::shownCents(u"TotalMoney"_s) + u" from tb_ReceiptMain"_s),
+             qPrintable(q.lastError().text()));
+    QVERIFY(q.next());
+    QCOMPARE(Decimal::fromInt(q.value(0).toLongLong()) * Decimal::parse(u"0.01"_s), Decimal::parse(shown));
+    q.finish();
+    const StatList list = Statistics::ReceiptList({});
+    QCOMPARE(list.rows.at(0).at(7), shown);
+    QCOMPARE(list.total.toFixed(2), shown);
+    ReceiptStatModel grid; // reads its pages and its total apart from the whole list
+    grid.open(StatConditions{});
+    QCOMPARE(grid.text(0, 7), shown);
+    QCOMPARE(grid.total().toFixed(2), shown);
 }
 
 void TestStatStatements::noMatchGivesZeroCaption()

@@ -21,6 +21,10 @@ private Q_SLOTS:
             throw ConvertError(QStringLiteral("“abc”不是有效的数字。"));
         });
         button.show();
+        // The release whose handler failed is reported as not taken: the failure ends the click.
+        for (int click = 0; click < 2; ++click)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "Mouse event \"MouseRelease\" not accepted by receiving widget");
         QTest::mouseClick(&button, Qt::LeftButton);
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicks, 2);

@@ -2,9 +2,9 @@
 #include "core/receipts/tests/ReceiptFixture.h"
 #include "core/settings/AppPaths.h"
 #include "tests/support/GuiTestMain.h"
+#include "tests/support/ScriptedModalRunner.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/ReceiptPrinting.h"
-#include "ui/report/ModalRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +49,7 @@ private:
 bool withPreview(const std::function<void()>& act, const std::function<void(QPrintPreviewDialog*)>& inside)
 {
     bool seen = false;
-    report::ScriptedModalRunner runner;
+    ScriptedModalRunner runner;
     runner.handlers.append([&](QDialog& dialog) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
         if (preview == nullptr)

@@ -1,6 +1,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "tests/support/GuiTestMain.h"
+#include "tests/support/ScriptedModalRunner.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
@@ -8,7 +9,6 @@
 #include "ui/receipts/ReceiptPrinting.h"
 #include "ui/receipts/SearchFileHelper.h"
 #include "ui/receipts/TfrmTemplate.h"
-#include "ui/report/ModalRunner.h"
 #include "ui/report/ReportDesigner.h"
 
 #include <QApplication>
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
 
         QString opened;
-        report::ScriptedModalRunner runner;
+        ScriptedModalRunner runner;
         const auto openRow = [&](int r, bool byKey = false) {
             opened = QStringLiteral("<no designer>");
             // The designer opens through the modal runner: note its file and close it.

@@ -9,6 +9,7 @@
 #include "core/settings/IniHelper.h"
 #include "core/users/Session.h"
 #include "tests/support/GuiTestMain.h"
+#include "tests/support/ScriptedModalRunner.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/LineQuestion.h"
 #include "ui/common/ReceiptsApplication.h"
@@ -1085,9 +1086,11 @@ private Q_SLOTS:
             QTest::qWait(20);
             QTest::keyClick(QApplication::focusWidget(), c);
         }
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-        QCOMPARE(f.lines()->cell(3, C::ProductColumn), QStringLiteral("dyj"));
-        QCOMPARE(f.picker()->model()->rowCount(), 1);
+        // A click on the selected cell must not hold editing back for a double-click's time: the
+        // view would drop what is typed meanwhile.
+        QVERIFY(!(f.grid()->editTriggers() & QAbstractItemView::SelectedClicked));
+        QTRY_COMPARE(f.lines()->cell(3, C::ProductColumn), QStringLiteral("dyj"));
+        QTRY_COMPARE(f.picker()->model()->rowCount(), 1);
         Fixture::key(Qt::Key_Return);
         QCOMPARE(f.lines()->cell(3, C::ProductColumn), QStringLiteral("打印机"));
         // A double-click still opens the cell with its text.
@@ -1324,12 +1327,7 @@ private Q_SLOTS:
         QFETCH(QString, power);
         QFETCH(QString, action);
         Fixture f(power);
-        int asked = 0;
-        LineQuestion::install([&asked](const QString&, const QString&) {
-            ++asked;
-            return std::optional<QString>(QStringLiteral("开错"));
-        });
-        const auto restore = qScopeGuard([] { LineQuestion::install({}); });
+        ScriptedModalRunner questions; // no window is expected: none is answered
         f.typeCell(1, C::ProductColumn, "Item");
         f.typeCell(1, C::QuantityColumn, "1");
         f.typeCell(1, C::PriceColumn, "5");
@@ -1351,7 +1349,7 @@ private Q_SLOTS:
                                                      : QStringLiteral("只有管理员可以修改收据。");
         QCOMPARE(f.env.dialogs.texts(Dialogs::Kind::Tip), QStringList{refused + "\r\n\r\n" + RightsText()});
         QVERIFY(f.env.dialogs.confirmations.isEmpty());
-        QCOMPARE(asked, 0);
+        QCOMPARE(questions.shown, 0);
         QCOMPARE(f.count("select count(*) from tb_ReceiptMain where VoidTime is null"), QStringLiteral("1"));
         QVERIFY(!f.get<QPushButton>("btnEdit")->isEnabled());
         QCOMPARE(f.get<QLineEdit>("edtReceiptNO")->text(), QStringLiteral("000002"));
@@ -1369,11 +1367,12 @@ private Q_SLOTS:
         QQueue<std::optional<QString>> answers;
         answers << std::nullopt << QStringLiteral("  ") << QStringLiteral("单位写错");
         QStringList prompts;
-        LineQuestion::install([&](const QString& title, const QString& prompt) {
-            prompts << title + u'|' + prompt;
-            return answers.dequeue();
-        });
-        const auto restore = qScopeGuard([] { LineQuestion::install({}); });
+        ScriptedModalRunner questions;
+        for (int attempt = 0; attempt < 3; ++attempt)
+            questions.handlers.append(AnswerLine([&](const QString& title, const QString& prompt) {
+                prompts << title + u'|' + prompt;
+                return answers.dequeue();
+            }));
         f.list()->setCurrentIndex(f.list()->model()->index(0, 1));
         QCOMPARE(f.listText(0, ReceiptListModel::StatusColumn), QStringLiteral("正常"));
         for (int attempt = 0; attempt < 3; ++attempt)

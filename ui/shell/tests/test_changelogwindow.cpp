@@ -10,6 +10,7 @@
 #include "core/users/Session.h"
 #include "tests/support/Child.h"
 #include "tests/support/GuiTestMain.h"
+#include "tests/support/ScriptedModalRunner.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/LineQuestion.h"
 #include "ui/shell/TfrmChangeLog.h"
@@ -93,11 +94,11 @@ private Q_SLOTS:
 
         // Its number is taken again: a new one is asked for.
         QStringList prompts;
-        LineQuestion::install([&prompts](const QString&, const QString& prompt) {
+        ScriptedModalRunner questions;
+        questions.handlers.append(AnswerLine([&prompts](const QString&, const QString& prompt) {
             prompts << prompt;
             return std::optional<QString>(QStringLiteral("R-1"));
-        });
-        const auto restore = qScopeGuard([] { LineQuestion::install({}); });
+        }));
         child<QPushButton>(&window, "btnRestore")->click();
         QCOMPARE(prompts, QStringList{QStringLiteral("收据编号“000001”已被使用，请输入新的收据编号：")});
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done), QStringList{QStringLiteral("收据已恢复。")});

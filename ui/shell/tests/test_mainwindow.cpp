@@ -3,6 +3,7 @@
 #include "core/shell/DatabaseBackup.h"
 #include "core/users/Session.h"
 #include "tests/support/GuiTestMain.h"
+#include "tests/support/ScriptedModalRunner.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/common/ScreenRegistry.h"
@@ -64,26 +65,19 @@ void clickClose(QTabBar* tabs, int index)
     QTest::mouseClick(close, Qt::LeftButton);
 }
 
-/// The main window with its sign-in step scripted: the sign-in window is shown without a modal
-/// loop, `act` works it as an operator would, and its result is what the step answers.
-class ScriptedSignInMain : public TfrmMain
+/// Works a modal window as an operator would, without a modal loop: shown, `act` on it, closed
+/// any other way when still open; its result is what the modal step answers.
+ScriptedModalRunner::Handler operate(const std::function<void(QDialog&)>& act = {})
 {
-public:
-    std::function<void(QDialog&)> act;
-    int signInWindowsShown = 0;
-
-protected:
-    int runSignInWindow(QDialog& login) override
-    {
-        ++signInWindowsShown;
-        login.show();
+    return [act](QDialog& shown) {
+        shown.show();
         if (act)
-            act(login);
-        if (login.isVisible())
-            login.reject(); // the operator closed it any other way
-        return login.result();
-    }
-};
+            act(shown);
+        if (shown.isVisible())
+            shown.reject(); // the operator closed it any other way
+        return shown.result();
+    };
+}
 
 QString pageCaption(const TfrmMain& main)
 {
@@ -390,15 +384,16 @@ private Q_SLOTS:
     void signInWindowRecordsTheUser()
     {
         TestEnvironment env;
-        ScriptedSignInMain main;
+        TfrmMain main;
+        ScriptedModalRunner runner;
         TfrmLogin login(&main);
         main.setLoginWindow(&login);
-        main.act = [](QDialog& shown) {
+        runner.handlers.append(operate([](QDialog& shown) {
             QVERIFY(shown.isVisible());
             QTest::keyClick(shown.findChild<QLineEdit*>(QStringLiteral("edtPWD")), Qt::Key_Return);
-        };
+        }));
         main.FormShow();
-        QCOMPARE(main.signInWindowsShown, 1);
+        QCOMPARE(runner.shown, 1);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(CurrentUserName(), QStringLiteral("admin"));
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel2"))->text(),
@@ -409,11 +404,12 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         env.exec(QStringLiteral("update tb_Setting set Content = 'True' where Item = 'DirectLogin'"));
-        ScriptedSignInMain main;
+        TfrmMain main;
+        ScriptedModalRunner runner;
         TfrmLogin login(&main);
         main.setLoginWindow(&login);
         main.FormShow();
-        QCOMPARE(main.signInWindowsShown, 0);
+        QCOMPARE(runner.shown, 0);
         QVERIFY(!login.isVisible());
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel2"))->text(),
                  QStringLiteral("当前用户: [未登录]"));
@@ -422,14 +418,15 @@ private Q_SLOTS:
     void exitPictureEndsTheProgram()
     {
         TestEnvironment env;
-        ScriptedSignInMain main;
+        TfrmMain main;
+        ScriptedModalRunner runner;
         TfrmLogin login(&main);
         main.setLoginWindow(&login);
         bool exitRequested = false;
         connect(&main, &TfrmMain::exitRequested, this, [&exitRequested] { exitRequested = true; });
-        main.act = [](QDialog& shown) {
+        runner.handlers.append(operate([](QDialog& shown) {
             QTest::mouseClick(shown.findChild<QToolButton*>(QStringLiteral("imgExit")), Qt::LeftButton);
-        };
+        }));
         main.FormShow();
         QVERIFY(exitRequested);
         QCOMPARE(CurrentUserName(), QString());
@@ -438,13 +435,15 @@ private Q_SLOTS:
     void closingTheSignInWindowLeavesNobodySignedIn()
     {
         TestEnvironment env;
-        ScriptedSignInMain main;
+        TfrmMain main;
+        ScriptedModalRunner runner;
         TfrmLogin login(&main);
         main.setLoginWindow(&login);
         bool exitRequested = false;
         connect(&main, &TfrmMain::exitRequested, this, [&exitRequested] { exitRequested = true; });
+        runner.handlers.append(operate());
         main.FormShow(); // shown and closed without signing in
-        QCOMPARE(main.signInWindowsShown, 1);
+        QCOMPARE(runner.shown, 1);
         QVERIFY(!exitRequested);
         QCOMPARE(CurrentUserName(), QString());
         QCOMPARE(main.findChild<QLabel*>(QStringLiteral("stsbr1Panel2"))->text(),

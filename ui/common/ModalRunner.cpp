@@ -1,8 +1,6 @@
-#include "ui/report/ModalRunner.h"
+#include "ui/common/ModalRunner.h"
 
 #include <QDialog>
-
-namespace report {
 
 namespace {
 
@@ -25,14 +23,3 @@ void ModalRunner::install(ModalRunner* runner)
 {
     installed() = runner;
 }
-
-int ScriptedModalRunner::run(QDialog& dialog)
-{
-    ++shown;
-    if (handlers.isEmpty())
-        return QDialog::Rejected;
-    const Handler handler = handlers.takeFirst();
-    return handler(dialog);
-}
-
-} // namespace report

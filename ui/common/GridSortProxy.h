@@ -2,8 +2,8 @@
 
 #include <QSortFilterProxyModel>
 
-/// Sorting of the list grids by a heading click: numbers as numbers, texts as texts. In a
-/// column that mixes both, numbers come before texts; texts ignore letter case.
+/// The one proxy every grid sorts through by a heading click, in the order of GridOrder:
+/// numbers as numbers, dates as dates, then texts ignoring letter case.
 class GridSortProxy : public QSortFilterProxyModel
 {
     Q_OBJECT

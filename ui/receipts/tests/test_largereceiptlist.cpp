@@ -35,7 +35,7 @@ void fillStore(const TestEnvironment& env)
 /// A list of 100 000 stored receipts behaves as a short one: counted, listed newest first, sorted
 /// by a heading, every listed receipt deleted at once. How fast is the benchmark's business
 /// (bench/, scripts/bench.sh).
-class TestReceiptListPerformance : public QObject
+class TestLargeReceiptList : public QObject
 {
     Q_OBJECT
 
@@ -105,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-RECEIPTS_GUI_TEST_MAIN(TestReceiptListPerformance)
-#include "test_receiptlist_performance.moc"
+RECEIPTS_GUI_TEST_MAIN(TestLargeReceiptList)
+#include "test_largereceiptlist.moc"
