@@ -55,9 +55,11 @@ QList<QStringList> modelRows(const ReceiptStatModel& model)
     return rows;
 }
 
-/// The rows in the order a grid holding them all sorts them by a heading.
+/// The rows in the order a grid holding them all sorts them by a heading (none: column -1).
 QList<QStringList> gridSorted(const QList<QStringList>& rows, int column, Qt::SortOrder order)
 {
+    if (column < 0)
+        return rows; // not sorted: the running order
     // As the grids' proxy sorts: stable, equal values in their running order both ways.
     QList<QStringList> sorted = rows;
     std::stable_sort(sorted.begin(), sorted.end(), [&](const QStringList& a, const QStringList& b) {
