@@ -8,6 +8,7 @@
 #include "core/storage/AdoHelper.h"
 #include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
+#include "core/storage/PasswordCipher.h"
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/CommandLinePrinting.h"

@@ -7,6 +7,11 @@ bool NameExists(const QString& table, const QString& name)
     return Exists(table, QStringLiteral("Name"), name, true);
 }
 
+Statement NameChoicesStatement(const QString& table)
+{
+    return Statement{QStringLiteral(" select * "), QStringLiteral(" from ") + table};
+}
+
 std::optional<QList<NameEntry>> ReadNameList(const QString& table)
 {
     ResultSet rs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/Statement.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -19,6 +21,9 @@ struct NameEntry
 
     bool operator==(const NameEntry&) const = default;
 };
+
+/// The names of a list in the order the database returns them, for a drop-down box.
+Statement NameChoicesStatement(const QString& table);
 
 /// Every entry of the list, newest first. Nothing when the query failed (after its report).
 std::optional<QList<NameEntry>> ReadNameList(const QString& table);

@@ -6,7 +6,7 @@
 #include "core/receipts/ReceiptStore.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
-#include "core/storage/SchemaUpgrade.h"
+#include "core/storage/ReceiptNumberKey.h"
 #include "core/users/Session.h"
 
 #include <QHash>

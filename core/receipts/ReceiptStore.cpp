@@ -14,7 +14,7 @@
 #include "core/storage/ChangeLog.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
-#include "core/storage/SchemaUpgrade.h"
+#include "core/storage/ReceiptNumberKey.h"
 #include "core/storage/SqlDialect.h"
 #include "core/storage/StatementRunner.h"
 #include "core/users/Session.h"

@@ -9,7 +9,7 @@
 #include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
-#include "core/storage/SchemaUpgrade.h"
+#include "core/storage/ReceiptNumberKey.h"
 #include "core/storage/ServerSettings.h"
 #include "core/storage/SqliteFile.h"
 #include "core/users/Session.h"

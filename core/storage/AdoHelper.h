@@ -46,17 +46,5 @@ inline bool ExecDelete(const Statement& sql, const QString& kind = kAccess)
     return ExecSql(sql, kind);
 }
 
-/// Deciphers a stored server password (hexadecimal pairs; the first pair is the start offset).
-/// On bad input shows the report and returns an empty text.
-QString DecryptString(const QString& source, const QString& key);
-
-/// The inverse of DecryptString: `plain` enciphered under `key`, starting from a random offset,
-/// so DecryptString(EncryptString(p, k), k) == p. Throws ConvertError for an empty key and for
-/// characters beyond U+00FF or U+0000, which the stored form cannot carry.
-QString EncryptString(const QString& plain, const QString& key);
-/// A server password as Data/Config.ini stores it, and back, under the fixed key.
-QString EncipherPassword(const QString& plain);
-QString DecipherPassword(const QString& stored);
-
 /// Lower-cases ASCII letters only, as the database's lower() does.
 QString AsciiLower(const QString& text);

@@ -1,5 +1,7 @@
 #include "core/storage/SchemaUpgrade.h"
 
+#include "core/storage/ReceiptNumberKey.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -124,11 +126,6 @@ void fillKeys(QSqlQuery& q, const QSqlDatabase& db)
 }
 
 } // namespace
-
-QString ReceiptNumberKey(const QString& receiptNO)
-{
-    return receiptNO.toCaseFolded();
-}
 
 void UpgradeSchema(const QSqlDatabase& db, const std::function<void()>& beforeWriting)
 {

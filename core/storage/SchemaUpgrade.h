@@ -4,10 +4,6 @@
 #include <QString>
 #include <functional>
 
-/// The key under which a receipt number is unique: its Unicode case fold, so ÄÖ1 and äö1, or
-/// ＡＢ1 and ａｂ1, are one number. For ASCII letters it folds exactly as the NOCASE index does.
-QString ReceiptNumberKey(const QString& receiptNO);
-
 /// Brings a database written by an earlier version up to what the statements of this one use:
 /// the folded number key beside every receipt number with its unique index, the indexes the
 /// receipt list sorts through, the void columns, the change log table and the table of the receipts' public

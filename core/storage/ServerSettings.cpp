@@ -4,6 +4,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "core/storage/AdoHelper.h"
+#include "core/storage/PasswordCipher.h"
 
 #include <QDir>
 #include <QStringList>

@@ -9,7 +9,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "core/storage/Database.h"
-#include "core/storage/SchemaUpgrade.h"
+#include "core/storage/ReceiptNumberKey.h"
 #include "core/users/Session.h"
 #include "tests/support/StoredAmountCases.h"
 #include "tests/support/TestEnvironment.h"

@@ -6,6 +6,7 @@
 #include "core/shell/ServerDump.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
+#include "core/storage/PasswordCipher.h"
 #include "core/storage/ServerSettings.h"
 #include "core/users/Session.h"
 #include "tests/support/PgTestServer.h"

@@ -3,6 +3,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniHelper.h"
 #include "core/storage/AdoHelper.h"
+#include "core/storage/PasswordCipher.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 

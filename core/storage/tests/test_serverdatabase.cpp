@@ -3,6 +3,7 @@
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseKind.h"
+#include "core/storage/PasswordCipher.h"
 #include "core/storage/ServerSettings.h"
 #include "core/storage/Statement.h"
 #include "tests/support/PgTestServer.h"

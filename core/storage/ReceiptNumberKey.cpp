@@ -1,0 +1,6 @@
+#include "core/storage/ReceiptNumberKey.h"
+
+QString ReceiptNumberKey(const QString& receiptNO)
+{
+    return receiptNO.toCaseFolded();
+}
