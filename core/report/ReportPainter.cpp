@@ -17,23 +17,9 @@
 #include <memory>
 #include <tuple>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace report {
 
 namespace {
-
-bool syncToDisk(QFile& file)
-{
-#ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0;
-#else
-    Q_UNUSED(file);
-    return true;
-#endif
-}
 
 /// Pictures print at this resolution at most: a logo scanned at many thousand pixels takes no more
 /// room in a PDF than the paper can show.
@@ -408,7 +394,8 @@ bool ReportPainter::writePdfDocuments(const QString& path, const NextDocument& n
     objects.reset();
     const bool ended = painter.end();
     pdf.reset();
-    if (!ended || temp.error() != QFileDevice::NoError || !temp.flush() || !syncToDisk(temp)) {
+    if (!ended || temp.error() != QFileDevice::NoError || !temp.flush() ||
+        !SafeFileWriter::syncToDisk(temp)) {
         *error = QStringLiteral("无法写入文件“%1”：写入失败，磁盘可能已满（%2）。%3")
                      .arg(path, temp.errorString(), unchanged);
         return false;

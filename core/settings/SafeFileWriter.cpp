@@ -14,16 +14,6 @@
 
 namespace {
 
-bool syncToDisk(QFile& file)
-{
-#ifdef Q_OS_UNIX
-    return ::fsync(file.handle()) == 0;
-#else
-    Q_UNUSED(file);
-    return true;
-#endif
-}
-
 /// Makes the rename itself durable.
 void syncFolder(const QString& folder)
 {
@@ -46,6 +36,16 @@ bool fail(QString* why, const QString& text)
 }
 
 } // namespace
+
+bool SafeFileWriter::syncToDisk(QFile& file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
 
 QString SafeFileWriter::temporaryPattern(const QString& path)
 {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 /// Replaces a file's contents so that it is either wholly the old or wholly the new text:
 /// the bytes go to a temporary file in the same folder (readable by its owner only), are
 /// flushed to the disk and read back, and only then is the temporary file renamed over the
@@ -18,4 +20,6 @@ public:
     static bool renameOver(const QString& from, const QString& to);
     /// Makes a file readable and writable by its owner only.
     static void restrictToOwner(const QString& path);
+    /// Flushes what was written to `file` from the system's buffers to the disk.
+    static bool syncToDisk(QFile& file);
 };

@@ -4,11 +4,37 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 QString lockPathOf(const QString& partPath)
 {
     return partPath + QStringLiteral(".lock");
+}
+
+/// A lock file that names no process and that no process holds: its writer was killed after
+/// making it and before writing its process id into it, which QLockFile can never call stale.
+/// A writer holds the system lock on the file before it writes the id.
+bool emptyAndUnheld(const QString& lockPath)
+{
+#ifdef Q_OS_UNIX
+    if (QFileInfo(lockPath).size() != 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd); // lets the system lock go with it
+    return unheld;
+#else
+    Q_UNUSED(lockPath);
+    return false;
+#endif
 }
 
 } // namespace
@@ -21,6 +47,10 @@ PartFileLock::PartFileLock(const QString& partPath) : m_lock(lockPathOf(partPath
 
 bool PartFileLock::lock()
 {
+    if (m_lock.tryLock(0))
+        return true;
+    if (!emptyAndUnheld(m_lock.fileName()) || !QFile::remove(m_lock.fileName()))
+        return false;
     return m_lock.tryLock(0);
 }
 

@@ -351,7 +351,12 @@ private Q_SLOTS:
         // Being written by another copy: its lock is held.
         const QString atWork = m_folder + QStringLiteral("/Data_2024-01-01-000001.bak.part");
         const QString journal = env.dataFolder() + QStringLiteral("/Data.mdb-journal"); // may be needed: kept
-        for (const QString& file : {interrupted, interruptedJournal, atWork, restoring, journal}) {
+        // Killed after making its lock and before writing its process id into it: the empty lock
+        // names nobody and nobody holds it.
+        const QString killedEarly = m_folder + QStringLiteral("/Data_2024-01-01-000002.bak.part");
+        QVERIFY(QFile(killedEarly + QStringLiteral(".lock")).open(QIODevice::WriteOnly));
+        for (const QString& file :
+             {interrupted, interruptedJournal, atWork, restoring, journal, killedEarly}) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
@@ -362,6 +367,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(interrupted));
         QVERIFY(!QFile::exists(interruptedJournal));
         QVERIFY(!QFile::exists(restoring));
+        QVERIFY(!QFile::exists(killedEarly));
+        QVERIFY(!QFile::exists(killedEarly + QStringLiteral(".lock")));
         QVERIFY(QFile::exists(atWork));
         QVERIFY(QFile::exists(journal));
         QFile::remove(journal);
