@@ -3,6 +3,7 @@
 #include "core/common/AppError.h"
 #include "core/common/Clock.h"
 #include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
 #include "core/settings/PrivateFile.h"
 #include "core/shell/BackupCatalog.h"
 #include "core/shell/BackupCopyCheck.h"
@@ -177,7 +178,10 @@ AutoBackup::Outcome AutoBackup::writeCopy()
     removePartial(partial); // the journal the engine may leave beside it
     outcome.result = Outcome::Result::Written;
     outcome.file = target;
-    BackupSettings::setLastCopyMark(mark);
+    if (!BackupSettings::setLastCopyMark(mark))
+        outcome.noteProblem = QStringLiteral("自动备份已写好，但无法在设置文件中记下它：%1\r"
+                                             "下次退出时可能会再备份一次。")
+                                  .arg(LastIniWriteError());
     const int kept = BackupSettings::copiesKept();
     BackupPruner::prune(folder, kept);
     BackupMirror::catchUp(folder, BackupSettings::secondFolder(), kept, &outcome.secondProblem);

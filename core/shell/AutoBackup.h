@@ -33,6 +33,7 @@ public:
         QString file;          ///< the copy written
         QString problem;       ///< why the copy failed, naming the backup folder
         QString secondProblem; ///< why the second folder did not receive the copies
+        QString noteProblem;   ///< written, but the settings file could not note it (told once)
     };
 
     static Outcome run(Occasion occasion);

@@ -84,6 +84,10 @@ void AutoBackupScheduler::finished(const AutoBackup::Outcome& outcome)
         m_failureTold = true;
         ShowError(outcome.problem);
     }
+    if (!outcome.noteProblem.isEmpty() && !m_noteProblemTold) {
+        m_noteProblemTold = true;
+        ShowError(outcome.noteProblem);
+    }
     if (outcome.secondProblem.isEmpty()) {
         m_note.clear();
     } else {

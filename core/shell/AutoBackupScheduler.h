@@ -56,4 +56,5 @@ private:
     QString m_note;
     bool m_atExitDone = false;
     bool m_failureTold = false;
+    bool m_noteProblemTold = false;
 };

@@ -158,6 +158,22 @@ private Q_SLOTS:
         QCOMPARE(DatabaseBackup::newestBackup(), later);
     }
 
+    /// A copy that the settings file cannot note is still a copy, and the outcome says what
+    /// could not be noted, so it is told instead of going unnoticed.
+    void copyWrittenButNotNotedIsTold()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        const QString config = AppPaths::configPath();
+        QVERIFY(QFile::remove(config));
+        QVERIFY(QDir().mkpath(config)); // a settings file that cannot be replaced
+        const AutoBackup::Outcome outcome = AutoBackup::writeCopy();
+        QVERIFY(QDir(config).removeRecursively());
+        QCOMPARE(outcome.result, AutoBackup::Outcome::Result::Written);
+        QVERIFY(QFile::exists(outcome.file));
+        QVERIFY2(outcome.noteProblem.contains(QStringLiteral("无法在设置文件中记下")),
+                 qPrintable(outcome.noteProblem));
+    }
+
     void copyHoldsTheReceiptsOfItsMoment()
     {
         TestEnvironment env(TestEnvironment::Kind::Local);
