@@ -26,3 +26,7 @@ void AddExportPairs(BenchRunner& runner, const Workload& workload);
 /// 10 000 products read from an .xlsx file, previewed and imported, against the bare read of the
 /// same workbook and libsqlite3 inserting its rows.
 void AddImportPairs(BenchRunner& runner, const Workload& workload);
+/// The server kind: a throwaway PostgreSQL server (the one the tests start) holding a workload of
+/// each size, the project's list, add and statistics against bare libpq running the same
+/// statements. Prints that the pairs were skipped, and why, when no server can be started.
+void RunServerPairs(BenchRunner& runner, const QList<int>& sizes, const QString& root, bool tsv);

@@ -115,18 +115,25 @@ int main(int argc, char** argv)
         QStringLiteral("only"),
         QStringLiteral("Runs only the operations whose name holds this text, e.g. PDF."),
         QStringLiteral("text"));
-    parser.addOptions({sizesOption, repeatsOption, tsvOption, onlyOption});
+    const QCommandLineOption kindsOption(
+        QStringLiteral("kinds"),
+        QStringLiteral("The database kinds to run: local (the file), server (a throwaway PostgreSQL server), "
+                       "or both."),
+        QStringLiteral("list"), QStringLiteral("local,server"));
+    parser.addOptions({sizesOption, repeatsOption, tsvOption, onlyOption, kindsOption});
     parser.process(app);
     const bool tsv = parser.isSet(tsvOption);
     const QList<int> sizes = sizesOf(parser.value(sizesOption));
     BenchRunner runner(std::max(1, parser.value(repeatsOption).toInt()));
     runner.setOnly(parser.value(onlyOption));
+    const QStringList kinds = parser.value(kindsOption).toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const bool local = kinds.contains(QStringLiteral("local"));
 
     NoDialogs dialogs;
     Dialogs::install(&dialogs);
     QTemporaryDir root;
     std::vector<std::unique_ptr<Workload>> workloads;
-    for (int receipts : sizes) {
+    for (int receipts : local ? sizes : QList<int>{}) {
         std::fprintf(stderr, "preparing %d receipts ...\n", receipts);
         workloads.push_back(std::make_unique<Workload>(root.path(), receipts));
         const Workload& w = *workloads.back();
@@ -149,6 +156,8 @@ int main(int argc, char** argv)
         AddStartPairs(runner, small);
         runner.run(tsv);
     }
+    if (kinds.contains(QStringLiteral("server")))
+        RunServerPairs(runner, sizes, root.path(), tsv);
     Dialogs::install(nullptr);
     return 0;
 }

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev qt6-charts-dev
   libqt6sql6-sqlite libsqlite3-dev sqlite3
-  libqt6sql6-psql postgresql postgresql-client postgresql-contrib
+  libqt6sql6-psql postgresql postgresql-client postgresql-contrib libpq-dev
   libxlsxwriter-dev libminizip-dev libsodium-dev libsimpleini-dev
   libqrencode-dev libzxing-dev
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
