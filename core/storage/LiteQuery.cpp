@@ -9,12 +9,95 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cstdlib>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+// The server's type numbers (pg_type.oid) of the values read as numbers or bytes.
+constexpr unsigned kBoolOid = 16;
+constexpr unsigned kByteaOid = 17;
+constexpr unsigned kInt8Oid = 20;
+constexpr unsigned kInt2Oid = 21;
+constexpr unsigned kInt4Oid = 23;
+constexpr unsigned kOidOid = 26;
+constexpr unsigned kFloat4Oid = 700;
+constexpr unsigned kFloat8Oid = 701;
+constexpr unsigned kNumericOid = 1700;
+
+/// A bound value as the server reads a text value; `binary` for bytes.
+QByteArray serverValue(const QVariant& v, bool* isNull, bool* binary)
+{
+    *binary = false;
+    *isNull = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
+    if (*isNull)
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QByteArray:
+        *binary = true;
+        return v.toByteArray();
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::ULongLong:
+        return QByteArray::number(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+} // namespace
+
+QByteArray LiteQuery::numberedMarkers(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int marker = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar(); // a doubled quote closes and opens again: the same text
+            out += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++marker);
+        } else {
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
 
 LiteQuery::LiteQuery(const QString& sql)
 {
     const QSqlDatabase db = Database::connection();
     const QVariant handle = db.driver()->handle();
+    // The driver names its handle's type after the struct or after libpq's alias, as it was built.
+    if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        m_pg = *static_cast<PGconn* const*>(handle.data());
+        if (!m_pg)
+            throw DatabaseError(QStringLiteral("数据库连接不可用。"));
+        m_server = db;
+        m_sql = sql;
+        return;
+    }
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
         m_query = std::make_unique<QSqlQuery>(db);
         m_query->setForwardOnly(true);
@@ -33,6 +116,8 @@ LiteQuery::~LiteQuery()
 {
     if (m_stmt)
         sqlite3_finalize(m_stmt);
+    if (m_result)
+        PQclear(m_result);
 }
 
 void LiteQuery::failQuery() const
@@ -45,8 +130,71 @@ void LiteQuery::execute() const
     if (m_started)
         return;
     m_started = true;
+    if (m_pg && PQtransactionStatus(m_pg) != PQTRANS_ACTIVE) {
+        executeOnServer();
+        return;
+    }
+    if (m_pg) {
+        // The driver is still reading another result on the connection: the statement goes
+        // through the driver, which reads that result to its end first.
+        m_query = std::make_unique<QSqlQuery>(m_server);
+        m_query->setForwardOnly(true);
+        if (!m_query->prepare(m_sql))
+            failQuery();
+        for (const QVariant& v : m_values) {
+            const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+            m_query->addBindValue(nullText ? QVariant(QMetaType::fromType<QString>()) : v);
+        }
+        m_pg = nullptr;
+    }
     if (!m_query->exec())
         failQuery();
+}
+
+void LiteQuery::executeOnServer() const
+{
+    const QByteArray sql = numberedMarkers(m_sql);
+    const int count = int(m_values.size());
+    std::vector<QByteArray> texts(static_cast<size_t>(count));
+    std::vector<const char*> values(size_t(count), nullptr);
+    std::vector<int> lengths(size_t(count), 0);
+    std::vector<int> formats(size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        bool isNull = false;
+        bool binary = false;
+        texts[size_t(i)] = serverValue(m_values.at(i), &isNull, &binary);
+        values[size_t(i)] = isNull ? nullptr : texts[size_t(i)].constData();
+        lengths[size_t(i)] = int(texts[size_t(i)].size());
+        formats[size_t(i)] = binary ? 1 : 0;
+    }
+    m_result =
+        PQexecParams(m_pg, sql.constData(), count, nullptr, values.data(), lengths.data(), formats.data(), 0);
+    const ExecStatusType status = PQresultStatus(m_result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        failOnServer();
+    m_rows = PQntuples(m_result);
+}
+
+void LiteQuery::failOnServer() const
+{
+    // The error as the Qt driver words it, so that a lost connection is told and let go alike.
+    const char* message = m_result ? PQresultErrorMessage(m_result) : "";
+    const QString text = QString::fromUtf8(message && *message ? message : PQerrorMessage(m_pg));
+    const char* state = m_result ? PQresultErrorField(m_result, PG_DIAG_SQLSTATE) : nullptr;
+    const QSqlError::ErrorType type =
+        PQstatus(m_pg) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError;
+    Database::fail(QSqlError(QStringLiteral("Unable to create query"), text, type,
+                             state ? QString::fromLatin1(state) : QString()));
+}
+
+const char* LiteQuery::serverText(int column) const
+{
+    return PQgetvalue(m_result, m_row, column);
+}
+
+bool LiteQuery::serverNull(int column) const
+{
+    return PQgetisnull(m_result, m_row, column) != 0;
 }
 
 QVariant LiteQuery::cell(int column) const
@@ -69,6 +217,10 @@ void LiteQuery::bind(const QVariant& v)
 {
     RefuseNulTexts({v});
     ++m_bound;
+    if (m_pg) {
+        m_values.append(v);
+        return;
+    }
     if (m_query) {
         const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
         m_query->addBindValue(nullText ? QVariant(QMetaType::fromType<QString>()) : v);
@@ -108,8 +260,11 @@ void LiteQuery::bind(const QVariant& v)
 
 bool LiteQuery::next()
 {
-    if (m_query) {
+    if (onServer())
         execute();
+    if (m_result)
+        return ++m_row < m_rows;
+    if (m_query) {
         if (m_query->next())
             return true;
         if (m_query->lastError().isValid())
@@ -131,24 +286,44 @@ bool LiteQuery::next()
 
 int LiteQuery::columnCount() const
 {
-    if (m_query) {
+    if (onServer()) {
         execute();
-        return m_query->record().count();
+        return m_result ? PQnfields(m_result) : m_query->record().count();
     }
     return sqlite3_column_count(m_stmt);
 }
 
 QString LiteQuery::columnName(int column) const
 {
-    if (m_query) {
+    if (onServer()) {
         execute();
-        return m_query->record().fieldName(column);
+        return m_result ? QString::fromUtf8(PQfname(m_result, column)) : m_query->record().fieldName(column);
     }
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column)).remove(QLatin1Char('"'));
 }
 
 int LiteQuery::type(int column) const
 {
+    if (m_result) {
+        if (serverNull(column))
+            return SQLITE_NULL;
+        switch (PQftype(m_result, column)) {
+        case kBoolOid:
+        case kInt8Oid:
+        case kInt2Oid:
+        case kInt4Oid:
+        case kOidOid:
+            return SQLITE_INTEGER;
+        case kFloat4Oid:
+        case kFloat8Oid:
+        case kNumericOid:
+            return SQLITE_FLOAT;
+        case kByteaOid:
+            return SQLITE_BLOB;
+        default:
+            return SQLITE_TEXT;
+        }
+    }
     if (m_query) {
         const QVariant v = cell(column);
         if (v.isNull())
@@ -173,6 +348,17 @@ int LiteQuery::type(int column) const
 
 qint64 LiteQuery::integer(int column) const
 {
+    if (m_result) {
+        const int kind = type(column);
+        if (kind == SQLITE_NULL)
+            return 0;
+        const char* text = serverText(column);
+        if (PQftype(m_result, column) == kBoolOid)
+            return text[0] == 't' ? 1 : 0;
+        if (kind == SQLITE_FLOAT)
+            return qRound64(std::strtod(text, nullptr));
+        return std::strtoll(text, nullptr, 10);
+    }
     if (m_query)
         return cell(column).toLongLong();
     return sqlite3_column_int64(m_stmt, column);
@@ -180,6 +366,14 @@ qint64 LiteQuery::integer(int column) const
 
 double LiteQuery::real(int column) const
 {
+    if (m_result) {
+        const int kind = type(column);
+        if (kind == SQLITE_NULL)
+            return 0;
+        if (kind == SQLITE_INTEGER)
+            return double(integer(column));
+        return std::strtod(serverText(column), nullptr);
+    }
     if (m_query)
         return cell(column).toDouble();
     return sqlite3_column_double(m_stmt, column);
@@ -187,6 +381,20 @@ double LiteQuery::real(int column) const
 
 QString LiteQuery::text(int column) const
 {
+    if (m_result) {
+        switch (type(column)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QString::number(integer(column));
+        case SQLITE_FLOAT:
+            return QString::number(real(column), 'f', QLocale::FloatingPointShortest);
+        case SQLITE_BLOB:
+            return QString::fromUtf8(value(column).toByteArray());
+        default:
+            return QString::fromUtf8(serverText(column), PQgetlength(m_result, m_row, column));
+        }
+    }
     if (m_query) {
         const QVariant v = cell(column);
         switch (type(column)) {
@@ -215,6 +423,26 @@ QString LiteQuery::text(int column) const
 
 QVariant LiteQuery::value(int column) const
 {
+    if (m_result) {
+        switch (type(column)) {
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(integer(column)));
+        case SQLITE_FLOAT:
+            return QVariant(real(column));
+        case SQLITE_BLOB: {
+            size_t length = 0;
+            unsigned char* bytes =
+                PQunescapeBytea(reinterpret_cast<const unsigned char*>(serverText(column)), &length);
+            const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(length));
+            PQfreemem(bytes);
+            return data;
+        }
+        default:
+            return text(column);
+        }
+    }
     if (m_query) {
         switch (type(column)) {
         case SQLITE_NULL:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -9,11 +10,15 @@ class QSqlQuery;
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 /// One statement straight on the engine under the program's connection, for lists that read
 /// tens of thousands of cells: each of them as a QVariant would cost more than the reading itself.
-/// On a server connection (no SQLite handle) the same interface reads through a forward-only
-/// QSqlQuery, and type() answers the SQLite kind of each value. Every failure throws
+/// On a server connection the statement goes straight to libpq on the Qt driver's own connection
+/// (one round trip, the values bound as texts, the rows read as the server's texts), and type()
+/// answers the SQLite kind of each value; should the driver still be reading another result on
+/// that connection, it runs through a forward-only QSqlQuery instead. Every failure throws
 /// DatabaseError with the engine's message.
 class LiteQuery
 {
@@ -41,14 +46,35 @@ public:
     /// The value as the Qt driver gives it: qlonglong, double, QString, QByteArray; NULL as a null text.
     QVariant value(int column) const;
 
+    /// `sql` with its "?" markers numbered as the server wants them ($1, $2 …); a "?" inside
+    /// quotes stays.
+    static QByteArray numberedMarkers(const QString& sql);
+
 private:
     [[noreturn]] void fail() const;
     [[noreturn]] void failQuery() const;
     QVariant cell(int column) const;
     /// Runs the server statement once its values are bound: its columns are known only then.
     void execute() const;
+    void executeOnServer() const;
+    [[noreturn]] void failOnServer() const;
+    /// The cell of the current row on the libpq path.
+    const char* serverText(int column) const;
+    bool serverNull(int column) const;
 
-    std::unique_ptr<QSqlQuery> m_query; ///< the path of a server connection
+    /// Whether this is a statement of the server (either path).
+    bool onServer() const { return m_pg || m_query; }
+
+    mutable std::unique_ptr<QSqlQuery> m_query; ///< a server connection the driver is still reading on
+
+    // The libpq path of a server connection.
+    QSqlDatabase m_server;
+    mutable pg_conn* m_pg = nullptr;
+    QString m_sql;
+    QVariantList m_values;
+    mutable pg_result* m_result = nullptr;
+    mutable int m_row = -1;
+    mutable int m_rows = 0;
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;

@@ -7,7 +7,14 @@
 #include "core/storage/PasswordCipher.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -38,6 +45,74 @@ const QStringList& sslModes()
     return modes;
 }
 
+/// The section's keys as the settings file holds them (trimmed, the password as stored).
+struct SectionTexts
+{
+    QString dataSource, database, user, service, sslMode, sslCert, sslKey, sslRootCert, password;
+};
+
+SectionTexts readSection()
+{
+    const auto text = [](const char* key) {
+        return ReadIniString(kServerSection, QString::fromLatin1(key), QString()).trimmed();
+    };
+    return {text("DataSource"),
+            text("Database"),
+            text("UserID"),
+            text("Service"),
+            text("SSLMode"),
+            text("SSLCert"),
+            text("SSLKey"),
+            text("SSLRootCert"),
+            ReadIniString(kServerSection, QStringLiteral("Password"), QString())};
+}
+
+/// Which copy of the settings file is there: a write puts a new file in its place (another file
+/// number), and its time and size change too. Empty when there is none.
+QByteArray fileStamp(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino)) + ':' +
+           QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(info.st_size));
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ':' +
+           QByteArray::number(info.size());
+#endif
+}
+
+/// The section's keys, read from the file again only when it changed: every statement on the
+/// server asks for them, and a look at the file costs far less than reading it ten times.
+SectionTexts sectionTexts()
+{
+    static QMutex mutex;
+    static QString seenPath;
+    static QByteArray seenStamp;
+    static SectionTexts seen;
+    const QString path = AppPaths::configPath();
+    const QByteArray stamp = fileStamp(path);
+    {
+        QMutexLocker lock(&mutex);
+        if (!stamp.isEmpty() && seenPath == path && seenStamp == stamp)
+            return seen;
+    }
+    const SectionTexts texts = readSection();
+    // Kept only when the file did not change while it was read.
+    if (!stamp.isEmpty() && fileStamp(path) == stamp) {
+        QMutexLocker lock(&mutex);
+        seenPath = path;
+        seenStamp = stamp;
+        seen = texts;
+    }
+    return texts;
+}
+
 } // namespace
 
 bool ServerSettings::parseDataSource(const QString& dataSource, QString* host, int* port)
@@ -59,18 +134,16 @@ bool ServerSettings::parseDataSource(const QString& dataSource, QString* host, i
 ServerSettings ServerSettings::read()
 {
     ServerSettings s;
-    const auto text = [](const char* key) {
-        return ReadIniString(kServerSection, QString::fromLatin1(key), QString()).trimmed();
-    };
-    const QString dataSource = text("DataSource");
-    s.database = text("Database");
-    s.user = text("UserID");
-    s.service = text("Service");
-    const QString mode = text("SSLMode");
-    s.sslCert = text("SSLCert");
-    s.sslKey = text("SSLKey");
-    s.sslRootCert = text("SSLRootCert");
-    const QString stored = ReadIniString(kServerSection, QStringLiteral("Password"), QString());
+    const SectionTexts texts = sectionTexts();
+    const QString dataSource = texts.dataSource;
+    s.database = texts.database;
+    s.user = texts.user;
+    s.service = texts.service;
+    const QString mode = texts.sslMode;
+    s.sslCert = texts.sslCert;
+    s.sslKey = texts.sslKey;
+    s.sslRootCert = texts.sslRootCert;
+    const QString stored = texts.password;
     const auto missing = [](const QString& key) {
         return settingError(QStringLiteral("缺少 %1，无法连接数据库服务器。").arg(key));
     };
