@@ -270,6 +270,20 @@ private Q_SLOTS:
 
     /// The server stopped while the program runs: the next action is told so and stores nothing;
     /// once the server is back, work goes on without restarting the program.
+    void changedSettingsAreReadAtOnce()
+    {
+        // Written one after the other within the same moment and of the same size: every read
+        // still sees the value just written.
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        for (int i = 0; i < 20; ++i) {
+            const QString name = QString("receipts_%1").arg(i % 2 ? "b" : "a");
+            QVERIFY(WriteIniString(kServerSection, "Database", name));
+            QCOMPARE(ServerSettings::read().database, name);
+        }
+        QVERIFY(WriteIniString(kServerSection, "Database", env.serverDatabase()));
+        QVERIFY(!Database::connection().tables().isEmpty());
+    }
+
     void serverBackAfterAStopServesAgain()
     {
         TestEnvironment env(TestEnvironment::Kind::Server);
