@@ -4,6 +4,12 @@
 # Every test runs headless, on a temporary program folder of its own (see tests/support).
 # BOTH_KINDS runs the same program a second time as <name>_pg against a throwaway PostgreSQL
 # server (RECEIPTS_TEST_DATABASE=postgresql makes TestEnvironment use a fresh server database).
+
+# What every test process runs with. QtTest's own limit of five minutes a test function is lifted:
+# on a loaded machine the long functions can pass it, and ctest's TIMEOUT is the one limit.
+set(RECEIPTS_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;QTEST_FUNCTION_TIMEOUT=86400000;RECEIPTS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+
 function(receipts_add_test name)
     if(NOT RECEIPTS_TESTS)
         return()
@@ -21,12 +27,12 @@ function(receipts_add_test name)
     target_link_libraries(${name} PRIVATE receipts_${layer}_${subsystem} receipts_testsupport Qt6::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;RECEIPTS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        ENVIRONMENT "${RECEIPTS_TEST_ENVIRONMENT}"
         TIMEOUT 300)
     if(T_BOTH_KINDS)
         add_test(NAME ${name}_pg COMMAND ${name})
         set_tests_properties(${name}_pg PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;RECEIPTS_SOURCE_DIR=${PROJECT_SOURCE_DIR};RECEIPTS_TEST_DATABASE=postgresql"
+            ENVIRONMENT "${RECEIPTS_TEST_ENVIRONMENT};RECEIPTS_TEST_DATABASE=postgresql"
             LABELS postgresql
             TIMEOUT 300)
     endif()
