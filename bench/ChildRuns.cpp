@@ -10,23 +10,31 @@
 #include "ui/shell/ProgramStart.h"
 #include "ui/shell/TfrmMain.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTableView>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-const char* const kRunNames[] = {"project-start", "bare-start", "list-memory", "chart-memory",
-                                 "bare-chart-memory"};
+const char* const kRunNames[] = {"project-start",     "bare-start",     "list-memory", "chart-memory",
+                                 "bare-chart-memory", "project-signin", "bare-signin"};
 
 /// Resident and peak memory of this process in MB, from /proc.
 double memoryMb(const char* key)
@@ -80,6 +88,67 @@ int projectStart(const QString& folder)
     }
     Dialogs::install(nullptr);
     return exitCode;
+}
+
+/// Watches for a dialog shown over the main window with the keyboard in one of its fields; once
+/// it is there and painted, tells the parent and ends the process (the dialog's own loop never
+/// returns without an answer).
+void reportWhenReadyForTyping()
+{
+    auto* watch = new QTimer(QCoreApplication::instance());
+    watch->setInterval(1);
+    QObject::connect(watch, &QTimer::timeout, watch, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QWidget* focus = QApplication::focusWidget();
+        if (!dialog || !focus || focus->window() != dialog || !dialog->windowHandle() ||
+            !dialog->windowHandle()->isExposed())
+            return;
+        QCoreApplication::processEvents(); // the first paint
+        reportMapped();
+        std::_Exit(0);
+    });
+    watch->start();
+}
+
+int projectSignIn(const QString& folder)
+{
+    reportWhenReadyForTyping();
+    projectStart(folder);
+    return 1; // the sign-in window never showed
+}
+
+int bareSignIn()
+{
+    reportWhenReadyForTyping();
+    ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
+    window.setCentralWidget(new QLabel(QStringLiteral("当前用户: [未登录]  欢迎使用澄川收据通")));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
+    QDialog dialog(&window, Qt::Dialog | Qt::FramelessWindowHint);
+    auto* layout = new QFormLayout(&dialog);
+    auto* name = new QComboBox(&dialog);
+    name->setEditable(true);
+    name->addItems({QStringLiteral("admin")});
+    auto* password = new QLineEdit(&dialog);
+    password->setEchoMode(QLineEdit::Password);
+    layout->addRow(QStringLiteral("用户名:"), name);
+    layout->addRow(QStringLiteral("密码:"), password);
+    layout->addRow(new QCheckBox(QStringLiteral("下次直接进入系统"), &dialog));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dialog.setGeometry(screen->geometry());
+    QTimer::singleShot(0, &dialog, [&dialog, password] {
+        password->setFocus();
+        dialog.exec();
+    });
+    waitUntilMapped(window);
+    QElapsedTimer patience;
+    patience.start();
+    while (patience.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return 1;
 }
 
 int bareStart()
@@ -174,6 +243,10 @@ bool RunAsChild(int argc, char** argv, int* exitCode)
         *exitCode = chartMemory(folder, false);
     else if (qstrcmp(argv[2], kRunNames[int(ChildRun::BareChartMemory)]) == 0)
         *exitCode = chartMemory(folder, true);
+    else if (qstrcmp(argv[2], kRunNames[int(ChildRun::ProjectSignIn)]) == 0)
+        *exitCode = projectSignIn(folder);
+    else if (qstrcmp(argv[2], kRunNames[int(ChildRun::BareSignIn)]) == 0)
+        *exitCode = bareSignIn();
     else
         *exitCode = listMemory(folder);
     return true;

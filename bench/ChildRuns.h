@@ -11,6 +11,8 @@ enum class ChildRun
     ListMemory,      ///< 全部单据 in a shown grid: first-screen time and memory
     ChartMemory,     ///< 收据统计's chart of every receipt, shown: time and memory
     BareChartMemory, ///< a bare Qt Charts line of every receipt, shown: time and memory
+    ProjectSignIn,   ///< the program's start to its sign-in window shown, ready for typing
+    BareSignIn,      ///< the bare window with a bare dialog of a name and a password over it
 };
 
 /// Runs the benchmark itself as a child doing `run` on the program folder; answers its output.

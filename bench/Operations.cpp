@@ -345,7 +345,7 @@ void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
                 [documents, batchPdf] { barePdf(*documents, batchPdf); }});
 }
 
-void AddStartPairs(BenchRunner& runner, const Workload& workload)
+void AddStartPairs(BenchRunner& runner, const Workload& workload, const Workload& signIn)
 {
     const QString folder = workload.programFolder();
     BenchPair mapped{
@@ -357,4 +357,25 @@ void AddStartPairs(BenchRunner& runner, const Workload& workload)
     runner.add({QStringLiteral("start, mapped window and exit"), QStringLiteral("direct login"),
                 [folder] { RunChild(ChildRun::ProjectStart, folder); },
                 [folder] { RunChild(ChildRun::BareStart, folder); }});
+    const QString signInFolder = signIn.programFolder();
+    BenchPair signInShown{
+        QStringLiteral("start to the sign-in window ready for typing"), QStringLiteral("sign-in"), {}, {}};
+    signInShown.projectTimed = [signInFolder] {
+        return RunStartChild(ChildRun::ProjectSignIn, signInFolder);
+    };
+    signInShown.bareTimed = [signInFolder] { return RunStartChild(ChildRun::BareSignIn, signInFolder); };
+    runner.add(signInShown);
+}
+
+void AddStartSizePair(BenchRunner& runner, const Workload& workload, const Workload& empty)
+{
+    const QString folder = workload.programFolder();
+    const QString emptyFolder = empty.programFolder();
+    BenchPair pair{QStringLiteral("start to the mapped main window, against an empty database"),
+                   workload.name(),
+                   {},
+                   {}};
+    pair.projectTimed = [folder] { return RunStartChild(ChildRun::ProjectStart, folder); };
+    pair.bareTimed = [emptyFolder] { return RunStartChild(ChildRun::ProjectStart, emptyFolder); };
+    runner.add(pair);
 }

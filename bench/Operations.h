@@ -13,7 +13,11 @@ class Workload;
 void AddReceiptListPairs(BenchRunner& runner, const Workload& workload);
 void AddReceiptStorePairs(BenchRunner& runner, const Workload& workload);
 void AddPrintingPairs(BenchRunner& runner, const Workload& workload);
-void AddStartPairs(BenchRunner& runner, const Workload& workload);
+/// The start to the main window (direct login on in `workload`) and to the sign-in window (direct
+/// login off in `signIn`), against a bare window.
+void AddStartPairs(BenchRunner& runner, const Workload& workload, const Workload& signIn);
+/// The start with `workload`'s database against the start with an empty one, both direct login.
+void AddStartSizePair(BenchRunner& runner, const Workload& workload, const Workload& empty);
 /// The statistics windows' two queries against the bare engine reading every row (about five
 /// lines per receipt, so 100k receipts are 500k lines for the sales statistics).
 void AddStatisticsPairs(BenchRunner& runner, const Workload& workload);

@@ -5,11 +5,19 @@
 #include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstdio>
 
 namespace {
+
+/// Raised whenever fill() makes other rows, so a kept workload of the old rows is made anew.
+constexpr int kGeneratorVersion = 2;
 
 void exec(const QString& sql)
 {
@@ -18,14 +26,63 @@ void exec(const QString& sql)
         throw DatabaseError(q.lastError().text());
 }
 
+/// What a kept workload was made from: the generator, the receipts, the shipped schema and rows.
+QByteArray stampOf(int receipts)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const char* name : {"schema.sql", "rows.sql", "Config.ini"}) {
+        QFile file(QStringLiteral(RECEIPTS_SHIPPED_DATA "/") + QLatin1String(name));
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(file.readAll());
+    }
+    return QByteArray::number(kGeneratorVersion) + ' ' + QByteArray::number(receipts) + ' ' +
+           hash.result().toHex() + '\n';
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
+
+QString Workload::cacheFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/workloads");
+}
 
 Workload::Workload(const QString& root, int receipts)
     : m_folder(root + QStringLiteral("/receipts-") + QString::number(receipts)), m_receipts(receipts)
 {
-    QDir().mkpath(m_folder);
+    const QString kept = cacheFolder() + QStringLiteral("/receipts-") + QString::number(receipts);
+    const QString stampPath = kept + QStringLiteral("/stamp");
+    const QByteArray stamp = stampOf(receipts);
+    const QString keptDatabase = kept + QStringLiteral("/Data/Data.mdb");
+    if (readAll(stampPath) != stamp || !QFile::exists(keptDatabase)) {
+        std::fprintf(stderr, "preparing %d receipts in %s ...\n", receipts, qPrintable(kept));
+        QDir(kept).removeRecursively();
+        QDir().mkpath(kept);
+        fill(kept, receipts);
+        Database::closeAll(); // the file is whole and closed before it is copied
+        QSaveFile file(stampPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(stamp) != stamp.size() || !file.commit())
+            throw AppError(QStringLiteral("the workload's stamp could not be written: ") + stampPath);
+    }
+    QDir().mkpath(m_folder + QStringLiteral("/Data"));
+    QFile::remove(databasePath());
+    if (!QFile::copy(keptDatabase, databasePath()))
+        throw AppError(QStringLiteral("the kept workload could not be copied: ") + keptDatabase);
+    QFile(databasePath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     DataFolder::prepare(m_folder, QStringLiteral(RECEIPTS_SHIPPED_DATA));
-    use();
+}
+
+void Workload::fill(const QString& folder, int receipts)
+{
+    DataFolder::prepare(folder, QStringLiteral(RECEIPTS_SHIPPED_DATA));
+    AppPaths::setProgramFolder(folder);
+    if (receipts <= 0)
+        return;
     // Three years of receipts with the texts the screens write, five lines each.
     exec(QStringLiteral("begin"));
     exec(QStringLiteral(
@@ -50,6 +107,8 @@ Workload::Workload(const QString& root, int receipts)
 
 QString Workload::name() const
 {
+    if (m_receipts <= 0)
+        return QStringLiteral("empty");
     if (m_receipts >= 1000000 && m_receipts % 1000000 == 0)
         return QString::number(m_receipts / 1000000) + QLatin1Char('M');
     if (m_receipts >= 1000 && m_receipts % 1000 == 0)

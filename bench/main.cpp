@@ -151,9 +151,21 @@ int main(int argc, char** argv)
     if (!workloads.empty()) {
         const Workload& small = *workloads.front();
         AddPrintingPairs(runner, small);
-        small.use();
-        WriteDirectLogin(true);
-        AddStartPairs(runner, small);
+        const auto startsWith = [&root](int receipts, bool directLogin) {
+            auto w = std::make_unique<Workload>(root.path() + QStringLiteral("/start"), receipts);
+            w->use();
+            WriteDirectLogin(directLogin);
+            return w;
+        };
+        const auto signIn = startsWith(small.receipts(), false);
+        const auto empty = startsWith(0, true);
+        for (const auto& w : workloads) {
+            w->use();
+            WriteDirectLogin(true);
+        }
+        AddStartPairs(runner, small, *signIn);
+        for (const auto& w : workloads)
+            AddStartSizePair(runner, *w, *empty);
         runner.run(tsv);
     }
     if (kinds.contains(QStringLiteral("server")))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/TextGrid.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,9 @@ struct ExportSheet
     QList<int> widths;
     QList<bool> centred;
     QList<bool> numeric;
-    QList<QStringList> rows;
+    TextGrid rows;
 
-    QString cell(qsizetype row, qsizetype column) const { return rows.at(row).value(column); }
+    QString cell(qsizetype row, qsizetype column) const { return rows.cell(row, column).toString(); }
 };
 
 /// Told how many rows are written of how many; answers false to cancel the export.

@@ -45,6 +45,15 @@ std::optional<qint64> StoredAmountCents(double value)
 {
     if (!(std::fabs(value) < 1e15))
         return std::nullopt;
+    // Most stored amounts lie within a thousandth of a cent of a whole cent; below 10^7 the
+    // shortest text of such an amount reads as that cent however it is rounded, so the text
+    // need not be made. Amounts near half a cent take the road below.
+    if (std::fabs(value) < 1e7) {
+        const double scaled = value * 100;
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 1e-3)
+            return qint64(nearest);
+    }
     char digits[64];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
     if (error != std::errc())
@@ -71,10 +80,8 @@ std::optional<qint64> StoredAmountCents(double value)
     return negative ? -cents : cents;
 }
 
-QString CentsText(__int128 cents)
+char* WriteCents(__int128 cents, char* end)
 {
-    char buffer[48];
-    char* const end = buffer + sizeof buffer;
     char* p = end;
     const bool negative = cents < 0;
     unsigned __int128 magnitude = negative ? -cents : cents;
@@ -87,7 +94,15 @@ QString CentsText(__int128 cents)
     } while (magnitude > 0 || written < 3);
     if (negative)
         *--p = '-';
-    return QString::fromLatin1(p, end - p);
+    return p;
+}
+
+QString CentsText(__int128 cents)
+{
+    char buffer[48];
+    char* const end = buffer + sizeof buffer;
+    const char* start = WriteCents(cents, end);
+    return QString::fromLatin1(start, end - start);
 }
 
 QString StoredAmountText(double stored)

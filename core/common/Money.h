@@ -24,6 +24,8 @@ QString StoredAmountText(const QVariant& stored);
 std::optional<qint64> StoredAmountCents(double stored);
 /// Cents as an amount text: "12.50", "-0.05"; no sign on zero.
 QString CentsText(__int128 cents);
+/// CentsText written backwards from `end` (at most 44 characters); answers where it starts.
+char* WriteCents(__int128 cents, char* end);
 
 /// The amount spelled in Chinese financial capitals, every digit with its unit:
 /// 100 gives 壹佰零拾零元零角零分, -1.5 gives 负壹元伍角零分.

@@ -9,8 +9,15 @@
 #include "core/storage/DatabaseErrorText.h"
 #include "core/storage/DatabaseFileLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,7 +34,31 @@ std::shared_future<QString>& begunCheck()
     return check;
 }
 
+/// Turned on when the program ends while the background check runs.
+std::atomic_bool& stopRequested()
+{
+    static std::atomic_bool stop{false};
+    return stop;
+}
+
+/// The background check runs at the lowest priority: a large file's pages take seconds of a
+/// core, which the first window and the operator's work come before.
+void yieldToTheWindows()
+{
+#ifdef Q_OS_LINUX
+    ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 19);
+#endif
+}
+
 } // namespace
+
+void StartupCheck::stopBackground()
+{
+    stopRequested() = true;
+    Database::interruptPageChecks();
+    if (backgroundCheck().valid())
+        backgroundCheck().wait();
+}
 
 std::shared_future<QString> StartupCheck::pending()
 {
@@ -41,8 +72,16 @@ QString StartupCheck::checkNow(bool allowBackground)
     if (!problem.isEmpty())
         return problem;
     if (allowBackground && QFileInfo(path).size() >= kBackgroundFrom) {
-        backgroundCheck() =
-            std::async(std::launch::async, [path] { return Database::pageProblem(path); }).share();
+        stopRequested() = false;
+        static const bool stopsAtExit = [] {
+            qAddPostRoutine(&StartupCheck::stopBackground);
+            return true;
+        }();
+        Q_UNUSED(stopsAtExit);
+        backgroundCheck() = std::async(std::launch::async, [path] {
+                                yieldToTheWindows();
+                                return Database::pageProblem(path, &stopRequested());
+                            }).share();
         Database::holdWritesUntil(backgroundCheck());
         return {};
     }

@@ -29,6 +29,11 @@ public:
 
     /// The background page check started by run(), if any.
     static std::shared_future<QString> pending();
+    /// Stops a background page check still running: the program is ending, and neither its exit
+    /// nor the next start may wait for the check (it would hold the file meanwhile). The check
+    /// then answers that it was not done, so no write goes on unchecked. Called when the
+    /// application object goes.
+    static void stopBackground();
 
     /// The message for a failed file; true when the newest backup was restored.
     static bool offerRestore(const QString& problem);

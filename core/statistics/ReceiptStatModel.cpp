@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -36,14 +37,18 @@ const QString kFields[ReceiptStatModel::kColumnCount] = {
 constexpr int kAmountColumn = 7;
 constexpr int kDateColumn = 2;
 
+StatCells::CellForm formOf(int column)
+{
+    using StatCells::CellForm;
+    return column == kAmountColumn ? CellForm::TwoDecimals
+           : column == kDateColumn ? CellForm::Date
+                                   : CellForm::Text;
+}
+
 /// The text of column `column` (1 to 8) of the query's current row, as the grid shows it.
 QString cellOf(const LiteQuery& query, int column)
 {
-    using StatCells::CellForm;
-    const CellForm form = column == kAmountColumn ? CellForm::TwoDecimals
-                          : column == kDateColumn ? CellForm::Date
-                                                  : CellForm::Text;
-    return StatCells::cellText(query, column, form, kFields[column]);
+    return StatCells::cellText(query, column, formOf(column), kFields[column]);
 }
 
 /// An amount as the whole cents it shows: the two-decimal text the grid writes.
@@ -208,22 +213,25 @@ QString ReceiptStatModel::text(int row, int column) const
     return id < 0 ? QString() : QString::number(numberOf(row, id));
 }
 
-QList<QStringList> ReceiptStatModel::shownRows() const
+TextGrid ReceiptStatModel::shownRows() const
 {
-    if (!m_run)
-        return {QStringList(kColumnCount, QString())}; // the empty row of a grid never run
+    TextGrid rows;
+    if (!m_run) {
+        rows.append(QStringList(kColumnCount, QString())); // the empty row of a grid never run
+        return rows;
+    }
     LiteQuery query(kSelect + m_where + sortKey(sortColumn(), sortOrder()));
     query.bind(m_values);
-    QList<QStringList> rows;
-    rows.reserve(listed());
+    rows.reserve(listed(), qsizetype(listed()) * kColumnCount);
     int index = 0;
     while (query.next()) {
-        QStringList cells;
-        cells.reserve(kColumnCount);
-        cells.append(QString::number(numberOf(index++, query.integer(0))));
+        char digits[16];
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, numberOf(index++, query.integer(0)));
+        rows.addLatin1(digits, written.ptr - digits);
         for (int column = 1; column < kColumnCount; ++column)
-            cells.append(cellOf(query, column));
-        rows.append(std::move(cells));
+            StatCells::addCellText(rows, query, column, formOf(column), kFields[column]);
+        rows.endRow();
     }
     return rows;
 }

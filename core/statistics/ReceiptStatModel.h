@@ -2,6 +2,7 @@
 
 #include "core/common/Decimal.h"
 #include "core/common/PagedRowsModel.h"
+#include "core/common/TextGrid.h"
 #include "core/statistics/StatConditions.h"
 
 #include <QList>
@@ -39,9 +40,9 @@ public:
 
     /// The text of a cell as shown, in the shown order.
     QString text(int row, int column) const;
-    /// Every row as shown, in the shown order, read with one statement; for the exports. Throws
-    /// DatabaseError.
-    QList<QStringList> shownRows() const;
+    /// Every row as shown, in the shown order, read with one statement and formed straight into
+    /// one grid of texts; for the exports, the chart and copies. Throws DatabaseError.
+    TextGrid shownRows() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

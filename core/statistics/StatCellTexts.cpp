@@ -2,6 +2,7 @@
 
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
+#include "core/common/TextGrid.h"
 #include "core/common/TextRules.h"
 #include "core/statistics/StatResults.h"
 #include "core/storage/LiteQuery.h"
@@ -46,6 +47,29 @@ QString cellText(const LiteQuery& query, int column, CellForm form, const QStrin
     if (type == SQLITE_TEXT)
         return form == CellForm::Date ? dateText(query.text(column)) : query.text(column);
     return fieldText(query.value(column), field);
+}
+
+void addCellText(TextGrid& grid, const LiteQuery& query, int column, CellForm form, const QString& field)
+{
+    const int type = column < 0 ? SQLITE_NULL : query.type(column);
+    if (form == CellForm::TwoDecimals && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+        if (const std::optional<qint64> cents = StoredAmountCents(query.real(column))) {
+            char buffer[48];
+            char* const end = buffer + sizeof buffer;
+            const char* start = WriteCents(*cents, end);
+            grid.addLatin1(start, end - start);
+            return;
+        }
+    } else if (form != CellForm::TwoDecimals && type == SQLITE_TEXT) {
+        qsizetype size = 0;
+        if (const char* bytes = query.utf8(column, &size)) {
+            grid.addUtf8(bytes, size);
+            if (form == CellForm::Date)
+                grid.truncateLast(StoredDateShown(grid.last()).size());
+            return;
+        }
+    }
+    grid.add(cellText(query, column, form, field));
 }
 
 } // namespace StatCells

@@ -5,6 +5,7 @@
 #include <optional>
 
 class LiteQuery;
+class TextGrid;
 
 /// How the statistics grids write the engine's values, shared by the whole-list runs and the
 /// grid that reads its rows page by page, so both show the same texts.
@@ -26,5 +27,7 @@ QString dateText(QString text);
 /// The cell text of `column` of the query's current row written in `form`; `field` names it
 /// for the slow road.
 QString cellText(const LiteQuery& query, int column, CellForm form, const QString& field);
+/// The same text added as the next cell of `grid`, formed in place where the value allows.
+void addCellText(TextGrid& grid, const LiteQuery& query, int column, CellForm form, const QString& field);
 
 } // namespace StatCells

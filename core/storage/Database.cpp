@@ -12,9 +12,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -373,19 +376,65 @@ QString Database::structureProblem(const QString& path)
     });
 }
 
-QString Database::pageProblem(const QString& path)
+QString Database::pageCheckStopped(const QString& path)
+{
+    return QStringLiteral("数据库文件 %1 的完整性检查没有做完（程序退出时停止）。").arg(displayPath(path));
+}
+
+namespace {
+
+/// The engines of the page checks running now, so that a stop can interrupt them.
+QMutex& runningChecksMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<sqlite3*>& runningChecks()
+{
+    static QList<sqlite3*> engines;
+    return engines;
+}
+
+} // namespace
+
+void Database::interruptPageChecks()
+{
+    QMutexLocker lock(&runningChecksMutex());
+    for (sqlite3* engine : std::as_const(runningChecks()))
+        sqlite3_interrupt(engine);
+}
+
+QString Database::pageProblem(const QString& path, const std::atomic_bool* stop)
 {
     return withCheckConnection(
         path, QStringLiteral("receipts-quick-check-%1").arg(quintptr(QThread::currentThreadId())),
         [&](QSqlDatabase& db) -> QString {
+            const QVariant handle = db.driver()->handle();
+            sqlite3* engine = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                                  ? *static_cast<sqlite3* const*>(handle.data())
+                                  : nullptr;
+            if (stop && engine) {
+                QMutexLocker lock(&runningChecksMutex());
+                runningChecks().append(engine);
+            }
+            // Off the list before the connection closes: a stop interrupts only open engines.
+            const auto unlist = qScopeGuard([&] {
+                if (stop && engine) {
+                    QMutexLocker lock(&runningChecksMutex());
+                    runningChecks().removeOne(engine);
+                }
+            });
+            if (stop && stop->load())
+                return pageCheckStopped(path); // stopped before it began
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")))
-                return DatabaseErrorText::describe(q.lastError(), path);
+            const bool ran = q.exec(QStringLiteral("PRAGMA quick_check"));
             QStringList findings;
-            while (q.next() && findings.size() < 3)
+            while (ran && q.next() && findings.size() < 3)
                 findings.append(q.value(0).toString());
-            if (q.lastError().isValid())
-                return DatabaseErrorText::describe(q.lastError(), path);
+            if (!ran || q.lastError().isValid())
+                return stop && stop->load() ? pageCheckStopped(path)
+                                            : DatabaseErrorText::describe(q.lastError(), path);
             if (findings == QStringList{QStringLiteral("ok")})
                 return {};
             return QStringLiteral("数据库文件 %1 已损坏（完整性检查未通过）。\n详细信息：%2")

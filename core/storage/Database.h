@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 #include <future>
 
 /// The connection to the program's database: the local file Data/Data.mdb (an SQLite file), or,
@@ -35,8 +36,14 @@ public:
     static void checkFile(const QString& path);
     /// The problem of the file's tables and columns, empty when they are all there.
     static QString structureProblem(const QString& path);
-    /// The problem the quick check finds in the file's pages, empty when it passes.
-    static QString pageProblem(const QString& path);
+    /// The problem the quick check finds in the file's pages, empty when it passes. A check given
+    /// `stop` can be ended early: once `stop` is true, interruptPageChecks() ends it at once, and
+    /// it answers that it was not done (the program is ending and must not wait for it).
+    static QString pageProblem(const QString& path, const std::atomic_bool* stop = nullptr);
+    /// Interrupts the checks given a `stop` that are running now.
+    static void interruptPageChecks();
+    /// What pageProblem() answers when it was stopped before it was done.
+    static QString pageCheckStopped(const QString& path);
 
     /// Writes (transactions, ExecSql) wait for `check` and are refused with its problem when it
     /// found one: the start-up check of a large file runs in the background.

@@ -379,6 +379,15 @@ double LiteQuery::real(int column) const
     return sqlite3_column_double(m_stmt, column);
 }
 
+const char* LiteQuery::utf8(int column, qsizetype* size) const
+{
+    if (m_query)
+        return nullptr;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    *size = sqlite3_column_bytes(m_stmt, column);
+    return text;
+}
+
 QString LiteQuery::text(int column) const
 {
     if (m_result) {

@@ -43,6 +43,9 @@ public:
     double real(int column) const;
     /// The value's text: a text as stored, numbers in their shortest form, NULL as a null text.
     QString text(int column) const;
+    /// The UTF-8 bytes of a value whose type() is SQLITE_TEXT, valid until the next row; nullptr
+    /// on a server connection.
+    const char* utf8(int column, qsizetype* size) const;
     /// The value as the Qt driver gives it: qlonglong, double, QString, QByteArray; NULL as a null text.
     QVariant value(int column) const;
 

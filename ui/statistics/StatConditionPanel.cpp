@@ -120,8 +120,8 @@ StatConditionPanel::StatConditionPanel(QWidget* parent) : QGroupBox(QStringLiter
                                                      {cbPayType, chkPayType},
                                                      {cbAccountant, chkAccountant},
                                                      {cbPayee, chkPayee}};
-    for (const auto& [input, check] : named)
-        input->setAccessibleName(AccessibleNameOf(check->text()).remove(QLatin1Char(' ')));
+    for (const auto& [input, box] : named)
+        input->setAccessibleName(AccessibleNameOf(box->text()).remove(QLatin1Char(' ')));
     for (int which = StatSettings::ReceiptNO; which < StatSettings::ConditionCount; ++which)
         applyCondition(which, false); // design state: only the date condition ticked
 

@@ -96,7 +96,7 @@ void TestReceiptStatModel::neverRunHoldsOneEmptyRow()
     insertMany(3);
     ReceiptStatModel model;
     QCOMPARE(model.rowCount(), 1);
-    QCOMPARE(model.shownRows(), QList<QStringList>{QStringList(9, QString())});
+    QCOMPARE(model.shownRows().toList(), QList<QStringList>{QStringList(9, QString())});
     model.open(StatConditions{});
     QCOMPARE(model.rowCount(), 3);
     StatConditions none;
@@ -121,7 +121,7 @@ void TestReceiptStatModel::pagesShowTheWholeListsTexts()
     QCOMPARE(model.text(699, 1), whole.rows.at(699).at(1));
     QCOMPARE(model.text(300, 7), whole.rows.at(300).at(7));
     QCOMPARE(modelRows(model), whole.rows);
-    QCOMPARE(model.shownRows(), whole.rows);
+    QCOMPARE(model.shownRows().toList(), whole.rows);
 }
 
 void TestReceiptStatModel::totalIsTheSumOfTheShownAmounts_data()
@@ -181,7 +181,7 @@ void TestReceiptStatModel::sortsAsTheGridSortsItsTexts()
     const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
     model.sort(column, order);
     QCOMPARE(modelRows(model), gridSorted(unsorted, column, order));
-    QCOMPARE(model.shownRows(), gridSorted(unsorted, column, order));
+    QCOMPARE(model.shownRows().toList(), gridSorted(unsorted, column, order));
 }
 
 // The database's order of a text column passes the same table as the grids' own order.

@@ -83,7 +83,7 @@ QList<QStringList> tableTexts(const QByteArray& xml, const QString& row, const Q
 QList<QStringList> expectedTexts(const StatSheet& s)
 {
     QList<QStringList> out{s.headings};
-    out += s.rows;
+    out += s.rows.toList();
     return out;
 }
 
@@ -179,7 +179,7 @@ void TestStatExports::htmlIsEscapedUtf8()
     const QList<QStringList> cells = tableTexts(body, u"tr"_s, u"td"_s, {});
     QCOMPARE(headings.at(0), sheet.headings);
     QVERIFY(html.contains("<th style=\"text-align:center\">序号</th><th>交款单位</th>"));
-    QCOMPARE(cells.mid(1), sheet.rows);
+    QCOMPARE(cells.mid(1), sheet.rows.toList());
 }
 
 void TestStatExports::failuresNameTheFileAndLeaveNothing_data()
@@ -272,8 +272,10 @@ void TestStatExports::docxKeepsLineBreaks()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"统计.docx"_s);
     StatSheet sheet = sampleSheet(2);
-    sheet.rows[0][1] = u"第一行\n第二行"_s;
-    sheet.rows[1][1] = u"甲\r\n\r\n乙\n"_s;
+    QList<QStringList> rows = sheet.rows.toList();
+    rows[0][1] = u"第一行\n第二行"_s;
+    rows[1][1] = u"甲\r\n\r\n乙\n"_s;
+    sheet.rows = rows;
     QVERIFY(ExportDocx(sheet, path));
     const QByteArray xml = zipEntry(path, "word/document.xml");
     QVERIFY(xml.contains("<w:r><w:t xml:space=\"preserve\">第一行</w:t><w:br/>"
@@ -358,7 +360,9 @@ void TestStatExports::thousandRowsForAnOfficeSuite()
     if (folder.isEmpty())
         QSKIP("RECEIPTS_EXPORT_SAMPLES names no folder");
     StatSheet sheet = sampleSheet(1000);
-    sheet.rows[999][2] = u"1234567.89"_s;
+    QList<QStringList> rows = sheet.rows.toList();
+    rows[999][2] = u"1234567.89"_s;
+    sheet.rows = rows;
     QVERIFY(ExportXlsx(sheet, folder + u"/收据统计.xlsx"_s));
     QVERIFY(ExportDocx(sheet, folder + u"/收据统计.docx"_s));
     QVERIFY(ExportHtml(sheet, folder + u"/收据统计.html"_s));

@@ -102,6 +102,21 @@ private Q_SLOTS:
                      .arg(path));
     }
 
+    /// A check stopped because the program ends never counts as passed, and the program does not
+    /// wait for it to run over the whole file.
+    void stoppedPageCheckIsNotAPass()
+    {
+        TestEnvironment env;
+        env.exec(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                           "insert into tb_Remark(Name) select 'r' || i from n"));
+        const QString path = AppPaths::databasePath();
+        std::atomic_bool stop{false};
+        QVERIFY(Database::pageProblem(path, &stop).isEmpty());
+        stop = true;
+        QCOMPARE(Database::pageProblem(path, &stop), Database::pageCheckStopped(path));
+    }
+
     void writesWaitForTheStartupCheck()
     {
         TestEnvironment env;
