@@ -381,6 +381,10 @@ double LiteQuery::real(int column) const
 
 const char* LiteQuery::utf8(int column, qsizetype* size) const
 {
+    if (m_result) { // the server sends its texts in UTF-8
+        *size = PQgetlength(m_result, m_row, column);
+        return serverText(column);
+    }
     if (m_query)
         return nullptr;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));

@@ -44,7 +44,7 @@ public:
     /// The value's text: a text as stored, numbers in their shortest form, NULL as a null text.
     QString text(int column) const;
     /// The UTF-8 bytes of a value whose type() is SQLITE_TEXT, valid until the next row; nullptr
-    /// on a server connection.
+    /// where the driver reads the rows (its values come as QVariants).
     const char* utf8(int column, qsizetype* size) const;
     /// The value as the Qt driver gives it: qlonglong, double, QString, QByteArray; NULL as a null text.
     QVariant value(int column) const;
