@@ -212,5 +212,10 @@ QString Decimal::toString() const
 
 double Decimal::toDouble() const
 {
-    return toString().toDouble();
+    // The shortest text read back correctly rounded, as QString::toDouble reads it, at a fraction
+    // of its cost: an import turns thousands of prices into numbers.
+    const QByteArray text = toString().toLatin1();
+    double value = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return value;
 }

@@ -9,11 +9,21 @@
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
 #include "core/storage/ResultSet.h"
+#include "core/storage/RowWriter.h"
 #include "core/storage/StatementRunner.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+
+/// The file's rows, their columns, the catalogue and the choice about units a preview was made from.
+struct ProductImportBasis
+{
+    SheetRows fileRows;
+    ProductColumns columns;
+    ProductCatalogueSnapshot stored;
+    bool addMissingUnits = false;
+};
 
 namespace {
 
@@ -248,6 +258,8 @@ ProductImportPreview PreviewProductImport(const SheetRows& fileRows, const Produ
                                           const ProductCatalogueSnapshot& stored, bool addMissingUnits)
 {
     ProductImportPreview preview;
+    preview.basis = std::make_shared<const ProductImportBasis>(
+        ProductImportBasis{fileRows, columns, stored, addMissingUnits});
     if (fileRows.size() < 2 || !ProductColumnsProblem(columns).isEmpty())
         return preview;
     QHash<QString, QList<qsizetype>> storedByName;
@@ -340,8 +352,14 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
     if (const QString problem = ProductColumnsProblem(columns); !problem.isEmpty())
         throw ImportError(problem);
     Transaction transaction;
+    // The preview is a function of what it was made from: when the rows, the columns and the
+    // stored catalogue are those it was made from, it is what a new preview would be.
+    ProductCatalogueSnapshot stored = ReadProductCatalogueSnapshot();
+    const ProductImportBasis* basis = shown.basis.get();
+    const bool unchanged = basis && basis->addMissingUnits == addMissingUnits && basis->columns == columns &&
+                           basis->fileRows == fileRows && basis->stored == stored;
     const ProductImportPreview preview =
-        PreviewProductImport(fileRows, columns, ReadProductCatalogueSnapshot(), addMissingUnits);
+        unchanged ? shown : PreviewProductImport(fileRows, columns, std::move(stored), addMissingUnits);
     if (!samePlan(preview, shown))
         throw ImportError(ImportTexts::changedSincePreview());
     if (const int refused = preview.count(ImportOutcome::Refused); refused > 0 && !skipRefused)
@@ -358,8 +376,8 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
                 insertUnit.run({unit});
         insertUnit.keep();
     }
-    std::optional<StatementRunner> insert;
-    std::optional<StatementRunner> update;
+    std::optional<RowWriter> insert;
+    std::optional<RowWriter> update;
     for (const ProductImportRow& row : preview.rows) {
         if (!writes(row, mode))
             continue;
@@ -381,7 +399,7 @@ ImportSummary ApplyProductImport(const SheetRows& fileRows, const ProductColumns
             update->run(values);
         }
     }
-    for (std::optional<StatementRunner>* runner : {&insert, &update}) {
+    for (std::optional<RowWriter>* runner : {&insert, &update}) {
         if (*runner)
             (*runner)->keep();
         runner->reset();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 /// Importing products from a spreadsheet or CSV file. The file's first row names the columns; the
 /// preview shows every other row with what the import would do with it, and the import then writes
@@ -47,11 +48,15 @@ struct ProductImportRow
     QString unknownUnit;  ///< a unit that is not in the unit list (refused unless units are added)
 };
 
+struct ProductImportBasis;
+
 /// Every row of the file with its outcome, and the units the import adds to the unit list.
 struct ProductImportPreview
 {
     QList<ProductImportRow> rows;
     QStringList addedUnits; ///< when missing units are added: each once, in the order first met
+    /// What the preview was made from: the import writes it as it is when none of it changed.
+    std::shared_ptr<const ProductImportBasis> basis;
 
     int count(ImportOutcome outcome) const;
     /// The counts as the import writes them: in NewOnly mode changed rows are skipped.
@@ -63,6 +68,8 @@ struct ProductCatalogueSnapshot
 {
     QList<ProductEntry> products;
     QStringList units;
+
+    bool operator==(const ProductCatalogueSnapshot&) const = default;
 };
 
 /// Reads the catalogue and the unit list; throws DatabaseError.

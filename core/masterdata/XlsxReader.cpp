@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
 #include <unzip.h>
 
@@ -161,12 +162,10 @@ QString unescaped(const QString& text)
 
 /// The text of a string item (<si> or <is>): its <t> elements, phonetic runs (<rPh>) left out.
 /// The reader stands on the item's start and ends on its end.
-QString itemText(QXmlStreamReader& reader)
+QString itemText(QXmlStreamReader& reader, QLatin1String itemName)
 {
     QString text;
     int phonetic = 0;
-    const QStringView item = reader.name();
-    const QString itemName = item.toString();
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
@@ -196,7 +195,7 @@ QStringList sharedStrings(Package& package, const QString& name)
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("si"))
-            strings.append(itemText(reader));
+            strings.append(itemText(reader, QLatin1String("si")));
     }
     if (reader.hasError())
         package.xmlError(name, reader);
@@ -235,6 +234,56 @@ QList<bool> dateStyles(Package& package, const QString& name)
     if (reader.hasError())
         package.xmlError(name, reader);
     return styles;
+}
+
+/// Whether the text is a plain decimal number: an optional minus, digits with an optional
+/// fraction, an optional exponent. Every reader of numbers takes these alike.
+bool isPlainNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9')
+            ++i;
+        return i > start;
+    };
+    if (i < text.size() && text.at(i) == u'-')
+        ++i;
+    if (!digits())
+        return false;
+    if (i < text.size() && text.at(i) == u'.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < text.size() && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        ++i;
+        if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+/// A number cell's value. The plain decimal form a workbook stores is read straight (correctly
+/// rounded, as QString::toDouble reads it, at a fraction of its cost: ten thousand prices are read
+/// for one price list); any other form as QString::toDouble reads it.
+std::optional<double> cellNumber(QStringView value)
+{
+    const QStringView text = value.trimmed();
+    char ascii[64];
+    if (text.size() < qsizetype(sizeof ascii) && isPlainNumber(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            ascii[i] = char(text.at(i).unicode());
+        double number = 0;
+        const auto [end, ec] = std::from_chars(ascii, ascii + text.size(), number);
+        if (ec == std::errc() && end == ascii + text.size())
+            return number;
+    }
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
 }
 
 /// The column of a cell reference ("C7" gives 2); -1 when there is none.
@@ -438,7 +487,7 @@ SheetRows ReadXlsx(const QString& path)
         if (column < 0)
             package.xmlError(book.sheetPart, reader);
         nextColumn = column + 1;
-        const QString type = a.value(QLatin1String("t")).toString();
+        const QStringView type = a.value(QLatin1String("t"));
         const int style = a.value(QLatin1String("s")).toInt();
         QString value;
         QString inlineText;
@@ -452,7 +501,7 @@ SheetRows ReadXlsx(const QString& path)
             if (reader.name() == QLatin1String("v"))
                 value = reader.readElementText();
             else if (reader.name() == QLatin1String("is")) {
-                inlineText = itemText(reader);
+                inlineText = itemText(reader, QLatin1String("is"));
                 hasInline = true;
             } else if (reader.name() == QLatin1String("f")) {
                 reader.skipCurrentElement(); // the formula itself; its cached value is in <v>
@@ -472,14 +521,13 @@ SheetRows ReadXlsx(const QString& path)
         } else if (type == QLatin1String("str") || type == QLatin1String("e") || value.isEmpty()) {
             text = value;
         } else {
-            bool ok = false;
-            const double number = value.trimmed().toDouble(&ok);
-            if (!ok)
+            const std::optional<double> number = cellNumber(value);
+            if (!number)
                 text = value;
-            else if (style >= 0 && style < dates.size() && dates.at(style) && number >= 0)
-                text = XlsxDateText(number, book.date1904);
+            else if (style >= 0 && style < dates.size() && dates.at(style) && *number >= 0)
+                text = XlsxDateText(*number, book.date1904);
             else
-                text = XlsxNumberText(number);
+                text = XlsxNumberText(*number);
         }
         if (text.isEmpty())
             continue;

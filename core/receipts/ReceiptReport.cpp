@@ -1,6 +1,7 @@
 #include "core/receipts/ReceiptReport.h"
 
 #include "core/common/AppError.h"
+#include "core/common/Dialogs.h"
 #include "core/receipts/ReceiptCodeCheck.h"
 #include "core/receipts/ReceiptStore.h"
 #include "core/report/LayoutCheck.h"
@@ -9,11 +10,16 @@
 #include "core/report/ReportPreparer.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
+#include "core/storage/Database.h"
 #include "core/storage/SqlDialect.h"
+#include "core/storage/StatementRunner.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 using namespace report;
 
@@ -56,28 +62,91 @@ QString TemplateNameFault(const QString& templateName)
     return {};
 }
 
+namespace {
+
+ReportDataSource printSettingSource()
+{
+    return sourceOf(kDsSetting,
+                    Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_PrintSetting "),
+                              QStringLiteral(" where id = 1 ")});
+}
+
+/// The two statements of a receipt's own rows, prepared once and run for every receipt of a batch
+/// (preparing them costs more than running them). A query that fails is reported as GetQuery
+/// reports it and gives an empty source.
+class ReceiptRows
+{
+public:
+    /// The receipt's sources beside the print settings given.
+    ReportData read(const QString& receiptNO, const ReportDataSource& setting)
+    {
+        ReportData data;
+        data.add(setting);
+        // VoidMark: "作废" across a void receipt in every standard template, empty otherwise.
+        data.add(source(kDsMain, m_main,
+                        Statement{QStringLiteral(" select *, case when VoidTime is null then '' "
+                                                 "else cast(? as text) end as VoidMark "),
+                                  QStringLiteral(" from tb_ReceiptMain ")}
+                            .bind(kVoidMark)
+                            .line(QStringLiteral(" where ReceiptNO = ? "))
+                            .bind(receiptNO)));
+        // The lines reach the template in the order they were stored.
+        data.add(source(kDsDetail, m_detail,
+                        Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptDetail ")}
+                            .line(QStringLiteral(" where ReceiptNO = ? "))
+                            .bind(receiptNO)
+                            .line(m_detailOrder)));
+        return data;
+    }
+
+private:
+    static ReportDataSource source(const QString& name, std::optional<StatementRunner>& runner,
+                                   const Statement& sql)
+    {
+        try {
+            if (!runner)
+                runner.emplace(sql.text());
+            runner->run(sql.values());
+            runner->keep();
+            QSqlQuery& query = runner->query();
+            const QSqlRecord record = query.record();
+            QStringList fields;
+            fields.reserve(record.count());
+            for (int i = 0; i < record.count(); ++i)
+                fields.append(record.fieldName(i));
+            QList<QVariantList> rows;
+            while (query.next()) {
+                QVariantList row;
+                row.reserve(fields.size());
+                for (int i = 0; i < fields.size(); ++i)
+                    row.append(query.value(i));
+                rows.append(std::move(row));
+            }
+            if (query.lastError().isValid())
+                Database::fail(query.lastError());
+            return ReportDataSource(name, std::move(fields), std::move(rows));
+        } catch (const AppError& e) {
+            runner.reset();
+            ErrorReport(QStringLiteral("GetQuery"), e.className(), e.message());
+        } catch (const std::exception& e) {
+            runner.reset();
+            ErrorReport(QStringLiteral("GetQuery"), QStringLiteral("std::exception"),
+                        QString::fromUtf8(e.what()));
+        }
+        return ReportDataSource(name, {}, {});
+    }
+
+    const QString m_detailOrder =
+        QStringLiteral(" order by ") + SqlDialect::indexColumn() + QStringLiteral(", ID ");
+    std::optional<StatementRunner> m_main;
+    std::optional<StatementRunner> m_detail;
+};
+
+} // namespace
+
 ReportData ReceiptReportData(const QString& receiptNO)
 {
-    ReportData data;
-    data.add(
-        sourceOf(kDsSetting, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_PrintSetting "),
-                                       QStringLiteral(" where id = 1 ")}));
-    data.add(
-        // VoidMark: "作废" across a void receipt in every standard template, empty otherwise.
-        sourceOf(kDsMain, Statement{QStringLiteral(" select *, case when VoidTime is null then '' "
-                                                   "else cast(? as text) end as VoidMark "),
-                                    QStringLiteral(" from tb_ReceiptMain ")}
-                              .bind(kVoidMark)
-                              .line(QStringLiteral(" where ReceiptNO = ? "))
-                              .bind(receiptNO)));
-    // The lines reach the template in the order they were stored.
-    data.add(sourceOf(
-        kDsDetail,
-        Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptDetail ")}
-            .line(QStringLiteral(" where ReceiptNO = ? "))
-            .bind(receiptNO)
-            .line(QStringLiteral(" order by ") + SqlDialect::indexColumn() + QStringLiteral(", ID "))));
-    return data;
+    return ReceiptRows().read(receiptNO, printSettingSource());
 }
 
 void LoadLogoPicture(Report& layout, const QString& logoPath)
@@ -114,14 +183,29 @@ ReceiptReport loadReceiptTemplate(const QString& templateName)
     return result;
 }
 
+/// What laying receipts out on one template reads once, however many receipts a batch has: the
+/// data sources the template names, whether it prints a code, and the print settings.
+struct TemplateUse
+{
+    explicit TemplateUse(const Report& layout)
+        : sources(layout.referencedSources()), qrCode(hasQrCode(layout)), setting(printSettingSource())
+    {
+    }
+
+    QStringList sources;
+    bool qrCode = false;
+    ReportDataSource setting;
+    ReceiptRows rows;
+};
+
 /// Lays receipt `receiptNO` out on the loaded template of `result`; with `loadLogo` the logo of the
 /// print settings is put in first (a batch does so once, for its first receipt).
-void layOutReceipt(ReceiptReport& result, const QString& templateName, const QString& receiptNO,
-                   bool loadLogo)
+void layOutReceipt(ReceiptReport& result, TemplateUse& use, const QString& templateName,
+                   const QString& receiptNO, bool loadLogo)
 {
     const QString path = TemplateFilePath(templateName);
-    ReportData data = ReceiptReportData(receiptNO);
-    if (hasQrCode(result.layout)) {
+    ReportData data = use.rows.read(receiptNO, use.setting);
+    if (use.qrCode) {
         try {
             const QString code = SignedReceiptCode(receiptNO);
             ReportDataSource main = *data.find(kDsMain);
@@ -134,7 +218,7 @@ void layOutReceipt(ReceiptReport& result, const QString& templateName, const QSt
     }
 
     QStringList unknown;
-    for (const QString& name : result.layout.referencedSources())
+    for (const QString& name : use.sources)
         if (data.find(name) == nullptr)
             unknown.append(name);
     if (!unknown.isEmpty()) {
@@ -154,8 +238,10 @@ void layOutReceipt(ReceiptReport& result, const QString& templateName, const QSt
 ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO)
 {
     ReceiptReport result = loadReceiptTemplate(templateName);
-    if (result.ok())
-        layOutReceipt(result, templateName, receiptNO, true);
+    if (result.ok()) {
+        TemplateUse use(result.layout);
+        layOutReceipt(result, use, templateName, receiptNO, true);
+    }
     return result;
 }
 
@@ -201,6 +287,7 @@ bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs
         *error = batch.error;
         return false;
     }
+    TemplateUse use(batch.layout);
     qsizetype next = 0;
     int notFitting = 0;
     const bool written = report::ReportPainter::writePdfDocuments(
@@ -210,7 +297,7 @@ bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs
                 return false;
             ReceiptReport one;
             one.layout = batch.layout;
-            layOutReceipt(one, templateName, receiptNOs.at(next), next == 0);
+            layOutReceipt(one, use, templateName, receiptNOs.at(next), next == 0);
             if (next++ == 0)
                 batch.layout = one.layout; // with its logo
             if (!one.ok()) {

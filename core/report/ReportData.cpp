@@ -7,8 +7,25 @@ namespace report {
 ReportDataSource::ReportDataSource(QString name, QStringList fields, QList<QVariantList> rows)
     : m_name(std::move(name)), m_fields(std::move(fields)), m_rows(std::move(rows))
 {
+    indexFields();
+}
+
+void ReportDataSource::indexFields()
+{
+    m_index.clear();
+    m_exact.clear();
     for (int i = 0; i < m_fields.size(); ++i)
         m_index.insert(m_fields.at(i).toLower(), i);
+    // A template names a field as the table spells it: found without lower-casing the name.
+    for (const QString& field : std::as_const(m_fields))
+        m_exact.insert(field, m_index.value(field.toLower()));
+}
+
+int ReportDataSource::column(const QString& field) const
+{
+    if (const auto exact = m_exact.constFind(field); exact != m_exact.cend())
+        return *exact;
+    return m_index.value(field.toLower(), -1);
 }
 
 ReportDataSource ReportDataSource::fromResultSet(const QString& name, const ResultSet& rs)
@@ -18,13 +35,13 @@ ReportDataSource ReportDataSource::fromResultSet(const QString& name, const Resu
 
 bool ReportDataSource::hasField(const QString& field) const
 {
-    return m_index.contains(field.toLower());
+    return column(field) >= 0;
 }
 
 void ReportDataSource::addField(const QString& field, const QVariant& value)
 {
-    m_index.insert(field.toLower(), int(m_fields.size()));
     m_fields.append(field);
+    indexFields();
     for (QVariantList& row : m_rows) {
         row.resize(m_fields.size() - 1);
         row.append(value);
@@ -33,10 +50,10 @@ void ReportDataSource::addField(const QString& field, const QVariant& value)
 
 QVariant ReportDataSource::value(int row, const QString& field) const
 {
-    const int column = m_index.value(field.toLower(), -1);
-    if (column < 0 || row < 0 || row >= m_rows.size() || column >= m_rows.at(row).size())
+    const int c = column(field);
+    if (c < 0 || row < 0 || row >= m_rows.size() || c >= m_rows.at(row).size())
         return {};
-    return m_rows.at(row).at(column);
+    return m_rows.at(row).at(c);
 }
 
 QString ReportDataSource::text(int row, const QString& field) const

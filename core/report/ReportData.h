@@ -31,9 +31,14 @@ public:
     QString text(int row, const QString& field) const;
 
 private:
+    /// The column of a field, letter case ignored; -1 for none.
+    int column(const QString& field) const;
+    void indexFields();
+
     QString m_name;
     QStringList m_fields;
     QHash<QString, int> m_index; // lower-cased field name -> column
+    QHash<QString, int> m_exact; // each field's own name -> its column as m_index gives it
     QList<QVariantList> m_rows;
 };
 

@@ -43,9 +43,20 @@ QString formatNumber(const QString& valueText, const QRegularExpressionMatch& m)
 
 QString formatDate(const QString& valueText, const QString& format)
 {
-    QDateTime when = QDateTime::fromString(valueText, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A stored time is the wall-clock time it was written at, shown as it stands: never moved through
+    // the local time zone, where a time the clocks skipped in spring is no time at all (and every
+    // move asks the C library for the zone again). Only a format that names the zone ("t") needs it.
+    const Qt::TimeSpec spec = format.contains(QLatin1Char('t')) ? Qt::LocalTime : Qt::UTC;
+    QDateTime when;
+    const qsizetype space = valueText.indexOf(QLatin1Char(' '));
+    if (space > 0) {
+        const QDate day = QDate::fromString(valueText.left(space), QStringLiteral("yyyy-MM-dd"));
+        const QTime time = QTime::fromString(valueText.mid(space + 1), QStringLiteral("HH:mm:ss"));
+        if (day.isValid() && time.isValid())
+            when = QDateTime(day, time, spec);
+    }
     if (!when.isValid())
-        when = QDateTime(QDate::fromString(valueText, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        when = QDateTime(QDate::fromString(valueText, QStringLiteral("yyyy-MM-dd")), QTime(0, 0), spec);
     if (!when.isValid())
         when = QDateTime::fromString(valueText, Qt::ISODate);
     return when.isValid() ? when.toString(format) : valueText;

@@ -2,8 +2,7 @@
 
 #include "core/report/ReportExpression.h"
 
-#include <map>
-#include <tuple>
+#include <QHash>
 
 namespace report {
 
@@ -20,24 +19,51 @@ struct BandInstance
     QList<PlacedObject> objects;
 };
 
-/// The fits of one preparation by what decides them: the same title, heading or empty cell
-/// prints on every page and row, and is measured once.
+/// The fits of texts by what decides them: the same title, heading, label or empty cell prints on
+/// every page, row and receipt of a batch, and is measured once. One cache per thread (the
+/// measuring fonts belong to the thread that made them); past kMaxFits it starts over rather than
+/// grow, so a batch of any length keeps its memory.
 class FitCache
 {
 public:
     const FittedText& fit(const ReportObject& o)
     {
-        Key key(o.text, o.format, o.fontFamily, o.fontSize, o.bold, o.underline, o.rect.width(),
-                o.rect.height(), o.rotation, int(o.fit), o.wordWrap);
-        auto found = m_fits.find(key);
-        if (found == m_fits.end())
-            found = m_fits.emplace(std::move(key), fitText(o)).first;
-        return found->second;
+        Key key{o.text,         o.format,        o.fontFamily, o.fontSize, o.bold,    o.underline,
+                o.rect.width(), o.rect.height(), o.rotation,   int(o.fit), o.wordWrap};
+        auto found = m_fits.constFind(key);
+        if (found == m_fits.cend()) {
+            if (m_fits.size() >= kMaxFits)
+                m_fits.clear();
+            found = m_fits.insert(std::move(key), fitText(o));
+        }
+        return *found;
     }
 
 private:
-    using Key = std::tuple<QString, QString, QString, double, bool, bool, double, double, int, int, bool>;
-    std::map<Key, FittedText> m_fits;
+    static constexpr qsizetype kMaxFits = 4096;
+
+    struct Key
+    {
+        QString text;
+        QString format;
+        QString fontFamily;
+        double fontSize;
+        bool bold;
+        bool underline;
+        double width;
+        double height;
+        int rotation;
+        int fit;
+        bool wordWrap;
+
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& k, size_t seed)
+        {
+            return qHashMulti(seed, k.text, k.format, k.fontFamily, k.fontSize, k.bold, k.underline, k.width,
+                              k.height, k.rotation, k.fit, k.wordWrap);
+        }
+    };
+    QHash<Key, FittedText> m_fits;
 };
 
 BandInstance evaluateBand(const ReportBand& band, const ReportData& data, FitCache& fits)
@@ -176,7 +202,7 @@ PreparedReport prepareReport(const Report& report, ReportData data)
     if (report.isEmpty())
         return out;
 
-    FitCache fits;
+    thread_local FitCache fits;
     PageBuilder pages(report, data, fits, out);
     pages.newPage();
     const ReportBand* footer = report.band(BandKind::Footer);

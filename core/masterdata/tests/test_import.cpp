@@ -188,6 +188,42 @@ private Q_SLOTS:
         QCOMPARE(env.rows(kProducts), before);
     }
 
+    /// A product stored since the preview that the file does not name changes nothing the preview
+    /// shows: the import goes ahead and writes what was shown.
+    void unrelatedChangeSincePreviewStillImports()
+    {
+        TestEnvironment env;
+        storeCatalogue(env);
+        Administrator admin;
+        const SheetRows rows = mixedFile();
+        const ProductImportPreview shown = previewOf(rows);
+        env.exec(
+            u"insert into tb_Product (Code, Name, Unit, Price, Remark) values ('', '西瓜', '个', 9, '')"_s);
+        const ImportSummary done = ApplyProductImport(rows, GuessProductColumns(rows.first().cells), false,
+                                                      ImportMode::NewAndChanged, true, shown);
+        QCOMPARE(done.text(), shown.summary(ImportMode::NewAndChanged).text());
+        QCOMPARE(env.rows(u"select Name, Price from tb_Product where Name in ('橙子', '香蕉') order by ID"_s),
+                 u"香蕉|4,橙子|2.5"_s);
+    }
+
+    /// Rows other than those previewed are never written on the strength of that preview.
+    void otherRowsThanPreviewedWriteNothing()
+    {
+        TestEnvironment env;
+        storeCatalogue(env);
+        Administrator admin;
+        const ProductImportPreview shown = previewOf(mixedFile());
+        SheetRows other = mixedFile();
+        other[3].cells[2] = u"3"_s; // 橙子 at another price
+        const QString before = env.rows(kProducts);
+        QCOMPARE(failureOf([&] {
+                     ApplyProductImport(other, GuessProductColumns(other.first().cells), false,
+                                        ImportMode::NewAndChanged, true, shown);
+                 }),
+                 u"预览之后数据已被修改（也许在另一台电脑上），没有导入任何数据。请重新预览后再导入。"_s);
+        QCOMPARE(env.rows(kProducts), before);
+    }
+
     void importIsForAdministrators()
     {
         TestEnvironment env;

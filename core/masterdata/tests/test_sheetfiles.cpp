@@ -331,6 +331,38 @@ private Q_SLOTS:
         QCOMPARE(XlsxNumberText(value), text);
     }
 
+    /// A number cell's stored text in the forms workbooks write and in forms only a hand-made file
+    /// has: each read as a number where it is one, kept as it is where it is not.
+    void storedNumberForms_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QByteArray("12.5") << u"12.5"_s;
+        QTest::newRow("blanks around") << QByteArray(" 7 ") << u"7"_s;
+        QTest::newRow("exponent") << QByteArray("1E-3") << u"0.001"_s;
+        QTest::newRow("exponent with sign") << QByteArray("2.5e+2") << u"250"_s;
+        QTest::newRow("negative zero") << QByteArray("-0") << u"0"_s;
+        QTest::newRow("binary noise") << QByteArray("0.30000000000000004") << u"0.3"_s;
+        QTest::newRow("leading plus") << QByteArray("+5") << u"5"_s;
+        QTest::newRow("no whole digits") << QByteArray(".5") << u"0.5"_s;
+        QTest::newRow("too large") << QByteArray("1e400") << u"1e400"_s;
+        QTest::newRow("no number") << QByteArray("abc") << u"abc"_s;
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << u"0x10"_s;
+        QTest::newRow("two points") << QByteArray("1.2.3") << u"1.2.3"_s;
+    }
+    void storedNumberForms()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"数.xlsx"_s);
+        ImportFiles::writeHandMadeXlsx(path, R"(<sheets><sheet name="A" sheetId="1" r:id="rId7"/></sheets>)",
+                                       R"(<row r="1"><c r="A1"><v>)" + stored + "</v></c></row>", {}, {});
+        const SheetRows rows = ReadXlsx(path);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).cells, QStringList{text});
+    }
+
     void tenThousandRows()
     {
         QTemporaryDir folder;

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 
 using namespace report;
 
@@ -1102,6 +1103,17 @@ private Q_SLOTS:
         QTest::newRow("no format keeps stored text") << "[frxDsMain.\"ReceiptDate\"]"
                                                      << ""
                                                      << "2026-03-05 14:07:09";
+        // A query may give two columns whose names differ in case only: the later one counts,
+        // however the template spells the name.
+        QTest::newRow("name twice, as spelt first") << "[frxDsMain.\"Twice\"]"
+                                                    << ""
+                                                    << "后";
+        QTest::newRow("name twice, as spelt last") << "[frxDsMain.\"TWICE\"]"
+                                                   << ""
+                                                   << "后";
+        QTest::newRow("name twice, other case") << "[frxDsMain.\"twice\"]"
+                                                << ""
+                                                << "后";
     }
     void expressions()
     {
@@ -1113,11 +1125,33 @@ private Q_SLOTS:
             QStringLiteral("frxDsMain"),
             {QStringLiteral("PayUnit"), QStringLiteral("PayType"), QStringLiteral("Payee"),
              QStringLiteral("Remark"), QStringLiteral("TotalMoney"), QStringLiteral("Small"),
-             QStringLiteral("Negative"), QStringLiteral("ReceiptDate"), QStringLiteral("MidnightDate")},
+             QStringLiteral("Negative"), QStringLiteral("ReceiptDate"), QStringLiteral("MidnightDate"),
+             QStringLiteral("Twice"), QStringLiteral("TWICE")},
             {{QStringLiteral("澄川贸易"), QStringLiteral("现金"), QStringLiteral("李四"), QVariant(),
               1234567.005, 0.5, -1000.0, QStringLiteral("2026-03-05 14:07:09"),
-              QStringLiteral("2026-12-31 00:00:00")}}));
+              QStringLiteral("2026-12-31 00:00:00"), QStringLiteral("前"), QStringLiteral("后")}}));
         QCOMPARE(evaluateText(text, format, data), expected);
+    }
+
+    /// A stored time is shown as it was written in any time zone, also one the clocks skipped when
+    /// summer time began there (02:30 on 8 March 2026 in New York).
+    void storedTimesAreShownAsTheyStand()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "America/New_York");
+        tzset();
+        ReportData data;
+        data.add(ReportDataSource(QStringLiteral("frxDsMain"), {QStringLiteral("ReceiptDate")},
+                                  {{QStringLiteral("2026-03-08 02:30:00")}}));
+        const QString shown = evaluateText(QStringLiteral("[frxDsMain.\"ReceiptDate\"]"),
+                                           QStringLiteral("yyyy 年 MM 月 dd 日 HH:mm"), data);
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(shown, QStringLiteral("2026 年 03 月 08 日 02:30"));
     }
 
     void layoutSurvivesSaveAndLoad()
