@@ -69,27 +69,7 @@ void bareList(const BareSqlite& db, int limit)
 void projectList(const Workload& workload, int rows)
 {
     workload.use();
-    ReceiptListModel list;
-    FillReceiptList(kFilterAll, list);
-    const int shown = rows > 0 ? std::min(rows, list.rowCount()) : list.rowCount();
-    for (int row = 0; row < shown; ++row)
-        for (int column = 0; column < ReceiptListModel::kColumnCount; ++column)
-            g_sink = g_sink + list.text(row, column).size();
-}
-
-std::shared_ptr<ReceiptLinesModel> fortyLines()
-{
-    auto grid = std::make_shared<ReceiptLinesModel>();
-    for (int line = 1; line <= ReceiptLinesModel::kLineCount; ++line) {
-        grid->setCell(line, ReceiptLinesModel::ProductColumn, QStringLiteral("产品%1 规格A").arg(line));
-        grid->setCell(line, ReceiptLinesModel::UnitColumn, QStringLiteral("件"));
-        grid->setCell(line, ReceiptLinesModel::QuantityColumn, QString::number(line));
-        grid->setCell(line, ReceiptLinesModel::PriceColumn, QStringLiteral("1.25"));
-        grid->setCell(line, ReceiptLinesModel::AmountColumn,
-                      AmountText(Decimal::fromInt(line) * Decimal::parse(QStringLiteral("1.25"))));
-        grid->setCell(line, ReceiptLinesModel::RemarkColumn, QStringLiteral("备注"));
-    }
-    return grid;
+    g_sink = g_sink + ReadReceiptListTexts(rows);
 }
 
 ReceiptEntry entryOf(const QString& receiptNO)
@@ -275,6 +255,33 @@ void barePdf(const QList<report::PreparedReport>& documents, const QString& path
 
 } // namespace
 
+qsizetype ReadReceiptListTexts(int rows)
+{
+    ReceiptListModel list;
+    FillReceiptList(kFilterAll, list);
+    const int shown = rows > 0 ? std::min(rows, list.rowCount()) : list.rowCount();
+    qsizetype characters = 0;
+    for (int row = 0; row < shown; ++row)
+        for (int column = 0; column < ReceiptListModel::kColumnCount; ++column)
+            characters += list.text(row, column).size();
+    return characters;
+}
+
+std::shared_ptr<ReceiptLinesModel> FortyLineGrid()
+{
+    auto grid = std::make_shared<ReceiptLinesModel>();
+    for (int line = 1; line <= ReceiptLinesModel::kLineCount; ++line) {
+        grid->setCell(line, ReceiptLinesModel::ProductColumn, QStringLiteral("产品%1 规格A").arg(line));
+        grid->setCell(line, ReceiptLinesModel::UnitColumn, QStringLiteral("件"));
+        grid->setCell(line, ReceiptLinesModel::QuantityColumn, QString::number(line));
+        grid->setCell(line, ReceiptLinesModel::PriceColumn, QStringLiteral("1.25"));
+        grid->setCell(line, ReceiptLinesModel::AmountColumn,
+                      AmountText(Decimal::fromInt(line) * Decimal::parse(QStringLiteral("1.25"))));
+        grid->setCell(line, ReceiptLinesModel::RemarkColumn, QStringLiteral("备注"));
+    }
+    return grid;
+}
+
 void AddReceiptListPairs(BenchRunner& runner, const Workload& workload)
 {
     auto db = std::make_shared<BareSqlite>(workload.databasePath());
@@ -287,7 +294,7 @@ void AddReceiptListPairs(BenchRunner& runner, const Workload& workload)
 void AddReceiptStorePairs(BenchRunner& runner, const Workload& workload)
 {
     auto db = std::make_shared<BareSqlite>(workload.databasePath());
-    auto grid = fortyLines();
+    auto grid = FortyLineGrid();
     auto serial = std::make_shared<int>(0);
     runner.add({QStringLiteral("add a 40-line receipt"), workload.name(),
                 [&workload, grid, serial] {
@@ -308,7 +315,7 @@ void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
     const QString number = QStringLiteral("PDF00000040");
     const auto header = ReceiptEditorFlow::CheckReceipt(entryOf(number));
     if (!ReceiptExists(number))
-        (void)ReceiptEditorFlow::AddReceipt(*header, *fortyLines());
+        (void)ReceiptEditorFlow::AddReceipt(*header, *FortyLineGrid());
     const QString templateName = QStringLiteral("二等分（固定行数）");
     auto prepared =
         std::make_shared<report::PreparedReport>(PrepareReceiptReport(templateName, number).prepared);

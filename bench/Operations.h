@@ -5,6 +5,7 @@
 #include <memory>
 
 class BenchRunner;
+class ReceiptLinesModel;
 class QWidget;
 class Workload;
 
@@ -30,6 +31,11 @@ void AddExportPairs(BenchRunner& runner, const Workload& workload);
 /// 10 000 products read from an .xlsx file, previewed and imported, against the bare read of the
 /// same workbook and libsqlite3 inserting its rows.
 void AddImportPairs(BenchRunner& runner, const Workload& workload);
+/// 全部单据 filled on the database in use and the texts of its first `rows` rows formed (every row
+/// when 0); answers the characters formed. The same for both database kinds.
+qsizetype ReadReceiptListTexts(int rows);
+/// A receipt grid of 40 lines, as the add pairs of both kinds store it.
+std::shared_ptr<ReceiptLinesModel> FortyLineGrid();
 /// The server kind: a throwaway PostgreSQL server (the one the tests start) holding a workload of
 /// each size, the project's list, add and statistics against bare libpq running the same
 /// statements. Prints that the pairs were skipped, and why, when no server can be started.

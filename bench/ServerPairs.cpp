@@ -85,27 +85,7 @@ void bareList(const BarePq& db, int limit)
 void projectList(const ServerWorkload& workload, int rows)
 {
     workload.use();
-    ReceiptListModel list;
-    FillReceiptList(kFilterAll, list);
-    const int shown = rows > 0 ? std::min(rows, list.rowCount()) : list.rowCount();
-    for (int row = 0; row < shown; ++row)
-        for (int column = 0; column < ReceiptListModel::kColumnCount; ++column)
-            g_serverSink = g_serverSink + list.text(row, column).size();
-}
-
-std::shared_ptr<ReceiptLinesModel> fortyLines()
-{
-    auto grid = std::make_shared<ReceiptLinesModel>();
-    for (int line = 1; line <= ReceiptLinesModel::kLineCount; ++line) {
-        grid->setCell(line, ReceiptLinesModel::ProductColumn, QStringLiteral("产品%1 规格A").arg(line));
-        grid->setCell(line, ReceiptLinesModel::UnitColumn, QStringLiteral("件"));
-        grid->setCell(line, ReceiptLinesModel::QuantityColumn, QString::number(line));
-        grid->setCell(line, ReceiptLinesModel::PriceColumn, QStringLiteral("1.25"));
-        grid->setCell(line, ReceiptLinesModel::AmountColumn,
-                      AmountText(Decimal::fromInt(line) * Decimal::parse(QStringLiteral("1.25"))));
-        grid->setCell(line, ReceiptLinesModel::RemarkColumn, QStringLiteral("备注"));
-    }
-    return grid;
+    g_serverSink = g_serverSink + ReadReceiptListTexts(rows);
 }
 
 ReceiptEntry entry()
@@ -228,7 +208,7 @@ void addPairs(BenchRunner& runner, const ServerWorkload& workload)
         {kListFill, workload.name(), [&workload] { projectList(workload, 0); }, [&db] { bareList(db, 0); }});
     runner.add({kListFirst, workload.name(), [&workload] { projectList(workload, 40); },
                 [&db] { bareList(db, 40); }});
-    auto grid = fortyLines();
+    auto grid = FortyLineGrid();
     runner.add({kAdd, workload.name(),
                 [&workload, grid] {
                     workload.use();
