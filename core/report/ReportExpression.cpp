@@ -46,17 +46,17 @@ QString formatDate(const QString& valueText, const QString& format)
     // A stored time is the wall-clock time it was written at, shown as it stands: never moved through
     // the local time zone, where a time the clocks skipped in spring is no time at all (and every
     // move asks the C library for the zone again). Only a format that names the zone ("t") needs it.
-    const Qt::TimeSpec spec = format.contains(QLatin1Char('t')) ? Qt::LocalTime : Qt::UTC;
+    const Qt::TimeSpec zone = format.contains(QLatin1Char('t')) ? Qt::LocalTime : Qt::UTC;
     QDateTime when;
     const qsizetype space = valueText.indexOf(QLatin1Char(' '));
     if (space > 0) {
         const QDate day = QDate::fromString(valueText.left(space), QStringLiteral("yyyy-MM-dd"));
         const QTime time = QTime::fromString(valueText.mid(space + 1), QStringLiteral("HH:mm:ss"));
         if (day.isValid() && time.isValid())
-            when = QDateTime(day, time, spec);
+            when = QDateTime(day, time, zone);
     }
     if (!when.isValid())
-        when = QDateTime(QDate::fromString(valueText, QStringLiteral("yyyy-MM-dd")), QTime(0, 0), spec);
+        when = QDateTime(QDate::fromString(valueText, QStringLiteral("yyyy-MM-dd")), QTime(0, 0), zone);
     if (!when.isValid())
         when = QDateTime::fromString(valueText, Qt::ISODate);
     return when.isValid() ? when.toString(format) : valueText;
