@@ -434,53 +434,33 @@ QString LiteQuery::text(int column) const
     }
 }
 
-QVariant LiteQuery::value(int column) const
+QByteArray LiteQuery::bytes(int column) const
 {
     if (m_result) {
-        switch (type(column)) {
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(integer(column)));
-        case SQLITE_FLOAT:
-            return QVariant(real(column));
-        case SQLITE_BLOB: {
-            size_t length = 0;
-            unsigned char* bytes =
-                PQunescapeBytea(reinterpret_cast<const unsigned char*>(serverText(column)), &length);
-            const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(length));
-            PQfreemem(bytes);
-            return data;
-        }
-        default:
-            return text(column);
-        }
+        size_t length = 0;
+        unsigned char* unescaped =
+            PQunescapeBytea(reinterpret_cast<const unsigned char*>(serverText(column)), &length);
+        const QByteArray data(reinterpret_cast<const char*>(unescaped), qsizetype(length));
+        PQfreemem(unescaped);
+        return data;
     }
-    if (m_query) {
-        switch (type(column)) {
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(integer(column)));
-        case SQLITE_FLOAT:
-            return QVariant(real(column));
-        case SQLITE_BLOB:
-            return cell(column).toByteArray();
-        default:
-            return text(column);
-        }
-    }
-    switch (sqlite3_column_type(m_stmt, column)) {
+    if (m_query)
+        return cell(column).toByteArray();
+    const char* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+    return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+QVariant LiteQuery::value(int column) const
+{
+    switch (type(column)) {
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+        return QVariant(qlonglong(integer(column)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
-    case SQLITE_BLOB: {
-        const char* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));
-    }
+        return QVariant(real(column));
+    case SQLITE_BLOB:
+        return bytes(column);
     default:
         return text(column);
     }

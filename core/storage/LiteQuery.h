@@ -57,6 +57,8 @@ private:
     [[noreturn]] void fail() const;
     [[noreturn]] void failQuery() const;
     QVariant cell(int column) const;
+    /// The bytes of a value whose type() is SQLITE_BLOB.
+    QByteArray bytes(int column) const;
     /// Runs the server statement once its values are bound: its columns are known only then.
     void execute() const;
     void executeOnServer() const;
