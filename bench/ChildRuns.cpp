@@ -110,6 +110,17 @@ void reportWhenReadyForTyping()
     watch->start();
 }
 
+/// The bare side's main window: the program's title and one line of text, maximised.
+void showBareMainWindow(QMainWindow& window)
+{
+    ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    window.setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
+    window.setCentralWidget(new QLabel(QStringLiteral("当前用户: [未登录]  欢迎使用澄川收据通")));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
+}
+
 int projectSignIn(const QString& folder)
 {
     reportWhenReadyForTyping();
@@ -120,13 +131,8 @@ int projectSignIn(const QString& folder)
 int bareSignIn()
 {
     reportWhenReadyForTyping();
-    ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
-    window.setCentralWidget(new QLabel(QStringLiteral("当前用户: [未登录]  欢迎使用澄川收据通")));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
+    showBareMainWindow(window);
     QDialog dialog(&window, Qt::Dialog | Qt::FramelessWindowHint);
     auto* layout = new QFormLayout(&dialog);
     auto* name = new QComboBox(&dialog);
@@ -153,13 +159,8 @@ int bareSignIn()
 
 int bareStart()
 {
-    ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
-    window.setCentralWidget(new QLabel(QStringLiteral("当前用户: [未登录]  欢迎使用澄川收据通")));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
+    showBareMainWindow(window);
     waitUntilMapped(window);
     reportMapped();
     return 0;

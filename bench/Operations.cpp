@@ -72,22 +72,6 @@ void projectList(const Workload& workload, int rows)
     g_sink = g_sink + ReadReceiptListTexts(rows);
 }
 
-ReceiptEntry entryOf(const QString& receiptNO)
-{
-    ReceiptEntry e;
-    e.receiptNO = receiptNO;
-    e.date = QDate(2026, 3, 5);
-    e.time = QTime(14, 7, 9);
-    e.payUnit = QStringLiteral("澄川贸易公司");
-    e.payType = QStringLiteral("转账");
-    e.accountant = QStringLiteral("王会计");
-    e.payee = QStringLiteral("李出纳");
-    e.remark = QStringLiteral("办公用品");
-    e.totalMoney = QStringLiteral("1025.00");
-    e.totalMoneyBig = QStringLiteral("壹仟零贰拾伍元整");
-    return e;
-}
-
 /// The same forty lines straight into the tables: one transaction, one prepared statement a table.
 void bareAdd(const BareSqlite& db, const QByteArray& receiptNO)
 {
@@ -267,6 +251,22 @@ qsizetype ReadReceiptListTexts(int rows)
     return characters;
 }
 
+ReceiptEntry BenchReceiptEntry(const QString& receiptNO)
+{
+    ReceiptEntry e;
+    e.receiptNO = receiptNO;
+    e.date = QDate(2026, 3, 5);
+    e.time = QTime(14, 7, 9);
+    e.payUnit = QStringLiteral("澄川贸易公司");
+    e.payType = QStringLiteral("转账");
+    e.accountant = QStringLiteral("王会计");
+    e.payee = QStringLiteral("李出纳");
+    e.remark = QStringLiteral("办公用品");
+    e.totalMoney = QStringLiteral("1025.00");
+    e.totalMoneyBig = QStringLiteral("壹仟零贰拾伍元整");
+    return e;
+}
+
 std::shared_ptr<ReceiptLinesModel> FortyLineGrid()
 {
     auto grid = std::make_shared<ReceiptLinesModel>();
@@ -300,7 +300,7 @@ void AddReceiptStorePairs(BenchRunner& runner, const Workload& workload)
                 [&workload, grid, serial] {
                     workload.use();
                     const QString number = QStringLiteral("BP%1").arg(++*serial, 8, 10, QLatin1Char('0'));
-                    const auto header = ReceiptEditorFlow::CheckReceipt(entryOf(number));
+                    const auto header = ReceiptEditorFlow::CheckReceipt(BenchReceiptEntry(number));
                     if (!header || !ReceiptEditorFlow::AddReceipt(*header, *grid))
                         qFatal("the project's add failed");
                 },
@@ -313,7 +313,7 @@ void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
 {
     workload.use();
     const QString number = QStringLiteral("PDF00000040");
-    const auto header = ReceiptEditorFlow::CheckReceipt(entryOf(number));
+    const auto header = ReceiptEditorFlow::CheckReceipt(BenchReceiptEntry(number));
     if (!ReceiptExists(number))
         (void)ReceiptEditorFlow::AddReceipt(*header, *FortyLineGrid());
     const QString templateName = QStringLiteral("二等分（固定行数）");

@@ -6,6 +6,7 @@
 
 class BenchRunner;
 class ReceiptLinesModel;
+struct ReceiptEntry;
 class QWidget;
 class Workload;
 
@@ -34,6 +35,8 @@ void AddImportPairs(BenchRunner& runner, const Workload& workload);
 /// 全部单据 filled on the database in use and the texts of its first `rows` rows formed (every row
 /// when 0); answers the characters formed. The same for both database kinds.
 qsizetype ReadReceiptListTexts(int rows);
+/// The header of every receipt the add pairs store (an empty number: the next running one).
+ReceiptEntry BenchReceiptEntry(const QString& receiptNO);
 /// A receipt grid of 40 lines, as the add pairs of both kinds store it.
 std::shared_ptr<ReceiptLinesModel> FortyLineGrid();
 /// The server kind: a throwaway PostgreSQL server (the one the tests start) holding a workload of

@@ -88,21 +88,6 @@ void projectList(const ServerWorkload& workload, int rows)
     g_serverSink = g_serverSink + ReadReceiptListTexts(rows);
 }
 
-ReceiptEntry entry()
-{
-    ReceiptEntry e;
-    e.date = QDate(2026, 3, 5);
-    e.time = QTime(14, 7, 9);
-    e.payUnit = QStringLiteral("澄川贸易公司");
-    e.payType = QStringLiteral("转账");
-    e.accountant = QStringLiteral("王会计");
-    e.payee = QStringLiteral("李出纳");
-    e.remark = QStringLiteral("办公用品");
-    e.totalMoney = QStringLiteral("1025.00");
-    e.totalMoneyBig = QStringLiteral("壹仟零贰拾伍元整");
-    return e;
-}
-
 const char* const kTakeNumber =
     "with taken as (select ReceiptNOBeginNum as num from tb_ReceiptNumbering where ID = 1 for update) "
     "update tb_ReceiptNumbering set ReceiptNOBeginNum = lpad((taken.num::bigint + 1)::text, "
@@ -212,7 +197,7 @@ void addPairs(BenchRunner& runner, const ServerWorkload& workload)
     runner.add({kAdd, workload.name(),
                 [&workload, grid] {
                     workload.use();
-                    const auto header = ReceiptEditorFlow::CheckReceipt(entry());
+                    const auto header = ReceiptEditorFlow::CheckReceipt(BenchReceiptEntry({}));
                     if (!header ||
                         !ReceiptEditorFlow::AddReceipt(*header, *grid, ReceiptNumberSource::NextRunning))
                         qFatal("the project's add failed");
