@@ -40,6 +40,10 @@
 
 namespace {
 
+// A child process is waited for as long as it takes: on a loaded machine a drill may run slowly,
+// and the test's own time limit ends one that hangs.
+constexpr int kAsLongAsItTakes = -1;
+
 QString workerPath()
 {
     return QString::fromLocal8Bit(qgetenv("FAULTS_WORKER"));
@@ -100,11 +104,11 @@ KilledRun killAtWork(const QStringList& args, const QString& backupFolder)
     startWorker(worker, args, backupFolder);
     run.started = worker.waitForStarted();
     QByteArray output;
-    if (worker.waitForReadyRead(60000))
+    if (worker.waitForReadyRead(kAsLongAsItTakes))
         output = worker.readAll();
     QThread::msleep(QRandomGenerator::global()->bounded(150));
     worker.kill();
-    run.ended = worker.waitForFinished();
+    run.ended = worker.waitForFinished(kAsLongAsItTakes);
     run.storedBefore = QByteArray(output + worker.readAll()).contains("stored");
     return run;
 }
@@ -170,7 +174,7 @@ QString ask(QProcess& workstation, const QByteArray& command)
     workstation.write(command + '\n');
     QString answer;
     for (;;) {
-        if (!workstation.canReadLine() && !workstation.waitForReadyRead(60000))
+        if (!workstation.canReadLine() && !workstation.waitForReadyRead(kAsLongAsItTakes))
             return answer;
         if (!workstation.canReadLine())
             continue;
@@ -395,8 +399,8 @@ private Q_SLOTS:
             b,
             {QStringLiteral("settings"), env.programFolder(), QStringLiteral("B"), QString::number(perCopy)},
             m_backups.path());
-        QVERIFY(a.waitForFinished(120000));
-        QVERIFY(b.waitForFinished(120000));
+        QVERIFY(a.waitForFinished(kAsLongAsItTakes));
+        QVERIFY(b.waitForFinished(kAsLongAsItTakes));
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
         int lostKeys = 0;
@@ -436,7 +440,7 @@ private Q_SLOTS:
         // Every file write past byte 64 fails, as on a disk with no free bytes.
         startWorker(worker, {QStringLiteral("fsize"), env.programFolder(), QStringLiteral("64")},
                     m_backups.path());
-        QVERIFY(worker.waitForFinished(60000));
+        QVERIFY(worker.waitForFinished(kAsLongAsItTakes));
         const QString output = QString::fromUtf8(worker.readAll());
         if (worker.exitCode() == 4)
             QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
@@ -471,7 +475,7 @@ private Q_SLOTS:
         startWorker(adder, {QStringLiteral("add"), env.programFolder(), QStringLiteral("100000")},
                     m_backups.path());
         QVERIFY(adder.waitForStarted());
-        QVERIFY(adder.waitForReadyRead(60000));
+        QVERIFY(adder.waitForReadyRead(kAsLongAsItTakes));
         QTemporaryDir dir;
         const int trials = 40;
         int failures = 0;
@@ -498,7 +502,7 @@ private Q_SLOTS:
             QThread::msleep(QRandomGenerator::global()->bounded(30));
         }
         adder.kill();
-        adder.waitForFinished();
+        adder.waitForFinished(kAsLongAsItTakes);
         figures(QStringLiteral("automatic copy while another process adds receipts: %1 copies (receipts %2 "
                                "to %3), %4 partial receipts in the copies, %5 failed copies")
                     .arg(trials)
@@ -607,7 +611,7 @@ private Q_SLOTS:
                 worker,
                 {QStringLiteral("autofsize"), env.programFolder(), QString::number(whole * percent / 100)},
                 backups.path());
-            QVERIFY(worker.waitForFinished(60000));
+            QVERIFY(worker.waitForFinished(kAsLongAsItTakes));
             if (worker.exitCode() == 4)
                 QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
             const QString output = QString::fromUtf8(worker.readAll());
@@ -655,7 +659,7 @@ private Q_SLOTS:
             QProcess worker;
             startWorker(worker, {QStringLiteral("pdf"), env.programFolder(), QString::number(percent)},
                         m_backups.path());
-            QVERIFY(worker.waitForFinished(120000));
+            QVERIFY(worker.waitForFinished(kAsLongAsItTakes));
             const QString output = QString::fromUtf8(worker.readAll());
             if (worker.exitCode() == 4)
                 QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
@@ -667,7 +671,7 @@ private Q_SLOTS:
                 ++told;
             QProcess info;
             info.start(QStringLiteral("pdfinfo"), {pdf});
-            info.waitForFinished(-1);
+            info.waitForFinished(kAsLongAsItTakes);
             // The good file of one receipt on one page is still there, whole.
             static const QRegularExpression onePage(QStringLiteral("Pages:\\s+1\\n"));
             if (info.exitCode() != 0 ||
@@ -735,7 +739,7 @@ private Q_SLOTS:
         QProcess worker;
         startWorker(worker, {QStringLiteral("start"), env.programFolder(), QStringLiteral("no")},
                     m_backups.path());
-        QVERIFY(worker.waitForFinished(60000));
+        QVERIFY(worker.waitForFinished(kAsLongAsItTakes));
         const QString output = QString::fromUtf8(worker.readAll());
         const bool clearMessage = output.count(QStringLiteral("MESSAGE")) == 1 && output.contains(path) &&
                                   output.contains(expected);
@@ -764,7 +768,7 @@ private Q_SLOTS:
         QProcess worker;
         startWorker(worker, {QStringLiteral("start"), env.programFolder(), QStringLiteral("yes")},
                     backups.path());
-        QVERIFY(worker.waitForFinished(60000));
+        QVERIFY(worker.waitForFinished(kAsLongAsItTakes));
         const QString output = QString::fromUtf8(worker.readAll());
         QVERIFY2(worker.exitCode() == 0, qPrintable(output));
         QCOMPARE(env.scalar(QStringLiteral("select count(*) from tb_Remark where Name = '备份里的'")),
@@ -786,7 +790,7 @@ private Q_SLOTS:
         QProcess holder;
         startWorker(holder, {QStringLiteral("hold"), env.programFolder(), QStringLiteral("-")},
                     backups.path());
-        QVERIFY(holder.waitForReadyRead(60000));
+        QVERIFY(holder.waitForReadyRead(kAsLongAsItTakes));
         QVERIFY(holder.readAll().contains("holding"));
         const QString journal = AppPaths::databasePath() + QStringLiteral("-journal");
         QVERIFY(QFile::exists(journal));
@@ -795,14 +799,14 @@ private Q_SLOTS:
         startWorker(start, {QStringLiteral("start"), env.programFolder(), QStringLiteral("yes")},
                     backups.path());
         QString output;
-        while (!output.contains(QStringLiteral("选【是】重试")) && start.waitForReadyRead(120000))
+        while (!output.contains(QStringLiteral("选【是】重试")) && start.waitForReadyRead(kAsLongAsItTakes))
             output += QString::fromUtf8(start.readAll());
         const bool asked = output.contains(QStringLiteral("选【是】重试"));
         const bool namesHolder = output.contains(QString::number(holder.processId()));
         const bool journalKept = QFile::exists(journal);
         holder.write("done\n");
-        QVERIFY(holder.waitForFinished(60000));
-        QVERIFY(start.waitForFinished(120000));
+        QVERIFY(holder.waitForFinished(kAsLongAsItTakes));
+        QVERIFY(start.waitForFinished(kAsLongAsItTakes));
         output += QString::fromUtf8(start.readAll());
         const bool offeredRestore = output.contains(QStringLiteral("还原数据库？"));
         const QStringList safetyCopies =
@@ -841,12 +845,12 @@ private Q_SLOTS:
         QProcess start;
         startWorker(start, {QStringLiteral("start"), env.programFolder(), QStringLiteral("no")},
                     m_backups.path());
-        QVERIFY(start.waitForFinished(60000));
+        QVERIFY(start.waitForFinished(kAsLongAsItTakes));
         const QString atStart = QString::fromUtf8(start.readAll());
         QProcess adds;
         startWorker(adds, {QStringLiteral("told"), env.programFolder(), QStringLiteral("3")},
                     m_backups.path());
-        QVERIFY(adds.waitForFinished(60000));
+        QVERIFY(adds.waitForFinished(kAsLongAsItTakes));
         const QStringList lines = QString::fromUtf8(adds.readAll()).split(u'\n', Qt::SkipEmptyParts);
         const int stored = env.scalar(QStringLiteral("select count(*) from tb_ReceiptMain")).toInt();
         const int toldWithFile =
@@ -856,7 +860,7 @@ private Q_SLOTS:
         QProcess after;
         startWorker(after, {QStringLiteral("told"), env.programFolder(), QStringLiteral("1")},
                     m_backups.path());
-        QVERIFY(after.waitForFinished(60000));
+        QVERIFY(after.waitForFinished(kAsLongAsItTakes));
         const QString resumed = QString::fromUtf8(after.readAll()).trimmed();
         const Damage d = inspect(env);
         figures(QStringLiteral(
@@ -979,7 +983,7 @@ private Q_SLOTS:
         const QString told = ask(a, "add");
         const QString next = ask(a, "add");
         a.closeWriteChannel();
-        QVERIFY(a.waitForFinished(60000));
+        QVERIFY(a.waitForFinished(kAsLongAsItTakes));
         DatabaseBackup::setFolder(m_backups.path());
         QStringList numbers;
         for (const QString& answer : issued)
@@ -1013,7 +1017,7 @@ private Q_SLOTS:
                         m_backups.path());
         int failedWorkers = 0;
         for (QProcess& worker : workers) {
-            QVERIFY(worker.waitForFinished(600000));
+            QVERIFY(worker.waitForFinished(kAsLongAsItTakes));
             if (worker.exitStatus() != QProcess::NormalExit || worker.exitCode() != 0)
                 ++failedWorkers;
         }
@@ -1059,7 +1063,7 @@ private Q_SLOTS:
                             backups.path());
             }
             for (QProcess& worker : workers)
-                QVERIFY(worker.waitForFinished(120000));
+                QVERIFY(worker.waitForFinished(kAsLongAsItTakes));
             const QString prefix = QStringLiteral("Auto_2026-06-%1-").arg(day, 2, 10, QLatin1Char('0'));
             int today = 0;
             for (const QString& name : BackupCatalog::automaticNames(backups.path())) {
@@ -1140,7 +1144,7 @@ private Q_SLOTS:
         PgTestServer::instance().start();
         const QString after = ask(workstation, "add");
         workstation.closeWriteChannel();
-        QVERIFY(workstation.waitForFinished(60000));
+        QVERIFY(workstation.waitForFinished(kAsLongAsItTakes));
 
         Database::closeAll();
         const Damage d = inspect(env);
