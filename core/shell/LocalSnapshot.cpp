@@ -2,10 +2,10 @@
 
 #include "core/common/AppError.h"
 #include "core/storage/Database.h"
+#include "core/storage/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
@@ -24,10 +24,7 @@ bool LocalSnapshot::write(const QString& target, qint64* receipts, QString* why)
     const QString shown = QDir::toNativeSeparators(target);
     try {
         QSqlDatabase db = Database::connection();
-        const QVariant handle = db.driver()->handle();
-        sqlite3* source = qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3* const*>(handle.constData())
-                              : nullptr;
+        sqlite3* source = SqliteFile::engineOf(db);
         if (!source) {
             *why = QStringLiteral("无法复制数据库：数据库连接不可用。");
             return false;

@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QScopeGuard>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -410,10 +409,7 @@ QString Database::pageProblem(const QString& path, const std::atomic_bool* stop)
     return withCheckConnection(
         path, QStringLiteral("receipts-quick-check-%1").arg(quintptr(QThread::currentThreadId())),
         [&](QSqlDatabase& db) -> QString {
-            const QVariant handle = db.driver()->handle();
-            sqlite3* engine = qstrcmp(handle.typeName(), "sqlite3*") == 0
-                                  ? *static_cast<sqlite3* const*>(handle.data())
-                                  : nullptr;
+            sqlite3* engine = SqliteFile::engineOf(db);
             if (stop && engine) {
                 QMutexLocker lock(&runningChecksMutex());
                 runningChecks().append(engine);

@@ -3,6 +3,7 @@
 #include "core/common/AppError.h"
 #include "core/storage/BoundTexts.h"
 #include "core/storage/Database.h"
+#include "core/storage/SqliteFile.h"
 
 #include <QLocale>
 #include <QSqlDriver>
@@ -98,14 +99,14 @@ LiteQuery::LiteQuery(const QString& sql)
         m_sql = sql;
         return;
     }
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+    if (!SqliteFile::isEngineConnection(db)) {
         m_query = std::make_unique<QSqlQuery>(db);
         m_query->setForwardOnly(true);
         if (!m_query->prepare(sql))
             failQuery();
         return;
     }
-    if (!(m_db = *static_cast<sqlite3* const*>(handle.data())))
+    if (!(m_db = SqliteFile::engineOf(db)))
         throw DatabaseError(QStringLiteral("数据库连接不可用。"));
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -226,34 +227,7 @@ void LiteQuery::bind(const QVariant& v)
         m_query->addBindValue(nullText ? QVariant(QMetaType::fromType<QString>()) : v);
         return;
     }
-    int rc = SQLITE_OK;
-    const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
-    if (v.isNull() || nullText) {
-        rc = sqlite3_bind_null(m_stmt, m_bound);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, m_bound, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(m_stmt, m_bound, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(m_stmt, m_bound, v.toDouble());
-            break;
-        default: {
-            const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, m_bound, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
+    const int rc = SqliteFile::bindValue(m_stmt, m_bound, v);
     if (rc != SQLITE_OK)
         fail();
 }

@@ -31,7 +31,6 @@ public:
 
 private:
     [[noreturn]] void fail(int code) const;
-    int bind(int marker, const QVariant& value);
 
     std::optional<StatementRunner> m_server;
     sqlite3* m_db = nullptr;
