@@ -16,8 +16,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSqlError>
-#include <QSqlRecord>
 #include <algorithm>
 #include <optional>
 
@@ -108,23 +106,9 @@ private:
                 runner.emplace(sql.text());
             runner->run(sql.values());
             runner->keep();
-            QSqlQuery& query = runner->query();
-            const QSqlRecord record = query.record();
-            QStringList fields;
-            fields.reserve(record.count());
-            for (int i = 0; i < record.count(); ++i)
-                fields.append(record.fieldName(i));
-            QList<QVariantList> rows;
-            while (query.next()) {
-                QVariantList row;
-                row.reserve(fields.size());
-                for (int i = 0; i < fields.size(); ++i)
-                    row.append(query.value(i));
-                rows.append(std::move(row));
-            }
-            if (query.lastError().isValid())
-                Database::fail(query.lastError());
-            return ReportDataSource(name, std::move(fields), std::move(rows));
+            ResultSet rs;
+            ReadAllRows(rs, runner->query());
+            return ReportDataSource::fromResultSet(name, rs);
         } catch (const AppError& e) {
             runner.reset();
             ErrorReport(QStringLiteral("GetQuery"), e.className(), e.message());

@@ -102,6 +102,11 @@ public:
     }
 };
 
+void ReadAllRows(ResultSet& rs, QSqlQuery& query)
+{
+    QueryRunner::fill(rs, query);
+}
+
 QString AsciiLower(const QString& text)
 {
     QString out = text;

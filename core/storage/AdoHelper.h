@@ -22,6 +22,8 @@ QString GetConnString(const QString& kind);
 
 /// Opens `rs` on the statement's rows; on failure shows the report and leaves `rs` closed.
 void GetQuery(ResultSet& rs, const Statement& sql, const QString& kind = kAccess);
+/// Reads every row of a query that has run into `rs`; throws DatabaseError when the read fails.
+void ReadAllRows(ResultSet& rs, QSqlQuery& query);
 /// The first field of every row, as text. Throws when the query fails (after its report).
 QStringList GetQueryList(const Statement& sql, const QString& kind = kAccess);
 /// True when a row of `table` has `field` equal to `value` (letter case ignored when asked).
