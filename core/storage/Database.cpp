@@ -469,7 +469,10 @@ Transaction::~Transaction()
 {
     if (!m_done) {
         --openTransactions;
-        m_db.rollback();
+        // A connection let go after it was lost has nothing left to undo: the server ended the
+        // transaction with it.
+        if (m_db.isOpen())
+            m_db.rollback();
     }
 }
 
@@ -484,7 +487,8 @@ void Transaction::commit()
     --openTransactions;
     if (!m_db.commit()) {
         const QSqlError why = m_db.lastError();
-        m_db.rollback();
+        if (m_db.isOpen())
+            m_db.rollback();
         Database::fail(why);
     }
 }

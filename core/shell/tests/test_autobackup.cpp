@@ -13,6 +13,7 @@
 #include "core/shell/LocalSnapshot.h"
 #include "core/shell/ServerDump.h"
 #include "core/storage/Database.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
@@ -279,6 +280,33 @@ private Q_SLOTS:
         QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
         QCOMPARE(automatic().size(), 2);
         QCOMPARE(BackupCatalog::automaticNames(second), automatic());
+    }
+
+    /// The day's note on the second folder is remembered in the settings file; when that cannot
+    /// be written the operator is told why, once, and the note still shows.
+    void secondFolderNoteThatCannotBeRememberedIsTold()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        QTemporaryDir usb;
+        QVERIFY(BackupSettings::save(true, 2, usb.filePath(QStringLiteral("收据备份"))).isEmpty());
+        Clock::setFixed(at(6, 8));
+        AutoBackupScheduler scheduler;
+        scheduler.start();
+        scheduler.wait();
+        QVERIFY(scheduler.statusText().contains(QStringLiteral("无法访问")));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error).size(), 0);
+        Clock::setFixed(at(7, 8));
+        {
+            FileSizeLimit fullDisk(16); // the settings file can be read, not written again
+            if (!fullDisk.active())
+                QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a full disk cannot be staged");
+            scheduler.runAtExit();
+        }
+        QVERIFY(scheduler.statusText().contains(QStringLiteral("无法访问")));
+        const QStringList told = env.dialogs.texts(Dialogs::Kind::Error);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().startsWith(QStringLiteral("设置“SecondFolderToldOn”未能保存到设置文件")),
+                 qPrintable(told.constFirst()));
     }
 
     void settingsAreCheckedBeforeWriting_data()

@@ -155,10 +155,10 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::Kind::Server);
         env.exec("insert into tb_ReceiptMain (ReceiptNO) values ('SJ1')");
         QString message;
-        // The transaction's end finds its connection let go: nothing is left to undo.
-        QTest::ignoreMessage(QtWarningMsg, "QPSQLDriver::rollbackTransaction: Database not open");
         try {
-            Transaction transaction; // inside one, a statement goes straight to the server
+            // Inside one, a statement goes straight to the server; the transaction's end finds
+            // its connection let go, with nothing left to undo (and no warning about it).
+            Transaction transaction;
             PgTestServer::instance().stop();
             LiteQuery query("select ReceiptNO from tb_ReceiptMain");
             query.next();
