@@ -217,6 +217,30 @@ void layOutReceipt(ReceiptReport& result, TemplateUse& use, const QString& templ
     result.prepared = prepareReport(result.layout, data);
 }
 
+/// Lays one receipt of a batch out on the batch's template, read once into `batch`: the logo goes
+/// in with the first receipt and stays for the others.
+ReceiptReport layOutBatchReceipt(ReceiptReport& batch, TemplateUse& use, const QString& templateName,
+                                 const QString& receiptNO, bool first)
+{
+    ReceiptReport one;
+    one.layout = batch.layout;
+    layOutReceipt(one, use, templateName, receiptNO, first);
+    if (first)
+        batch.layout = one.layout;
+    return one;
+}
+
+/// The message naming the receipts of `receiptNOs` that are not stored; empty when all are.
+QString missingReceipts(const QStringList& receiptNOs)
+{
+    QStringList unknown;
+    for (const QString& receiptNO : receiptNOs)
+        if (!ReceiptExists(receiptNO))
+            unknown.append(receiptNO);
+    return unknown.isEmpty() ? QString()
+                             : QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
+}
+
 } // namespace
 
 ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& receiptNO)
@@ -231,23 +255,23 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
 
 ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringList& receiptNOs)
 {
-    ReceiptReport batch;
-    QStringList unknown;
-    for (const QString& receiptNO : receiptNOs)
-        if (!ReceiptExists(receiptNO))
-            unknown.append(receiptNO);
-    if (!unknown.isEmpty()) {
-        batch.error = QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
-        return batch;
+    if (const QString missing = missingReceipts(receiptNOs); !missing.isEmpty()) {
+        ReceiptReport refused;
+        refused.error = missing;
+        return refused;
     }
-    for (const QString& receiptNO : receiptNOs) {
-        ReceiptReport one = PrepareReceiptReport(templateName, receiptNO);
+    // The template and its logo are read once for the whole batch.
+    ReceiptReport batch = loadReceiptTemplate(templateName);
+    if (!batch.ok())
+        return batch;
+    TemplateUse use(batch.layout);
+    for (qsizetype i = 0; i < receiptNOs.size(); ++i) {
+        ReceiptReport one = layOutBatchReceipt(batch, use, templateName, receiptNOs.at(i), i == 0);
         if (!one.ok()) {
             batch.error = one.error;
             batch.prepared = PreparedReport();
             return batch;
         }
-        batch.layout = one.layout;
         if (!one.prepared.pages.isEmpty())
             batch.prepared.append(one.prepared);
     }
@@ -257,12 +281,8 @@ ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringLi
 bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs, const QString& path,
                       QString* error, int* pages, int* overflow)
 {
-    QStringList unknown;
-    for (const QString& receiptNO : receiptNOs)
-        if (!ReceiptExists(receiptNO))
-            unknown.append(receiptNO);
-    if (!unknown.isEmpty()) {
-        *error = QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
+    if (const QString missing = missingReceipts(receiptNOs); !missing.isEmpty()) {
+        *error = missing;
         return false;
     }
     // The template and its logo are read once for the whole batch.
@@ -279,11 +299,8 @@ bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs
         [&](report::PreparedReport* document, QString* why) {
             if (next >= receiptNOs.size())
                 return false;
-            ReceiptReport one;
-            one.layout = batch.layout;
-            layOutReceipt(one, use, templateName, receiptNOs.at(next), next == 0);
-            if (next++ == 0)
-                batch.layout = one.layout; // with its logo
+            ReceiptReport one = layOutBatchReceipt(batch, use, templateName, receiptNOs.at(next), next == 0);
+            ++next;
             if (!one.ok()) {
                 *why = one.error;
                 return false;
