@@ -16,10 +16,7 @@
 #include "ui/shell/ProgramStart.h"
 #include "ui/shell/TfrmMain.h"
 
-#include <QLibraryInfo>
-#include <QStyleFactory>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -262,17 +259,7 @@ int runProgram(int commandArgc, char** commandArgv)
     std::optional<DisplayGuard> noDisplay(std::in_place);
     ReceiptsApplication app(argc, argv);
     noDisplay.reset();
-    ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // The toolkit's own dialogs (print, preview, file choice) speak Chinese like the rest.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        ReceiptsApplication::installTranslator(&qtTexts);
-    // The application's name, not a display name: Qt would append a display name to every
-    // window caption ("澄川收据通 V2.7 — 澄川收据通", "错误 — 澄川收据通").
-    ReceiptsApplication::setApplicationName(QStringLiteral("澄川收据通"));
-    // The menu entry the desktop matches the windows with (cn.chengchuan.receipts.desktop).
-    ReceiptsApplication::setDesktopFileName(QStringLiteral("cn.chengchuan.receipts"));
+    app.setUpWindows();
     DataFolder::use(ReceiptsApplication::applicationDirPath()); // its reason is shown like any start failure
 
     QtDialogs dialogs;

@@ -5,6 +5,8 @@
 #include "core/receipts/ReceiptStore.h"
 #include "core/settings/AppPaths.h"
 #include "core/storage/Database.h"
+#include "core/users/Session.h"
+#include "ui/common/ArtWork.h"
 #include "ui/common/QtDialogs.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/shell/ProgramStart.h"
@@ -15,17 +17,24 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
@@ -75,8 +84,7 @@ void reportMapped()
 int projectStart(const QString& folder)
 {
     // What main() does, up to the first mapped main window.
-    ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ReceiptsApplication::setApplicationName(QStringLiteral("澄川收据通"));
+    qobject_cast<ReceiptsApplication*>(QCoreApplication::instance())->setUpWindows();
     AppPaths::setProgramFolder(folder);
     QtDialogs dialogs;
     Dialogs::install(&dialogs);
@@ -110,12 +118,80 @@ void reportWhenReadyForTyping()
     watch->start();
 }
 
-/// The bare side's main window: the program's title and one line of text, maximised.
-void showBareMainWindow(QMainWindow& window)
+/// A bold caption in the default face, as the navigation's titles and the sign-in's title are.
+QFont boldFont(const QFont& base, int pointSize = 0)
+{
+    QFont font = base;
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    font.setBold(true);
+    return font;
+}
+
+/// The bare side's main window: what the program's first window shows, in the same fonts and
+/// the same kinds of boxes, from plain widgets: four bold titles on the left, a tab strip, a
+/// framed box of three captioned picture buttons above the rights text one size larger, and a
+/// status bar naming the user and the data folder. Maximised.
+void showBareMainWindow(QMainWindow& window, const QString& dataFolder)
 {
     ReceiptsApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     window.setWindowTitle(QStringLiteral("澄川收据通 V2.7"));
-    window.setCentralWidget(new QLabel(QStringLiteral("当前用户: [未登录]  欢迎使用澄川收据通")));
+    auto* central = new QWidget(&window);
+    auto* outer = new QHBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* titles = new QVBoxLayout;
+    for (const QString& title : {QStringLiteral("打印收据"), QStringLiteral("基础数据"),
+                                 QStringLiteral("数据统计"), QStringLiteral("数  据  库")}) {
+        auto* button = new QToolButton(central);
+        button->setText(title);
+        button->setFont(boldFont(button->font()));
+        button->setFixedSize(185, 40);
+        titles->addWidget(button);
+    }
+    titles->addStretch(1);
+    outer->addLayout(titles);
+    auto* right = new QVBoxLayout;
+    auto* tabs = new QTabBar(central);
+    tabs->setDocumentMode(true);
+    tabs->setFixedHeight(30);
+    right->addWidget(tabs);
+    auto* page = new QWidget(central);
+    auto* box = new QGroupBox(page);
+    box->setFixedSize(337, 129);
+    box->move(40, 50);
+    auto* buttons = new QHBoxLayout(box);
+    const QIcon icons[] = {ArtWork::quickPrintIcon(), ArtWork::quickStatReceiptIcon(),
+                           ArtWork::quickStatSaleIcon()};
+    const QString captions[] = {QStringLiteral("打印收据"), QStringLiteral("收据统计"),
+                                QStringLiteral("销售统计")};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QToolButton(box);
+        button->setText(captions[i]);
+        button->setIcon(icons[i]);
+        button->setIconSize(QSize(56, 56));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFixedSize(100, 97);
+        buttons->addWidget(button);
+    }
+    auto* rights = new QLabel(RightsText(), page);
+    QFont larger = rights->font();
+    larger.setPointSize(larger.pointSize() + 2);
+    larger.setHintingPreference(QFont::PreferNoHinting);
+    rights->setFont(larger);
+    rights->adjustSize();
+    rights->move(40, 200);
+    right->addWidget(page, 1);
+    auto* status = new QStatusBar(central);
+    for (const QString& text : {QString(), QStringLiteral("当前用户: [未登录]"), QString()}) {
+        auto* panel = new QLabel(text, status);
+        panel->setFixedWidth(250);
+        panel->setAlignment(Qt::AlignCenter);
+        status->addWidget(panel);
+    }
+    status->addPermanentWidget(new QLabel(QStringLiteral("数据文件夹: ") + dataFolder, status));
+    right->addWidget(status);
+    outer->addLayout(right, 1);
+    window.setCentralWidget(central);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
@@ -128,13 +204,16 @@ int projectSignIn(const QString& folder)
     return 1; // the sign-in window never showed
 }
 
-int bareSignIn()
+int bareSignIn(const QString& folder)
 {
     reportWhenReadyForTyping();
     QMainWindow window;
-    showBareMainWindow(window);
+    showBareMainWindow(window, QDir::toNativeSeparators(folder + QStringLiteral("/Data")));
     QDialog dialog(&window, Qt::Dialog | Qt::FramelessWindowHint);
     auto* layout = new QFormLayout(&dialog);
+    auto* title = new QLabel(QStringLiteral("澄川收据通"), &dialog);
+    title->setFont(boldFont(title->font(), 17));
+    layout->addRow(title);
     auto* name = new QComboBox(&dialog);
     name->setEditable(true);
     name->addItems({QStringLiteral("admin")});
@@ -157,10 +236,10 @@ int bareSignIn()
     return 1;
 }
 
-int bareStart()
+int bareStart(const QString& folder)
 {
     QMainWindow window;
-    showBareMainWindow(window);
+    showBareMainWindow(window, QDir::toNativeSeparators(folder + QStringLiteral("/Data")));
     waitUntilMapped(window);
     reportMapped();
     return 0;
@@ -239,7 +318,7 @@ bool RunAsChild(int argc, char** argv, int* exitCode)
     if (qstrcmp(argv[2], kRunNames[int(ChildRun::ProjectStart)]) == 0)
         *exitCode = projectStart(folder);
     else if (qstrcmp(argv[2], kRunNames[int(ChildRun::BareStart)]) == 0)
-        *exitCode = bareStart();
+        *exitCode = bareStart(folder);
     else if (qstrcmp(argv[2], kRunNames[int(ChildRun::ChartMemory)]) == 0)
         *exitCode = chartMemory(folder, false);
     else if (qstrcmp(argv[2], kRunNames[int(ChildRun::BareChartMemory)]) == 0)
@@ -247,7 +326,7 @@ bool RunAsChild(int argc, char** argv, int* exitCode)
     else if (qstrcmp(argv[2], kRunNames[int(ChildRun::ProjectSignIn)]) == 0)
         *exitCode = projectSignIn(folder);
     else if (qstrcmp(argv[2], kRunNames[int(ChildRun::BareSignIn)]) == 0)
-        *exitCode = bareSignIn();
+        *exitCode = bareSignIn(folder);
     else
         *exitCode = listMemory(folder);
     return true;

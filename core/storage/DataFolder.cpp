@@ -82,9 +82,12 @@ const QHash<QString, QStringList>& DataFolder::expectedColumns()
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(QStringLiteral(":memory:"));
             if (db.open()) {
+                // The tables alone: indexes and triggers add no column.
                 for (const QString& statement :
-                     statementsOf(resourceText(QStringLiteral(":/data/schema.sql"))))
-                    QSqlQuery(db).exec(statement);
+                     statementsOf(resourceText(QStringLiteral(":/data/schema.sql")))) {
+                    if (statement.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+                        QSqlQuery(db).exec(statement);
+                }
                 for (const QString& table : tableNames()) {
                     QSqlQuery q(db);
                     q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));

@@ -5,10 +5,28 @@
 #include "ui/common/LabelledComboAccessible.h"
 
 #include <QAccessible>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
 
 ReceiptsApplication::ReceiptsApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     QAccessible::installFactory(LabelledComboAccessible::factory);
+}
+
+void ReceiptsApplication::setUpWindows()
+{
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+    // The application's name, not a display name: Qt would append a display name to every
+    // window caption ("澄川收据通 V2.7 — 澄川收据通", "错误 — 澄川收据通").
+    setApplicationName(QStringLiteral("澄川收据通"));
+    // The menu entry the desktop matches the windows with (cn.chengchuan.receipts.desktop).
+    setDesktopFileName(QStringLiteral("cn.chengchuan.receipts"));
 }
 
 bool ReceiptsApplication::notify(QObject* receiver, QEvent* event)

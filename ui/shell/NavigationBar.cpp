@@ -38,6 +38,9 @@ void NavigationBar::addItem(const QString& title, FrameFactory createFrame)
     item->title->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QFont font = item->title->font();
     font.setBold(true);
+    // The titles are Chinese words, which draw the same unshaped; the shaper would first read
+    // the bold face's large tables for them.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     item->title->setFont(font);
     item->holder = new QWidget(this);
     auto* holderLayout = new QVBoxLayout(item->holder);

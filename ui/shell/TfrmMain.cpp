@@ -11,6 +11,7 @@
 #include "ui/common/ModalRunner.h"
 #include "ui/common/ScreenNames.h"
 #include "ui/common/ScreenRegistry.h"
+#include "ui/common/StylePictures.h"
 #include "ui/common/TextBlock.h"
 #include "ui/common/UnsavedWork.h"
 #include "ui/shell/BackupStatusLabel.h"
@@ -144,6 +145,7 @@ void TfrmMain::buildDefaultPage()
     m_defaultPage->setWindowTitle(QStringLiteral("默认"));
     m_pages->addWidget(m_defaultPage);
 
+    StylePictures::preloadGroupBoxFrame(); // the box's frame, without asking every image plugin
     m_oftenUsed = new QGroupBox(m_defaultPage);
     m_oftenUsed->setObjectName(QStringLiteral("gbOftenUsed"));
     m_oftenUsed->setFixedSize(337, 129);
@@ -174,6 +176,9 @@ void TfrmMain::buildDefaultPage()
     // Unhinted: hinting the hundred-odd distinct Chinese glyphs of this text took about a
     // twentieth of the start-up, and at this size the text reads as well without it.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Chinese text needs no shaping, and this one draws the same without (tested): the shaper's
+    // work on a font size used nowhere else was a tenth of the text's cost.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     m_tips->setFont(font);
     m_tips->adjustSize();
     // Room for the quick buttons above the rights text, which sits 50 below the middle.

@@ -278,6 +278,23 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(env.dataFolder() + "/Config.ini"));
     }
 
+    // The start-up check expects, table by table, the columns of a database made from the whole
+    // shipped schema.
+    void theCheckExpectsTheColumnsOfAFreshDatabase()
+    {
+        TestEnvironment env;
+        const auto& expected = DataFolder::expectedColumns();
+        QCOMPARE(expected.size(), DataFolder::tableNames().size());
+        for (const QString& table : DataFolder::tableNames()) {
+            QSqlQuery q(Database::connection());
+            QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)));
+            QStringList columns;
+            while (q.next())
+                columns.append(q.value(1).toString());
+            QCOMPARE(expected.value(table), columns);
+        }
+    }
+
     void receiptNumbersAreUniqueWhateverTheCase()
     {
         TestEnvironment env;

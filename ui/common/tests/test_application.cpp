@@ -3,7 +3,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 class TestApplication : public QObject
@@ -31,6 +33,19 @@ private Q_SLOTS:
         QCOMPARE(
             env.dialogs.texts(Dialogs::Kind::Plain),
             (QStringList{QStringLiteral("“abc”不是有效的数字。"), QStringLiteral("“abc”不是有效的数字。")}));
+    }
+
+    // The windowed program's look and language, set up in one place for the program and the
+    // benchmark's start alike.
+    void windowsAreSetUp()
+    {
+        auto* app = qobject_cast<ReceiptsApplication*>(QCoreApplication::instance());
+        QVERIFY(app);
+        app->setUpWindows();
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("澄川收据通"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("cn.chengchuan.receipts"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 };
 

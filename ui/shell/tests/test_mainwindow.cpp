@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -291,6 +292,27 @@ private Q_SLOTS:
             QCOMPARE(box->pos(), QPoint((page->width() - box->width()) / 2, 50));
             QCOMPARE(tips->pos(),
                      QPoint((page->width() - tips->width()) / 2, (page->height() - tips->height()) / 2 + 50));
+        }
+    }
+
+    // The rights text and the navigation's titles are drawn without the shaper: they must look
+    // exactly as shaped text would.
+    void unshapedTextsDrawAsShaped()
+    {
+        TestEnvironment env;
+        TfrmMain main;
+        main.resize(1200, 800);
+        main.show();
+        QList<QWidget*> texts{main.findChild<TextBlock*>(QStringLiteral("lblTips"))};
+        for (int i = 0; i < main.navigationBar()->count(); ++i)
+            texts.append(main.navigationBar()->titleButton(i));
+        for (QWidget* text : texts) {
+            QVERIFY(text->font().styleStrategy() & QFont::PreferNoShaping);
+            const QImage unshaped = text->grab().toImage();
+            QFont shaped = text->font();
+            shaped.setStyleStrategy(QFont::PreferDefault);
+            text->setFont(shaped);
+            QCOMPARE(text->grab().toImage(), unshaped);
         }
     }
 
