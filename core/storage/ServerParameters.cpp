@@ -87,6 +87,16 @@ QByteArray ServerParameters::text(const QVariant& v, bool* isNull)
     if (*isNull)
         return {};
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->toUtf8();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::ULongLong:
+        return QByteArray::number(v.toULongLong());
     case QMetaType::QByteArray: // as the driver escapes bytes: the server's hex form
         return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
     case QMetaType::Bool:

@@ -198,7 +198,7 @@ bool ServerStatementResult::execByDriver()
         setLastError(m_driverQuery->lastError());
         return false;
     }
-    const QVariantList values = boundValues();
+    const QVariantList values = boundValueCount() > 0 ? boundValues() : m_values;
     for (int i = 0; i < values.size(); ++i)
         m_driverQuery->bindValue(i, values.at(i));
     if (!m_driverQuery->exec()) {
@@ -212,7 +212,7 @@ bool ServerStatementResult::execByDriver()
 
 bool ServerStatementResult::execOnServer(PGconn* pg)
 {
-    const ServerParameters values(boundValues());
+    const ServerParameters values(boundValueCount() > 0 ? boundValues() : m_values);
     // One round trip: what goes first and the statement's preparing (on its second run) go ahead
     // of the statement in one pipeline. A statement alone goes without one: the first statement
     // of a pipeline would be read row by row when the driver's last statement was.

@@ -28,6 +28,10 @@ public:
     /// Whether the handle of `db`'s driver is libpq's connection.
     static bool runsOn(const QSqlDatabase& db);
 
+    /// The values of the next runs, in the order of their markers: bound here rather than through
+    /// QSqlQuery::bindValue(), which costs more than the run's own work (values bound through
+    /// QSqlQuery are taken when none are given here).
+    void setValues(const QVariantList& values) { m_values = values; }
     /// `sql` (no values, no rows) goes ahead of the statement's next run, in the same round trip;
     /// the statement runs only when it worked.
     void sendFirst(const QByteArray& sql) { m_first = sql; }
@@ -62,6 +66,7 @@ private:
     QSqlDatabase m_db;
     QString m_sql;
     QByteArray m_numbered;
+    QVariantList m_values;
     int m_runs = 0;
 
     QByteArray m_name; ///< the statement's name on the server once prepared

@@ -35,6 +35,10 @@ StatementRunner::StatementRunner(const QString& sql, const QSqlDatabase& db)
 void StatementRunner::bind(const QVariantList& values)
 {
     RefuseNulTexts(values);
+    if (m_server) {
+        m_server->setValues(values);
+        return;
+    }
     for (int i = 0; i < values.size(); ++i)
         m_query.bindValue(i, values.at(i));
 }
