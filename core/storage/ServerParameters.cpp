@@ -75,7 +75,9 @@ QByteArray floating(const QVariant& v, double d)
     if (qIsInf(d))
         return d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
     if (d == 0)
-        return QByteArrayLiteral("0"); // the server's constant -0 is 0
+        return QByteArrayLiteral("0");   // the server's constant -0 is 0
+    if (v.typeId() == QMetaType::Double) // the same shortest digits as the driver's text
+        return QByteArray::number(d, 'f', QLocale::FloatingPointShortest);
     return withoutExponent(v.toString().toLatin1());
 }
 
@@ -133,23 +135,27 @@ ServerParameters::ServerParameters(const QVariantList& values)
 
 QByteArray ServerParameters::numberedMarkers(const QString& sql)
 {
-    QString out;
-    out.reserve(sql.size() + 16);
+    // Quotes and markers are ASCII: they stand as single bytes in the UTF-8 text.
+    const QByteArray text = sql.toUtf8();
+    QByteArray out;
+    out.reserve(text.size() + 16);
     int marker = 0;
-    QChar quote;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
+    char quote = 0;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (quote) {
             if (c == quote)
-                quote = QChar(); // a doubled quote closes and opens again: the same text
-            out += c;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                quote = 0; // a doubled quote closes and opens again: the same text
+        } else if (c == '\'' || c == '"') {
             quote = c;
-            out += c;
-        } else if (c == QLatin1Char('?')) {
-            out += QLatin1Char('$') + QString::number(++marker);
-        } else {
-            out += c;
+        } else if (c == '?') {
+            out.append(text.constData() + copied, i - copied);
+            out.append('$');
+            out.append(QByteArray::number(++marker));
+            copied = i + 1;
         }
     }
-    return out.toUtf8();
+    out.append(text.constData() + copied, text.size() - copied);
+    return out;
 }

@@ -163,6 +163,13 @@ bool ServerStatementResult::prepare(const QString& sql)
     return true;
 }
 
+void ServerStatementResult::setStatement(const QString& sql)
+{
+    setQuery(sql);
+    setLastError(QSqlError());
+    prepare(sql);
+}
+
 bool ServerStatementResult::reset(const QString& sql)
 {
     return prepare(sql) && exec();

@@ -28,6 +28,9 @@ public:
     /// Whether the handle of `db`'s driver is libpq's connection.
     static bool runsOn(const QSqlDatabase& db);
 
+    /// Takes `sql` as QSqlQuery::prepare() would, without its search for named markers (":name"):
+    /// the program binds every value to a '?', and the search costs as much as a run.
+    void setStatement(const QString& sql);
     /// The values of the next runs, in the order of their markers: bound here rather than through
     /// QSqlQuery::bindValue(), which costs more than the run's own work (values bound through
     /// QSqlQuery are taken when none are given here).

@@ -28,7 +28,9 @@ StatementRunner::StatementRunner(const QString& sql, const QSqlDatabase& db)
                                                                 : StatementSavepoint::Setting::Now)
 {
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql))
+    if (m_server)
+        m_server->setStatement(sql);
+    else if (!m_query.prepare(sql))
         Database::fail(m_query.lastError());
 }
 

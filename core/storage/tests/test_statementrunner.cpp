@@ -161,6 +161,8 @@ private Q_SLOTS:
         QTest::newRow("large amount into text") << u"t"_s << QVariant(1.5e20);
         QTest::newRow("small amount into text") << u"t"_s << QVariant(-1.25e-7);
         QTest::newRow("small amount") << u"d"_s << QVariant(1.25e-7);
+        QTest::newRow("tiniest amount into text") << u"t"_s << QVariant(5e-324);
+        QTest::newRow("largest amount") << u"d"_s << QVariant(1.7976931348623157e308);
         QTest::newRow("negative zero") << u"d"_s << QVariant(-0.0);
         QTest::newRow("not a number") << u"d"_s << QVariant(std::nan(""));
         QTest::newRow("single precision") << u"t"_s << QVariant(0.1f);
