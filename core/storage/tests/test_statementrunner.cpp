@@ -274,6 +274,27 @@ private Q_SLOTS:
         QCOMPARE(runner.query().value(0), QVariant(3.0));
     }
 
+    void rowsComeWholeAfterTheDriverReadRowByRow()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        env.exec(u"insert into tb_ReceiptMain (ReceiptNO) values ('SJ1'), ('SJ2'), ('SJ3')"_s);
+        Transaction transaction; // the savepoint goes with the statement: two in one round trip
+        {
+            QSqlQuery reading = byDriver(u"select ReceiptNO from tb_ReceiptMain"_s);
+            while (reading.next()) {
+            }
+        }
+        StatementRunner runner(
+            u"select ReceiptNO from tb_ReceiptMain where ReceiptNO <> ? order by ReceiptNO"_s);
+        runner.run({u"SJ9"_s});
+        QStringList numbers;
+        while (runner.query().next())
+            numbers.append(runner.query().value(0).toString());
+        QCOMPARE(numbers, QStringList({u"SJ1"_s, u"SJ2"_s, u"SJ3"_s}));
+        runner.keep();
+        transaction.commit();
+    }
+
     void aLostServerIsToldAndLetGo()
     {
         TestEnvironment env(TestEnvironment::Kind::Server);
