@@ -3,6 +3,7 @@
 #include "core/common/AppError.h"
 #include "core/storage/BoundTexts.h"
 #include "core/storage/Database.h"
+#include "core/storage/ServerParameters.h"
 #include "core/storage/SqliteFile.h"
 
 #include <QLocale>
@@ -28,62 +29,11 @@ constexpr unsigned kFloat4Oid = 700;
 constexpr unsigned kFloat8Oid = 701;
 constexpr unsigned kNumericOid = 1700;
 
-/// A bound value as the server reads a text value; `binary` for bytes.
-QByteArray serverValue(const QVariant& v, bool* isNull, bool* binary)
-{
-    *binary = false;
-    *isNull = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
-    if (*isNull)
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::QByteArray:
-        *binary = true;
-        return v.toByteArray();
-    case QMetaType::Bool:
-        return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return QByteArray::number(v.toLongLong());
-    case QMetaType::ULongLong:
-        return QByteArray::number(v.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate).toUtf8();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
-    default:
-        return v.toString().toUtf8();
-    }
-}
-
 } // namespace
 
 QByteArray LiteQuery::numberedMarkers(const QString& sql)
 {
-    QString out;
-    out.reserve(sql.size() + 16);
-    int marker = 0;
-    QChar quote;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar(); // a doubled quote closes and opens again: the same text
-            out += c;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            out += c;
-        } else if (c == QLatin1Char('?')) {
-            out += QLatin1Char('$') + QString::number(++marker);
-        } else {
-            out += c;
-        }
-    }
-    return out.toUtf8();
+    return ServerParameters::numberedMarkers(sql);
 }
 
 LiteQuery::LiteQuery(const QString& sql)
@@ -155,21 +105,9 @@ void LiteQuery::execute() const
 void LiteQuery::executeOnServer() const
 {
     const QByteArray sql = numberedMarkers(m_sql);
-    const int count = int(m_values.size());
-    std::vector<QByteArray> texts(static_cast<size_t>(count));
-    std::vector<const char*> values(size_t(count), nullptr);
-    std::vector<int> lengths(size_t(count), 0);
-    std::vector<int> formats(size_t(count), 0);
-    for (int i = 0; i < count; ++i) {
-        bool isNull = false;
-        bool binary = false;
-        texts[size_t(i)] = serverValue(m_values.at(i), &isNull, &binary);
-        values[size_t(i)] = isNull ? nullptr : texts[size_t(i)].constData();
-        lengths[size_t(i)] = int(texts[size_t(i)].size());
-        formats[size_t(i)] = binary ? 1 : 0;
-    }
-    m_result =
-        PQexecParams(m_pg, sql.constData(), count, nullptr, values.data(), lengths.data(), formats.data(), 0);
+    const ServerParameters values(m_values);
+    m_result = PQexecParams(m_pg, sql.constData(), values.count(), nullptr, values.values(), values.lengths(),
+                            values.formats(), 0);
     const ExecStatusType status = PQresultStatus(m_result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         failOnServer();

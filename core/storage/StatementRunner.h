@@ -8,9 +8,11 @@
 #include <utility>
 
 class QSqlError;
+class ServerStatementResult;
 
 /// The one way a statement runs on the program's connection: prepared once, then run for one row
-/// of values or for many, its rows read forward only. Every value is bound to a '?' marker; a text
+/// of values or for many, its rows read forward only. On the server each run is one round trip
+/// (ServerStatementResult), the savepoint below included. Every value is bound to a '?' marker; a text
 /// holding NUL is refused. Inside a server transaction a failed run leaves the transaction usable
 /// (StatementSavepoint), and the statement can be freed; what it changed stays only once keep()
 /// says it worked. Every failure ends in Database::fail, the one place that lets a lost server
@@ -39,7 +41,10 @@ public:
 private:
     StatementRunner(const QString& sql, const QSqlDatabase& db);
     void bind(const QVariantList& values);
+    /// Runs the statement with its bound values; false when the engine refused it.
+    bool execute();
 
+    ServerStatementResult* m_server = nullptr; ///< owned by m_query, on a server connection
     QSqlQuery m_query;
     StatementSavepoint m_savepoint; ///< after the query: returns to it before the query is freed
 };

@@ -11,10 +11,14 @@ namespace {
 const QString kName = QStringLiteral("statement_guard");
 }
 
-StatementSavepoint::StatementSavepoint(const QSqlDatabase& db) : m_db(db)
+StatementSavepoint::StatementSavepoint(const QSqlDatabase& db, Setting setting) : m_db(db)
 {
     if (!Transaction::active() || !SqlDialect::failureAbortsTransaction(Database::kind()))
         return;
+    if (setting == Setting::WithStatement) {
+        m_pending = true;
+        return;
+    }
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("savepoint ") + kName))
         Database::fail(q.lastError());
@@ -26,11 +30,24 @@ StatementSavepoint::~StatementSavepoint()
     undo();
 }
 
+QByteArray StatementSavepoint::pending() const
+{
+    return m_pending ? QStringLiteral("savepoint %1").arg(kName).toUtf8() : QByteArray();
+}
+
+void StatementSavepoint::setByStatement()
+{
+    if (m_pending)
+        m_set = true;
+    m_pending = false;
+}
+
 void StatementSavepoint::undo()
 {
     if (m_set)
         QSqlQuery(m_db).exec(QStringLiteral("rollback to savepoint ") + kName);
     m_set = false;
+    m_pending = false;
 }
 
 void StatementSavepoint::keep()
@@ -39,4 +56,5 @@ void StatementSavepoint::keep()
     // them one by one), and any further statement now would throw them away. The commit or
     // rollback of the transaction ends every savepoint.
     m_set = false;
+    m_pending = false;
 }

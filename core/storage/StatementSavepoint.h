@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSqlDatabase>
 
 /// Keeps a failed statement from ending the transaction around it. The server refuses every
@@ -10,11 +11,22 @@
 class StatementSavepoint
 {
 public:
-    explicit StatementSavepoint(const QSqlDatabase& db);
+    enum class Setting
+    {
+        Now,
+        WithStatement ///< the statement's first run sends it ahead of itself (one round trip for both)
+    };
+
+    explicit StatementSavepoint(const QSqlDatabase& db, Setting setting = Setting::Now);
     ~StatementSavepoint();
     StatementSavepoint(const StatementSavepoint&) = delete;
     StatementSavepoint& operator=(const StatementSavepoint&) = delete;
 
+    /// The statement that sets the savepoint while it is still to be sent with the statement;
+    /// empty once set or when none is needed.
+    QByteArray pending() const;
+    /// The statement's run sent pending() and the server set the savepoint.
+    void setByStatement();
     /// The statement worked: its changes stay part of the transaction.
     void keep();
     /// The statement failed: back to the savepoint now, so the transaction serves again.
@@ -22,5 +34,6 @@ public:
 
 private:
     QSqlDatabase m_db;
+    bool m_pending = false;
     bool m_set = false;
 };
