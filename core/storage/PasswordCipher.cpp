@@ -9,13 +9,13 @@
 
 namespace {
 
-/// The built-in default of the key; a site may override it in Data/Config.ini.
-QString decryptKey()
+} // namespace
+
+QString PasswordCipherKey()
 {
+    // The built-in default of the key; a site may override it in Data/Config.ini.
     return ReadIniString(kConnectionSection, QStringLiteral("DecryptKey"), QStringLiteral("ReceiptKey.27"));
 }
-
-} // namespace
 
 QString DecryptString(const QString& source, const QString& key)
 {
@@ -76,10 +76,10 @@ QString EncryptString(const QString& plain, const QString& key)
 
 QString EncipherPassword(const QString& plain)
 {
-    return plain.isEmpty() ? QString() : EncryptString(plain, decryptKey());
+    return plain.isEmpty() ? QString() : EncryptString(plain, PasswordCipherKey());
 }
 
 QString DecipherPassword(const QString& stored)
 {
-    return stored.trimmed().isEmpty() ? QString() : DecryptString(stored, decryptKey());
+    return stored.trimmed().isEmpty() ? QString() : DecryptString(stored, PasswordCipherKey());
 }

@@ -15,6 +15,8 @@ QString DecryptString(const QString& source, const QString& key);
 /// so DecryptString(EncryptString(p, k), k) == p. Throws ConvertError for an empty key and for
 /// characters beyond U+00FF or U+0000, which the stored form cannot carry.
 QString EncryptString(const QString& plain, const QString& key);
+/// The key the settings give the server password's cipher: DecryptKey, or the built-in default.
+QString PasswordCipherKey();
 /// A server password as Data/Config.ini stores it, and back, under the key of the settings.
 QString EncipherPassword(const QString& plain);
 QString DecipherPassword(const QString& stored);

@@ -45,10 +45,11 @@ const QStringList& sslModes()
     return modes;
 }
 
-/// The section's keys as the settings file holds them (trimmed, the password as stored).
+/// The section's keys as the settings file holds them (trimmed, the password as stored), and the
+/// key of the password's cipher.
 struct SectionTexts
 {
-    QString dataSource, database, user, service, sslMode, sslCert, sslKey, sslRootCert, password;
+    QString dataSource, database, user, service, sslMode, sslCert, sslKey, sslRootCert, password, cipherKey;
 };
 
 SectionTexts readSection()
@@ -64,7 +65,8 @@ SectionTexts readSection()
             text("SSLCert"),
             text("SSLKey"),
             text("SSLRootCert"),
-            ReadIniString(kServerSection, QStringLiteral("Password"), QString())};
+            ReadIniString(kServerSection, QStringLiteral("Password"), QString()),
+            PasswordCipherKey()};
 }
 
 /// Which copy of the settings file is there: a write puts a new file in its place (another file
@@ -169,7 +171,7 @@ ServerSettings ServerSettings::read()
             throw settingError(QStringLiteral("中的值“%1”含有分号，无法使用。").arg(value));
     }
     if (!stored.trimmed().isEmpty()) {
-        s.password = DecipherPassword(stored);
+        s.password = DecryptString(stored, texts.cipherKey);
         if (s.password.isEmpty())
             throw settingError(
                 QStringLiteral("的 Password 无法解密，请用 receipts --encipher-password 重新生成，"

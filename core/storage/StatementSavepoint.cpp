@@ -44,7 +44,8 @@ void StatementSavepoint::setByStatement()
 
 void StatementSavepoint::undo()
 {
-    if (m_set)
+    // A connection let go after it was lost has no savepoint left to return to.
+    if (m_set && m_db.isOpen())
         QSqlQuery(m_db).exec(QStringLiteral("rollback to savepoint ") + kName);
     m_set = false;
     m_pending = false;

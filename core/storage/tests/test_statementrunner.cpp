@@ -300,10 +300,8 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::Kind::Server);
         env.exec(u"insert into tb_ReceiptMain (ReceiptNO) values ('SJ1')"_s);
         QString message;
-        // The transaction's end finds its connection let go: nothing is left to undo.
-        QTest::ignoreMessage(QtWarningMsg, "QPSQLDriver::rollbackTransaction: Database not open");
-        // Nor is the savepoint there to return to.
-        QTest::ignoreMessage(QtWarningMsg, "QSqlQuery::exec: database not open");
+        // The savepoint and the transaction end on a connection let go, with nothing left to
+        // undo and no warning about it.
         try {
             Transaction transaction;
             StatementRunner insert(u"insert into tb_ReceiptMain (ReceiptNO) values (?)"_s);
