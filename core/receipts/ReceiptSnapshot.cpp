@@ -75,8 +75,90 @@ QString ReceiptSnapshot::read(const QString& receiptNO)
     return toText(s);
 }
 
+namespace {
+
+/// Whether QJsonDocument writes `text` as its characters, escaping only quotes and backslashes:
+/// no control characters, no surrogates.
+bool isPlain(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.isSurrogate())
+            return false;
+    return true;
+}
+
+void appendString(QString& out, const QString& text)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+
+/// The compact text written straight, character for character as QJsonDocument writes it (keys in
+/// its sorted order); nothing when a text needs the writer's other escapes. A receipt is logged at
+/// every change, and building the JSON objects cost more than the statements around it.
+std::optional<QString> plainText(const ReceiptSnapshot& s)
+{
+    const QString* named[] = {
+        &s.header.accountant,  &s.header.payType,   &s.header.payUnit, &s.header.payee,
+        &s.header.receiptDate, &s.header.receiptNO, &s.header.remark,  &s.header.totalMoneyBig,
+        &s.voidReason,         &s.voidTime,         &s.voidUser};
+    for (const QString* text : named)
+        if (!isPlain(*text))
+            return std::nullopt;
+    for (const ReceiptLine& l : s.lines)
+        for (const QString* text : {&l.product, &l.proUnit, &l.num, &l.price, &l.subTotal, &l.remark})
+            if (!isPlain(*text))
+                return std::nullopt;
+    QString out;
+    out.reserve(256 + 64 * s.lines.size());
+    const auto field = [&out](QLatin1String key, const QString& value) {
+        out += QLatin1Char('"') + key + QLatin1String("\":");
+        appendString(out, value);
+        out += QLatin1Char(',');
+    };
+    out += QLatin1Char('{');
+    field(QLatin1String("Accountant"), s.header.accountant);
+    out += QLatin1String("\"Lines\":[");
+    for (qsizetype i = 0; i < s.lines.size(); ++i) {
+        const ReceiptLine& l = s.lines.at(i);
+        out += i == 0 ? QLatin1String("[") : QLatin1String(",[");
+        const QString* cells[] = {&l.product, &l.proUnit, &l.num, &l.price, &l.subTotal, &l.remark};
+        for (int c = 0; c < 6; ++c) {
+            if (c > 0)
+                out += QLatin1Char(',');
+            appendString(out, *cells[c]);
+        }
+        out += QLatin1Char(']');
+    }
+    out += QLatin1String("],");
+    field(QLatin1String("PayType"), s.header.payType);
+    field(QLatin1String("PayUnit"), s.header.payUnit);
+    field(QLatin1String("Payee"), s.header.payee);
+    field(QLatin1String("ReceiptDate"), s.header.receiptDate);
+    field(QLatin1String("ReceiptNO"), s.header.receiptNO);
+    field(QLatin1String("Remark"), s.header.remark);
+    field(QLatin1String("TotalMoney"), s.header.totalMoneyText());
+    field(QLatin1String("TotalMoneyBig"), s.header.totalMoneyBig);
+    if (s.isVoid()) {
+        field(QLatin1String("VoidReason"), s.voidReason);
+        field(QLatin1String("VoidTime"), s.voidTime);
+        field(QLatin1String("VoidUser"), s.voidUser);
+    }
+    out.back() = QLatin1Char('}');
+    return out;
+}
+
+} // namespace
+
 QString ReceiptSnapshot::toText(const ReceiptSnapshot& s)
 {
+    if (std::optional<QString> text = plainText(s))
+        return *std::move(text);
     QJsonObject o;
     o.insert(kNumber, s.header.receiptNO);
     o.insert(QStringLiteral("ReceiptDate"), s.header.receiptDate);

@@ -17,6 +17,9 @@
 #include "tests/support/TestMain.h"
 
 #include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QTest>
 #include <QThread>
@@ -49,6 +52,31 @@ ReceiptLinesModel& oneLine(ReceiptLinesModel& grid, const QString& total)
     grid.setCell(1, C::PriceColumn, total);
     grid.setCell(1, C::AmountColumn, AmountText(total));
     return grid;
+}
+
+/// The change log's compact text as the JSON writer gives it: what every logged row holds.
+QString jsonWritersText(const ReceiptSnapshot& s)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("ReceiptNO"), s.header.receiptNO);
+    o.insert(QStringLiteral("ReceiptDate"), s.header.receiptDate);
+    o.insert(QStringLiteral("PayUnit"), s.header.payUnit);
+    o.insert(QStringLiteral("PayType"), s.header.payType);
+    o.insert(QStringLiteral("Accountant"), s.header.accountant);
+    o.insert(QStringLiteral("Payee"), s.header.payee);
+    o.insert(QStringLiteral("TotalMoney"), s.header.totalMoneyText());
+    o.insert(QStringLiteral("TotalMoneyBig"), s.header.totalMoneyBig);
+    o.insert(QStringLiteral("Remark"), s.header.remark);
+    if (s.isVoid()) {
+        o.insert(QStringLiteral("VoidTime"), s.voidTime);
+        o.insert(QStringLiteral("VoidUser"), s.voidUser);
+        o.insert(QStringLiteral("VoidReason"), s.voidReason);
+    }
+    QJsonArray lines;
+    for (const ReceiptLine& l : s.lines)
+        lines.append(QJsonArray{l.product, l.proUnit, l.num, l.price, l.subTotal, l.remark});
+    o.insert(QStringLiteral("Lines"), lines);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 QString store(const QString& number, const QString& total)
@@ -173,6 +201,69 @@ private Q_SLOTS:
         const ReceiptAudit::Findings findings = ReceiptAudit::check();
         QVERIFY2(findings.clean(), qPrintable(findings.message()));
         QCOMPARE(findings.chain.rows, logRows(env));
+    }
+
+    /// The compact text is the JSON writer's, character for character, whatever the texts hold:
+    /// rows logged before and after read and check alike.
+    void snapshotTextIsTheJsonWritersText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Chinese") << QStringLiteral("澄川电子（北京）有限公司");
+        QTest::newRow("empty") << QStringLiteral("");
+        QTest::newRow("null") << QString();
+        QTest::newRow("quotes and backslashes") << QStringLiteral("\"a\\b\\\"c\" '/' </x>");
+        QTest::newRow("line breaks and tabs") << QStringLiteral("a\nb\r\nc\td");
+        QTest::newRow("other controls")
+            << (QStringLiteral("x") + QChar(1) + QChar(0x1f) + QChar(0x7f) + QStringLiteral("y"));
+        QTest::newRow("line separators")
+            << (QString(QChar(0x2028)) + QChar(0x2029) + QChar(0xfeff) + QChar(0xfffd));
+        QTest::newRow("outside the basic plane") << QStringLiteral("收款😀𠀀");
+        QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b"));
+    }
+    void snapshotTextIsTheJsonWritersText()
+    {
+        QFETCH(QString, text);
+        for (const bool isVoid : {false, true}) {
+            for (const int lineCount : {0, 1, 3}) {
+                // The text in every field in turn, the others ordinary.
+                for (int field = 0; field < 17; ++field) {
+                    ReceiptSnapshot s;
+                    QString* header[] = {&s.header.receiptNO,
+                                         &s.header.receiptDate,
+                                         &s.header.payUnit,
+                                         &s.header.payType,
+                                         &s.header.accountant,
+                                         &s.header.payee,
+                                         &s.header.totalMoneyBig,
+                                         &s.header.remark,
+                                         &s.voidTime,
+                                         &s.voidUser,
+                                         &s.voidReason};
+                    for (QString* value : header)
+                        *value = QStringLiteral("值");
+                    s.header.totalMoney = Decimal::parse(QStringLiteral("-12.50"));
+                    if (!isVoid)
+                        s.voidTime.clear();
+                    for (int i = 0; i < lineCount; ++i) {
+                        ReceiptLine l;
+                        l.product = QStringLiteral("纸");
+                        l.proUnit = QStringLiteral("个");
+                        l.num = QStringLiteral("2");
+                        l.price = QStringLiteral("1.25");
+                        l.subTotal = QStringLiteral("2.50");
+                        s.lines.append(l);
+                    }
+                    if (field < 11 && (field != 8 || isVoid))
+                        *header[field] = text;
+                    else if (field >= 11 && lineCount > 0) {
+                        ReceiptLine& l = s.lines.last();
+                        QString* cells[] = {&l.product, &l.proUnit, &l.num, &l.price, &l.subTotal, &l.remark};
+                        *cells[field - 11] = text;
+                    }
+                    QCOMPARE(ReceiptSnapshot::toText(s), jsonWritersText(s));
+                }
+            }
+        }
     }
 
     void loggedContentKeepsADeletedReceiptReadable()
