@@ -58,8 +58,22 @@ QVariant ReportDataSource::value(int row, const QString& field) const
 
 QString ReportDataSource::text(int row, const QString& field) const
 {
-    const QVariant v = value(row, field);
+    return textAt(row, column(field), field);
+}
+
+QString ReportDataSource::textAt(int row, int column, const QString& field) const
+{
+    if (column < 0 || row < 0 || row >= m_rows.size() || column >= m_rows.at(row).size())
+        return {};
+    const QVariant& v = m_rows.at(row).at(column);
     return v.isNull() ? QString() : ResultSet::textOf(v, field);
+}
+
+ReportDataSource ReportDataSource::withRows(QList<QVariantList> rows) const
+{
+    ReportDataSource other = *this;
+    other.m_rows = std::move(rows);
+    return other;
 }
 
 void ReportData::add(const ReportDataSource& source)
