@@ -110,12 +110,20 @@ QStringList ReportData::names() const
 
 int ReportData::currentRow(const QString& name) const
 {
-    return m_current.value(name, 0);
+    for (const auto& [source, row] : m_current)
+        if (source == name)
+            return row;
+    return 0;
 }
 
 void ReportData::setCurrentRow(const QString& name, int row)
 {
-    m_current.insert(name, row);
+    for (auto& current : m_current)
+        if (current.first == name) {
+            current.second = row;
+            return;
+        }
+    m_current.append({name, row});
 }
 
 } // namespace report

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 
 class ResultSet;
 
@@ -63,7 +64,7 @@ public:
 
 private:
     QList<ReportDataSource> m_sources;
-    QHash<QString, int> m_current;
+    QList<std::pair<QString, int>> m_current; ///< a few sources: a look along beats hashing the name
 };
 
 } // namespace report
