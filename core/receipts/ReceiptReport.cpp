@@ -11,6 +11,8 @@
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
+#include "core/storage/DatabaseKind.h"
+#include "core/storage/LiteQuery.h"
 #include "core/storage/ReadTransaction.h"
 #include "core/storage/SqlDialect.h"
 #include "core/storage/StatementRunner.h"
@@ -111,9 +113,19 @@ public:
 
 private:
     /// `shape` keeps the source of the last run: the next one with the same fields shares its index.
+    /// On the file the rows are read straight from the engine, without the driver's work for every
+    /// run (its description of the columns, its cache of values); should that fail, the statement
+    /// runs again the driver's way, which tells the failure as every read does.
     ReportDataSource source(const QString& name, std::optional<StatementRunner>& runner,
                             std::optional<ReportDataSource>& shape, const Statement& sql)
     {
+        if (m_onFile) {
+            try {
+                return engineSource(name, shape, sql);
+            } catch (const std::exception&) {
+                // told below
+            }
+        }
         try {
             if (!runner)
                 runner.emplace(sql.text());
@@ -136,6 +148,42 @@ private:
         return ReportDataSource(name, {}, {});
     }
 
+    /// The rows with the values and names the driver gives them.
+    static ReportDataSource engineSource(const QString& name, std::optional<ReportDataSource>& shape,
+                                         const Statement& sql)
+    {
+        LiteQuery query(sql.text());
+        query.bind(sql.values());
+        const int columns = query.columnCount();
+        QList<QVariantList> rows;
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int column = 0; column < columns; ++column)
+                row.append(query.value(column));
+            rows.append(std::move(row));
+        }
+        QStringList fields;
+        fields.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            fields.append(query.columnName(column));
+        if (shape && shape->fields() == fields)
+            shape = shape->withRows(std::move(rows));
+        else
+            shape = ReportDataSource(name, std::move(fields), std::move(rows));
+        return *shape;
+    }
+
+    static bool onFile()
+    {
+        try {
+            return Database::kind() == DatabaseKind::Local;
+        } catch (const AppError&) {
+            return false; // the driver's way tells what is wrong
+        }
+    }
+
+    const bool m_onFile = onFile();
     const QString m_detailOrder =
         QStringLiteral(" order by ") + SqlDialect::indexColumn() + QStringLiteral(", ID ");
     std::optional<StatementRunner> m_main;
