@@ -81,6 +81,14 @@ ReportDataSource printSettingSource()
 class ReceiptRows
 {
 public:
+    /// Ends a run of reads: the statements on the engine go, and the next reads prepare them anew on
+    /// the connection as it is then (a file restored meanwhile is told, not read on).
+    void endReads()
+    {
+        m_mainOnFile.reset();
+        m_detailOnFile.reset();
+    }
+
     /// Reports the failures of the reads since the last call.
     void reportFailures()
     {
@@ -95,7 +103,7 @@ public:
         ReportData data;
         data.add(setting);
         // VoidMark: "作废" across a void receipt in every standard template, empty otherwise.
-        data.add(source(kDsMain, m_main, m_mainShape,
+        data.add(source(kDsMain, m_main, m_mainOnFile, m_mainShape,
                         Statement{QStringLiteral(" select *, case when VoidTime is null then '' "
                                                  "else cast(? as text) end as VoidMark "),
                                   QStringLiteral(" from tb_ReceiptMain ")}
@@ -103,7 +111,7 @@ public:
                             .line(QStringLiteral(" where ReceiptNO = ? "))
                             .bind(receiptNO)));
         // The lines reach the template in the order they were stored.
-        data.add(source(kDsDetail, m_detail, m_detailShape,
+        data.add(source(kDsDetail, m_detail, m_detailOnFile, m_detailShape,
                         Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptDetail ")}
                             .line(QStringLiteral(" where ReceiptNO = ? "))
                             .bind(receiptNO)
@@ -117,13 +125,14 @@ private:
     /// run (its description of the columns, its cache of values); should that fail, the statement
     /// runs again the driver's way, which tells the failure as every read does.
     ReportDataSource source(const QString& name, std::optional<StatementRunner>& runner,
-                            std::optional<ReportDataSource>& shape, const Statement& sql)
+                            std::optional<LiteQuery>& onFile, std::optional<ReportDataSource>& shape,
+                            const Statement& sql)
     {
         if (m_onFile) {
             try {
-                return engineSource(name, shape, sql);
+                return engineSource(name, onFile, shape, sql);
             } catch (const std::exception&) {
-                // told below
+                onFile.reset(); // told below
             }
         }
         try {
@@ -149,24 +158,27 @@ private:
     }
 
     /// The rows with the values and names the driver gives them.
-    static ReportDataSource engineSource(const QString& name, std::optional<ReportDataSource>& shape,
-                                         const Statement& sql)
+    static ReportDataSource engineSource(const QString& name, std::optional<LiteQuery>& query,
+                                         std::optional<ReportDataSource>& shape, const Statement& sql)
     {
-        LiteQuery query(sql.text());
-        query.bind(sql.values());
-        const int columns = query.columnCount();
+        if (query)
+            query->rerun();
+        else
+            query.emplace(sql.text());
+        query->bind(sql.values());
+        const int columns = query->columnCount();
         QList<QVariantList> rows;
-        while (query.next()) {
+        while (query->next()) {
             QVariantList row;
             row.reserve(columns);
             for (int column = 0; column < columns; ++column)
-                row.append(query.value(column));
+                row.append(query->value(column));
             rows.append(std::move(row));
         }
         QStringList fields;
         fields.reserve(columns);
         for (int column = 0; column < columns; ++column)
-            fields.append(query.columnName(column));
+            fields.append(query->columnName(column));
         if (shape && shape->fields() == fields)
             shape = shape->withRows(std::move(rows));
         else
@@ -188,6 +200,8 @@ private:
         QStringLiteral(" order by ") + SqlDialect::indexColumn() + QStringLiteral(", ID ");
     std::optional<StatementRunner> m_main;
     std::optional<StatementRunner> m_detail;
+    std::optional<LiteQuery> m_mainOnFile;
+    std::optional<LiteQuery> m_detailOnFile;
     std::optional<ReportDataSource> m_mainShape;
     std::optional<ReportDataSource> m_detailShape;
     QList<std::pair<QString, QString>> m_failures; ///< class and message of each failed read
@@ -257,6 +271,7 @@ struct TemplateUse
                 const ReadTransaction reading;
                 for (qsizetype i = index; i < std::min(index + kReadAhead, receiptNOs.size()); ++i)
                     ahead.push_back(rows.read(receiptNOs.at(i), setting));
+                rows.endReads();
             }
             rows.reportFailures();
         }
