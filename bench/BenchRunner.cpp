@@ -31,8 +31,14 @@ BenchRunner::Result BenchRunner::measure(const BenchPair& pair) const
         // Alternate which side goes first, so neither always finds the caches warm.
         const bool projectFirst = i % 2 == 0;
         for (int side = 0; side < 2; ++side) {
+            const bool projectSide = (side == 0) == projectFirst;
+            if (!m_side.isEmpty() &&
+                m_side != (projectSide ? QLatin1String("project") : QLatin1String("bare"))) {
+                (projectSide ? project : bare).append(0);
+                continue;
+            }
             pair.prepare();
-            if ((side == 0) == projectFirst)
+            if (projectSide)
                 project.append(pair.projectTimed ? pair.projectTimed() : timed(pair.project));
             else
                 bare.append(pair.bareTimed ? pair.bareTimed() : timed(pair.bare));

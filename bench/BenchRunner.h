@@ -29,6 +29,8 @@ public:
     /// Only operations whose name holds `part` run (all when empty).
     void setOnly(const QString& part) { m_only = part; }
     bool wanted(const QString& operation) const { return operation.contains(m_only, Qt::CaseInsensitive); }
+    /// Only this side runs ("project" or "bare"; both when empty), so that a profiler sees one of them.
+    void setSide(const QString& side) { m_side = side; }
 
     void add(BenchPair pair)
     {
@@ -47,5 +49,6 @@ private:
 
     int m_repeats;
     QString m_only;
+    QString m_side;
     QList<BenchPair> m_pairs;
 };

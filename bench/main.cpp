@@ -120,12 +120,22 @@ int main(int argc, char** argv)
         QStringLiteral("The database kinds to run: local (the file), server (a throwaway PostgreSQL server), "
                        "or both."),
         QStringLiteral("list"), QStringLiteral("local,server"));
-    parser.addOptions({sizesOption, repeatsOption, tsvOption, onlyOption, kindsOption});
+    const QCommandLineOption sideOption(
+        QStringLiteral("side"),
+        QStringLiteral("Runs only one side, project or bare, for a profiler (the other side reads 0)."),
+        QStringLiteral("side"));
+    parser.addOptions({sizesOption, repeatsOption, tsvOption, onlyOption, kindsOption, sideOption});
     parser.process(app);
     const bool tsv = parser.isSet(tsvOption);
     const QList<int> sizes = sizesOf(parser.value(sizesOption));
     BenchRunner runner(std::max(1, parser.value(repeatsOption).toInt()));
     runner.setOnly(parser.value(onlyOption));
+    const QString side = parser.value(sideOption).toLower();
+    if (!side.isEmpty() && side != QLatin1String("project") && side != QLatin1String("bare")) {
+        std::fprintf(stderr, "--side is project or bare\n");
+        return 2;
+    }
+    runner.setSide(side);
     const QStringList kinds = parser.value(kindsOption).toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
     const bool local = kinds.contains(QStringLiteral("local"));
 

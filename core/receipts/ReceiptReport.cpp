@@ -11,13 +11,18 @@
 #include "core/settings/AppPaths.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
+#include "core/storage/DatabaseKind.h"
+#include "core/storage/LiteQuery.h"
+#include "core/storage/ReadTransaction.h"
 #include "core/storage/SqlDialect.h"
 #include "core/storage/StatementRunner.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <deque>
 #include <optional>
+#include <utility>
 
 using namespace report;
 
@@ -70,18 +75,35 @@ ReportDataSource printSettingSource()
 }
 
 /// The two statements of a receipt's own rows, prepared once and run for every receipt of a batch
-/// (preparing them costs more than running them). A query that fails is reported as GetQuery
-/// reports it and gives an empty source.
+/// (preparing them costs more than running them). A query that fails gives an empty source and is
+/// reported as GetQuery reports it, by reportFailures(): a batch reads in a read transaction, and
+/// no message waits for the operator while it holds the file.
 class ReceiptRows
 {
 public:
+    /// Ends a run of reads: the statements on the engine go, and the next reads prepare them anew on
+    /// the connection as it is then (a file restored meanwhile is told, not read on).
+    void endReads()
+    {
+        m_mainOnFile.reset();
+        m_detailOnFile.reset();
+    }
+
+    /// Reports the failures of the reads since the last call.
+    void reportFailures()
+    {
+        const QList<std::pair<QString, QString>> failures = std::exchange(m_failures, {});
+        for (const auto& [className, message] : failures)
+            ErrorReport(QStringLiteral("GetQuery"), className, message);
+    }
+
     /// The receipt's sources beside the print settings given.
     ReportData read(const QString& receiptNO, const ReportDataSource& setting)
     {
         ReportData data;
         data.add(setting);
         // VoidMark: "作废" across a void receipt in every standard template, empty otherwise.
-        data.add(source(kDsMain, m_main,
+        data.add(source(kDsMain, m_main, m_mainOnFile, m_mainShape,
                         Statement{QStringLiteral(" select *, case when VoidTime is null then '' "
                                                  "else cast(? as text) end as VoidMark "),
                                   QStringLiteral(" from tb_ReceiptMain ")}
@@ -89,7 +111,7 @@ public:
                             .line(QStringLiteral(" where ReceiptNO = ? "))
                             .bind(receiptNO)));
         // The lines reach the template in the order they were stored.
-        data.add(source(kDsDetail, m_detail,
+        data.add(source(kDsDetail, m_detail, m_detailOnFile, m_detailShape,
                         Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptDetail ")}
                             .line(QStringLiteral(" where ReceiptNO = ? "))
                             .bind(receiptNO)
@@ -98,9 +120,21 @@ public:
     }
 
 private:
-    static ReportDataSource source(const QString& name, std::optional<StatementRunner>& runner,
-                                   const Statement& sql)
+    /// `shape` keeps the source of the last run: the next one with the same fields shares its index.
+    /// On the file the rows are read straight from the engine, without the driver's work for every
+    /// run (its description of the columns, its cache of values); should that fail, the statement
+    /// runs again the driver's way, which tells the failure as every read does.
+    ReportDataSource source(const QString& name, std::optional<StatementRunner>& runner,
+                            std::optional<LiteQuery>& onFile, std::optional<ReportDataSource>& shape,
+                            const Statement& sql)
     {
+        if (m_onFile) {
+            try {
+                return engineSource(name, onFile, shape, sql);
+            } catch (const std::exception&) {
+                onFile.reset(); // told below
+            }
+        }
         try {
             if (!runner)
                 runner.emplace(sql.text());
@@ -108,29 +142,79 @@ private:
             runner->keep();
             ResultSet rs;
             ReadAllRows(rs, runner->query());
-            return ReportDataSource::fromResultSet(name, rs);
+            if (shape && shape->fields() == rs.fieldNames())
+                shape = shape->withRows(rs.rows());
+            else
+                shape = ReportDataSource::fromResultSet(name, rs);
+            return *shape;
         } catch (const AppError& e) {
             runner.reset();
-            ErrorReport(QStringLiteral("GetQuery"), e.className(), e.message());
+            m_failures.append({e.className(), e.message()});
         } catch (const std::exception& e) {
             runner.reset();
-            ErrorReport(QStringLiteral("GetQuery"), QStringLiteral("std::exception"),
-                        QString::fromUtf8(e.what()));
+            m_failures.append({QStringLiteral("std::exception"), QString::fromUtf8(e.what())});
         }
         return ReportDataSource(name, {}, {});
     }
 
+    /// The rows with the values and names the driver gives them.
+    static ReportDataSource engineSource(const QString& name, std::optional<LiteQuery>& query,
+                                         std::optional<ReportDataSource>& shape, const Statement& sql)
+    {
+        if (query)
+            query->rerun();
+        else
+            query.emplace(sql.text());
+        query->bind(sql.values());
+        const int columns = query->columnCount();
+        QList<QVariantList> rows;
+        while (query->next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int column = 0; column < columns; ++column)
+                row.append(query->value(column));
+            rows.append(std::move(row));
+        }
+        QStringList fields;
+        fields.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            fields.append(query->columnName(column));
+        if (shape && shape->fields() == fields)
+            shape = shape->withRows(std::move(rows));
+        else
+            shape = ReportDataSource(name, std::move(fields), std::move(rows));
+        return *shape;
+    }
+
+    static bool onFile()
+    {
+        try {
+            return Database::kind() == DatabaseKind::Local;
+        } catch (const AppError&) {
+            return false; // the driver's way tells what is wrong
+        }
+    }
+
+    const bool m_onFile = onFile();
     const QString m_detailOrder =
         QStringLiteral(" order by ") + SqlDialect::indexColumn() + QStringLiteral(", ID ");
     std::optional<StatementRunner> m_main;
     std::optional<StatementRunner> m_detail;
+    std::optional<LiteQuery> m_mainOnFile;
+    std::optional<LiteQuery> m_detailOnFile;
+    std::optional<ReportDataSource> m_mainShape;
+    std::optional<ReportDataSource> m_detailShape;
+    QList<std::pair<QString, QString>> m_failures; ///< class and message of each failed read
 };
 
 } // namespace
 
 ReportData ReceiptReportData(const QString& receiptNO)
 {
-    return ReceiptRows().read(receiptNO, printSettingSource());
+    ReceiptRows rows;
+    ReportData data = rows.read(receiptNO, printSettingSource());
+    rows.reportFailures();
+    return data;
 }
 
 void LoadLogoPicture(Report& layout, const QString& logoPath)
@@ -176,19 +260,39 @@ struct TemplateUse
     {
     }
 
+    /// The data of receipt `index` of a batch, asked for in order: the rows of the next few
+    /// receipts are read in one short read transaction (the file's lock is taken once for them,
+    /// and let go before their pages are made), so memory holds those few only.
+    ReportData batchData(const QStringList& receiptNOs, qsizetype index)
+    {
+        constexpr qsizetype kReadAhead = 32;
+        if (ahead.empty()) {
+            {
+                const ReadTransaction reading;
+                for (qsizetype i = index; i < std::min(index + kReadAhead, receiptNOs.size()); ++i)
+                    ahead.push_back(rows.read(receiptNOs.at(i), setting));
+                rows.endReads();
+            }
+            rows.reportFailures();
+        }
+        ReportData data = std::move(ahead.front());
+        ahead.pop_front();
+        return data;
+    }
+
     QStringList sources;
     bool qrCode = false;
     ReportDataSource setting;
     ReceiptRows rows;
+    std::deque<ReportData> ahead;
 };
 
-/// Lays receipt `receiptNO` out on the loaded template of `result`; with `loadLogo` the logo of the
-/// print settings is put in first (a batch does so once, for its first receipt).
-void layOutReceipt(ReceiptReport& result, TemplateUse& use, const QString& templateName,
-                   const QString& receiptNO, bool loadLogo)
+/// Lays receipt `receiptNO` out with its `data` on the loaded template of `result`; with `loadLogo`
+/// the logo of the print settings is put in first (a batch does so once, for its first receipt).
+void layOutReceipt(ReceiptReport& result, const TemplateUse& use, const QString& templateName,
+                   const QString& receiptNO, ReportData data, bool loadLogo)
 {
     const QString path = TemplateFilePath(templateName);
-    ReportData data = use.rows.read(receiptNO, use.setting);
     if (use.qrCode) {
         try {
             const QString code = SignedReceiptCode(receiptNO);
@@ -217,15 +321,15 @@ void layOutReceipt(ReceiptReport& result, TemplateUse& use, const QString& templ
     result.prepared = prepareReport(result.layout, data);
 }
 
-/// Lays one receipt of a batch out on the batch's template, read once into `batch`: the logo goes
-/// in with the first receipt and stays for the others.
+/// Lays receipt `index` of a batch out on the batch's template, read once into `batch`: the logo
+/// goes in with the first receipt and stays for the others. The receipts come in order.
 ReceiptReport layOutBatchReceipt(ReceiptReport& batch, TemplateUse& use, const QString& templateName,
-                                 const QString& receiptNO, bool first)
+                                 const QStringList& receiptNOs, qsizetype index)
 {
     ReceiptReport one;
     one.layout = batch.layout;
-    layOutReceipt(one, use, templateName, receiptNO, first);
-    if (first)
+    layOutReceipt(one, use, templateName, receiptNOs.at(index), use.batchData(receiptNOs, index), index == 0);
+    if (index == 0)
         batch.layout = one.layout;
     return one;
 }
@@ -233,10 +337,7 @@ ReceiptReport layOutBatchReceipt(ReceiptReport& batch, TemplateUse& use, const Q
 /// The message naming the receipts of `receiptNOs` that are not stored; empty when all are.
 QString missingReceipts(const QStringList& receiptNOs)
 {
-    QStringList unknown;
-    for (const QString& receiptNO : receiptNOs)
-        if (!ReceiptExists(receiptNO))
-            unknown.append(receiptNO);
+    const QStringList unknown = MissingReceipts(receiptNOs);
     return unknown.isEmpty() ? QString()
                              : QStringLiteral("没有找到收据：%1").arg(unknown.join(QStringLiteral("、")));
 }
@@ -248,7 +349,9 @@ ReceiptReport PrepareReceiptReport(const QString& templateName, const QString& r
     ReceiptReport result = loadReceiptTemplate(templateName);
     if (result.ok()) {
         TemplateUse use(result.layout);
-        layOutReceipt(result, use, templateName, receiptNO, true);
+        ReportData data = use.rows.read(receiptNO, use.setting);
+        use.rows.reportFailures();
+        layOutReceipt(result, use, templateName, receiptNO, std::move(data), true);
     }
     return result;
 }
@@ -266,7 +369,7 @@ ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringLi
         return batch;
     TemplateUse use(batch.layout);
     for (qsizetype i = 0; i < receiptNOs.size(); ++i) {
-        ReceiptReport one = layOutBatchReceipt(batch, use, templateName, receiptNOs.at(i), i == 0);
+        ReceiptReport one = layOutBatchReceipt(batch, use, templateName, receiptNOs, i);
         if (!one.ok()) {
             batch.error = one.error;
             batch.prepared = PreparedReport();
@@ -299,7 +402,7 @@ bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs
         [&](report::PreparedReport* document, QString* why) {
             if (next >= receiptNOs.size())
                 return false;
-            ReceiptReport one = layOutBatchReceipt(batch, use, templateName, receiptNOs.at(next), next == 0);
+            ReceiptReport one = layOutBatchReceipt(batch, use, templateName, receiptNOs, next);
             ++next;
             if (!one.ok()) {
                 *why = one.error;

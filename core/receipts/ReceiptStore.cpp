@@ -14,12 +14,15 @@
 #include "core/storage/ChangeLog.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
+#include "core/storage/ReadTransaction.h"
 #include "core/storage/ReceiptNumberKey.h"
 #include "core/storage/SqlDialect.h"
 #include "core/storage/StatementRunner.h"
 #include "core/users/Session.h"
 
 #include <QSqlError>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -121,16 +124,66 @@ std::optional<ReceiptDateRange> ReceiptListRange(const QString& filter, const QD
     throw AppError(QStringLiteral("显示范围“%1”无效，请在列表中选择。").arg(filter));
 }
 
-bool ReceiptExists(const QString& receiptNO)
+namespace {
+
+Statement existsStatement(const QString& receiptNO)
 {
     // Both terms are answered by a unique index: the folded key catches letter case beyond ASCII,
     // the number itself (compared NOCASE) also rows that were written without a key.
+    return Statement{QStringLiteral(" select ReceiptNO from tb_ReceiptMain "),
+                     QStringLiteral(" where ReceiptNOKey = ? or ReceiptNO = ? limit 1")}
+        .bind(ReceiptNumberKey(receiptNO))
+        .bind(receiptNO);
+}
+
+} // namespace
+
+bool ReceiptExists(const QString& receiptNO)
+{
     ResultSet rs;
-    GetQuery(rs, Statement{QStringLiteral(" select ReceiptNO from tb_ReceiptMain "),
-                           QStringLiteral(" where ReceiptNOKey = ? or ReceiptNO = ? limit 1")}
-                     .bind(ReceiptNumberKey(receiptNO))
-                     .bind(receiptNO));
+    GetQuery(rs, existsStatement(receiptNO));
     return rs.isOpen() && rs.recordCount() > 0;
+}
+
+QStringList MissingReceipts(const QStringList& receiptNOs)
+{
+    // Short enough that another copy waiting to save waits a few milliseconds at most.
+    constexpr qsizetype kPerTransaction = 256;
+    QStringList missing;
+    std::optional<StatementRunner> exists;
+    for (qsizetype first = 0; first < receiptNOs.size(); first += kPerTransaction) {
+        QList<std::pair<QString, QString>> failures; // told once the lock is let go
+        {
+            const ReadTransaction reading;
+            for (qsizetype i = first; i < std::min(first + kPerTransaction, receiptNOs.size()); ++i) {
+                const QString& receiptNO = receiptNOs.at(i);
+                const Statement sql = existsStatement(receiptNO);
+                try {
+                    if (!exists)
+                        exists.emplace(sql.text());
+                    exists->run(sql.values());
+                    exists->keep();
+                    const bool found = exists->query().next();
+                    if (!found && exists->query().lastError().isValid())
+                        Database::fail(exists->query().lastError());
+                    exists->query().finish(); // the transaction ends with no statement under way
+                    if (!found)
+                        missing.append(receiptNO);
+                    continue;
+                } catch (const AppError& e) {
+                    failures.append({e.className(), e.message()});
+                } catch (const std::exception& e) {
+                    failures.append({QStringLiteral("std::exception"), QString::fromUtf8(e.what())});
+                }
+                // As ReceiptExists answers when its query fails: the number is not found.
+                exists.reset();
+                missing.append(receiptNO);
+            }
+        }
+        for (const auto& [className, message] : std::as_const(failures))
+            ErrorReport(QStringLiteral("GetQuery"), className, message);
+    }
+    return missing;
 }
 
 InsertOutcome InsertReceiptMain(const ReceiptHeader& header)

@@ -36,6 +36,9 @@ std::optional<ReceiptDateRange> ReceiptListRange(const QString& filter, const QD
 
 /// True when a receipt with this number is stored, letter case ignored.
 bool ReceiptExists(const QString& receiptNO);
+/// The numbers without a stored receipt, in the order given, each found as ReceiptExists finds it;
+/// one prepared statement serves them all, a few hundred numbers to a short read transaction.
+QStringList MissingReceipts(const QStringList& receiptNOs);
 
 enum class InsertOutcome
 {

@@ -58,8 +58,22 @@ QVariant ReportDataSource::value(int row, const QString& field) const
 
 QString ReportDataSource::text(int row, const QString& field) const
 {
-    const QVariant v = value(row, field);
+    return textAt(row, column(field), field);
+}
+
+QString ReportDataSource::textAt(int row, int column, const QString& field) const
+{
+    if (column < 0 || row < 0 || row >= m_rows.size() || column >= m_rows.at(row).size())
+        return {};
+    const QVariant& v = m_rows.at(row).at(column);
     return v.isNull() ? QString() : ResultSet::textOf(v, field);
+}
+
+ReportDataSource ReportDataSource::withRows(QList<QVariantList> rows) const
+{
+    ReportDataSource other = *this;
+    other.m_rows = std::move(rows);
+    return other;
 }
 
 void ReportData::add(const ReportDataSource& source)
@@ -96,12 +110,20 @@ QStringList ReportData::names() const
 
 int ReportData::currentRow(const QString& name) const
 {
-    return m_current.value(name, 0);
+    for (const auto& [source, row] : m_current)
+        if (source == name)
+            return row;
+    return 0;
 }
 
 void ReportData::setCurrentRow(const QString& name, int row)
 {
-    m_current.insert(name, row);
+    for (auto& current : m_current)
+        if (current.first == name) {
+            current.second = row;
+            return;
+        }
+    m_current.append({name, row});
 }
 
 } // namespace report

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 
 class ResultSet;
 
@@ -21,6 +22,7 @@ public:
     static ReportDataSource fromResultSet(const QString& name, const ResultSet& rs);
 
     const QString& name() const { return m_name; }
+    const QStringList& fields() const { return m_fields; }
     int rowCount() const { return int(m_rows.size()); }
     bool hasField(const QString& field) const;
     /// Adds a field holding the same value on every row (a value computed for the print).
@@ -29,10 +31,15 @@ public:
     QVariant value(int row, const QString& field) const;
     /// As the database writes it (see ResultSet::textOf): 2.00 gives "2", midnight dates lose the time.
     QString text(int row, const QString& field) const;
-
-private:
     /// The column of a field, letter case ignored; -1 for none.
     int column(const QString& field) const;
+    /// text(row, field) for the field's column as column() gives it.
+    QString textAt(int row, int column, const QString& field) const;
+    /// The same source with other rows of the same fields: the index of the fields is shared, not
+    /// made again (a batch reads the same statement for every receipt).
+    ReportDataSource withRows(QList<QVariantList> rows) const;
+
+private:
     void indexFields();
 
     QString m_name;
@@ -57,7 +64,7 @@ public:
 
 private:
     QList<ReportDataSource> m_sources;
-    QHash<QString, int> m_current;
+    QList<std::pair<QString, int>> m_current; ///< a few sources: a look along beats hashing the name
 };
 
 } // namespace report

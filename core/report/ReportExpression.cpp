@@ -41,14 +41,50 @@ QString formatNumber(const QString& valueText, const QRegularExpressionMatch& m)
                                                                                : fixed;
 }
 
+/// The number of `count` digits at `at`, -1 when a character there is no ASCII digit.
+int digitsAt(const QString& text, qsizetype at, int count)
+{
+    int number = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+/// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", the way the database writes its times, read without the
+/// general parser (a batch formats a date on every page); anything else gives an invalid time and
+/// goes the general way.
+QDateTime storedTime(const QString& valueText, Qt::TimeSpec zone)
+{
+    const qsizetype size = valueText.size();
+    if ((size != 10 && size != 19) || valueText.at(4) != u'-' || valueText.at(7) != u'-')
+        return {};
+    const int year = digitsAt(valueText, 0, 4);
+    const int month = digitsAt(valueText, 5, 2);
+    const int dayOfMonth = digitsAt(valueText, 8, 2);
+    const QDate day = year > 0 && month > 0 && dayOfMonth > 0 ? QDate(year, month, dayOfMonth) : QDate();
+    if (!day.isValid())
+        return {};
+    if (size == 10)
+        return QDateTime(day, QTime(0, 0), zone);
+    if (valueText.at(10) != u' ' || valueText.at(13) != u':' || valueText.at(16) != u':')
+        return {};
+    // QTime refuses a negative part, the mark of a character that is no digit.
+    const QTime time(digitsAt(valueText, 11, 2), digitsAt(valueText, 14, 2), digitsAt(valueText, 17, 2));
+    return time.isValid() ? QDateTime(day, time, zone) : QDateTime();
+}
+
 QString formatDate(const QString& valueText, const QString& format)
 {
     // A stored time is the wall-clock time it was written at, shown as it stands: never moved through
     // the local time zone, where a time the clocks skipped in spring is no time at all (and every
     // move asks the C library for the zone again). Only a format that names the zone ("t") needs it.
     const Qt::TimeSpec zone = format.contains(QLatin1Char('t')) ? Qt::LocalTime : Qt::UTC;
-    QDateTime when;
-    const qsizetype space = valueText.indexOf(QLatin1Char(' '));
+    QDateTime when = storedTime(valueText, zone);
+    const qsizetype space = when.isValid() ? -1 : valueText.indexOf(QLatin1Char(' '));
     if (space > 0) {
         const QDate day = QDate::fromString(valueText.left(space), QStringLiteral("yyyy-MM-dd"));
         const QTime time = QTime::fromString(valueText.mid(space + 1), QStringLiteral("HH:mm:ss"));
@@ -110,9 +146,10 @@ QString evaluateText(const QString& text, const QString& format, const ReportDat
             continue;
         }
         const ReportDataSource* source = data.find(part.source);
-        if (source == nullptr || !source->hasField(part.field))
+        const int column = source ? source->column(part.field) : -1;
+        if (column < 0)
             continue;
-        result += formatValue(source->text(data.currentRow(part.source), part.field), format);
+        result += formatValue(source->textAt(data.currentRow(part.source), column, part.field), format);
     }
     return result;
 }

@@ -71,6 +71,7 @@ BandInstance evaluateBand(const ReportBand& band, const ReportData& data, FitCac
     BandInstance instance;
     instance.band = &band;
     instance.height = band.height;
+    instance.objects.reserve(band.objects.size());
     for (const ReportObject& o : band.objects) {
         PlacedObject item{o, -1, {}};
         if (o.kind == ObjectKind::Text) {
@@ -79,7 +80,7 @@ BandInstance evaluateBand(const ReportBand& band, const ReportData& data, FitCac
         } else if (o.kind == ObjectKind::QrCode) {
             item.object.text = evaluateText(o.text, QString(), data);
         }
-        instance.objects.append(item);
+        instance.objects.append(std::move(item));
     }
     if (!band.canGrow)
         return instance;
@@ -135,11 +136,11 @@ public:
     /// Places the band where the last one ended; a band that does not fit opens a new page first
     /// (unless the page is still empty, where it could never fit better). `keepBelow` mm more
     /// must fit under it (the footer kept with the last row).
-    void placeFlowing(const BandInstance& band, int row, double keepBelow = 0)
+    void placeFlowing(BandInstance band, int row, double keepBelow = 0)
     {
         if (!fits(band.height + keepBelow) && !pageIsFresh())
             newPage();
-        place(band, row);
+        place(std::move(band), row);
     }
 
     bool fits(double height) const { return m_y + height <= m_bottom + kEpsilon; }
@@ -168,17 +169,18 @@ private:
         }
     }
 
-    void place(const BandInstance& band, int row)
+    /// The band's objects move onto the page.
+    void place(BandInstance band, int row)
     {
         PreparedPage& page = m_out.pages.last();
         const double left = m_report.page.leftMargin;
         page.bands.append(PlacedBand{band.band->kind, band.band->name,
                                      QRectF(left, m_y, m_report.page.printableWidth(), band.height), row});
         const int bandIndex = int(page.bands.size() - 1);
-        for (PlacedObject item : band.objects) {
+        for (PlacedObject& item : band.objects) {
             item.bandIndex = bandIndex;
             item.object.rect.translate(left, m_y);
-            page.objects.append(item);
+            page.objects.append(std::move(item));
         }
         m_y += band.height;
     }

@@ -196,6 +196,23 @@ bool LiteQuery::next()
     return false;
 }
 
+void LiteQuery::rerun()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt); // what it answers is the last run's failure, told already
+        sqlite3_clear_bindings(m_stmt);
+    }
+    if (m_result) {
+        PQclear(m_result);
+        m_result = nullptr;
+    }
+    m_values.clear();
+    m_row = -1;
+    m_rows = 0;
+    m_bound = 0;
+    m_started = false;
+}
+
 int LiteQuery::columnCount() const
 {
     if (onServer()) {

@@ -33,6 +33,9 @@ public:
     void bind(const QVariant& value);
     /// Moves to the next row; false after the last. Throws when values are missing for markers.
     bool next();
+    /// Ready to run again with values bound anew; the statement stays prepared (a batch runs one
+    /// statement for each of its receipts). Rows of the last run not read yet are dropped.
+    void rerun();
 
     int columnCount() const;
     /// The column's name as the Qt driver gives it (without double quotes).

@@ -1,12 +1,19 @@
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
 #include "core/report/ReportFile.h"
+#include "core/settings/AppPaths.h"
+#include "core/storage/AdoHelper.h"
+#include "core/storage/ResultSet.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace report;
@@ -428,6 +435,62 @@ private Q_SLOTS:
         QVERIFY(!unknown.ok());
         QVERIFY2(unknown.error.contains(QStringLiteral("NO-9")), qPrintable(unknown.error));
         QVERIFY(unknown.prepared.pages.isEmpty());
+    }
+
+    /// A read that fails in a batch is told for each receipt as any failed read is told, once the
+    /// rows of the receipts around it are read; the receipt goes on without its lines, and the
+    /// file is let go for other copies.
+    void failedReadsOfABatchAreToldAsAnyRead()
+    {
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("NO-1"), 1);
+        InsertReceipt(env, QStringLiteral("NO-2"), 9);
+        InsertReceipt(env, QStringLiteral("NO-3"), 2);
+        env.exec(env.usesServer() ? QStringLiteral("drop table tb_ReceiptDetail cascade")
+                                  : QStringLiteral("drop table tb_ReceiptDetail"));
+        ResultSet reference;
+        GetQuery(reference, Statement{QStringLiteral(" select * "), QStringLiteral(" from tb_ReceiptDetail ")}
+                                .line(QStringLiteral(" where ReceiptNO = ? "))
+                                .bind(QStringLiteral("NO-1")));
+        QCOMPARE(env.dialogs.shown.size(), 1);
+        const auto told = env.dialogs.shown.first();
+        env.dialogs.shown.clear();
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("三张.pdf"));
+        QString error;
+        int pages = 0;
+        QVERIFY2(WriteReceiptsPdf(kReference,
+                                  {QStringLiteral("NO-1"), QStringLiteral("NO-2"), QStringLiteral("NO-3")},
+                                  pdf, &error, &pages),
+                 qPrintable(error));
+        QCOMPARE(pages, 3); // no lines: one page each
+        QCOMPARE(env.dialogs.shown.size(), 3);
+        for (const auto& shown : std::as_const(env.dialogs.shown))
+            QCOMPARE(shown.text, told.text);
+        env.dialogs.shown.clear();
+
+        const ReceiptReport printed =
+            PrepareReceiptsReport(kReference, {QStringLiteral("NO-2"), QStringLiteral("NO-3")});
+        QVERIFY2(printed.ok(), qPrintable(printed.error));
+        QCOMPARE(printed.prepared.pages.size(), 2);
+        QCOMPARE(env.dialogs.shown.size(), 2);
+        QCOMPARE(env.dialogs.shown.last().text, told.text);
+        if (!env.usesServer()) {
+            // Another connection writes at once: the batch's read transactions are over.
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(AppPaths::databasePath());
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(other.open());
+            QSqlQuery write(other);
+            QVERIFY2(write.exec(QStringLiteral("insert into tb_Remark(Name) values('另一台')")),
+                     qPrintable(write.lastError().text()));
+            write = QSqlQuery();
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        }
     }
 
     void missingTemplateGivesEmptyReportWithoutError()

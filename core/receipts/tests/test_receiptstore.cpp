@@ -10,12 +10,14 @@
 #include "core/settings/IniHelper.h"
 #include "core/storage/Database.h"
 #include "core/storage/ReceiptNumberKey.h"
+#include "core/storage/StatementRunner.h"
 #include "core/users/Session.h"
 #include "tests/support/StoredAmountCases.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
 #include <QMutex>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -197,6 +199,56 @@ private Q_SLOTS:
         q.addBindValue(asked);
         q.addBindValue(ReceiptNumberKey(asked));
         QCOMPARE(q.exec(), false);
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    /// A batch's numbers are looked up as ReceiptExists looks up each, in the order given, across
+    /// more numbers than one read transaction takes; inside a transaction of this thread the
+    /// lookups see its rows, and afterwards no lock is left on the file.
+    void missingReceiptsAreFoundAsEachIsFound()
+    {
+        TestEnvironment env;
+        QStringList asked;
+        {
+            Transaction writing;
+            for (int i = 1; i <= 300; ++i) {
+                const QString number = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'));
+                StatementRunner insert(QStringLiteral("insert into tb_ReceiptMain (ReceiptNO, ReceiptNOKey) "
+                                                      "values (?, ?)"));
+                insert.run({number, ReceiptNumberKey(number)});
+                insert.keep();
+                // Stored ones in another letter case, and numbers never stored, mixed.
+                asked << (i % 3 == 0 ? number.toLower() : number) << QStringLiteral("X%1").arg(i);
+            }
+            asked << QStringLiteral("ÄÖ1") << QStringLiteral("M001");
+            const QStringList inside = MissingReceipts(asked);
+            QCOMPARE(inside.size(), 301);
+            writing.commit();
+        }
+        QStringList expected;
+        for (const QString& number : std::as_const(asked))
+            if (!ReceiptExists(number))
+                expected.append(number);
+        QCOMPARE(expected.size(), 301);
+        QCOMPARE(expected.first(), QStringLiteral("X1"));
+        QCOMPARE(expected.last(), QStringLiteral("ÄÖ1"));
+        QCOMPARE(MissingReceipts(asked), expected);
+        QCOMPARE(MissingReceipts({}), QStringList());
+        if (!env.usesServer()) {
+            // Another connection writes at once: the read transactions have let the file go.
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(AppPaths::databasePath());
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(other.open());
+            QSqlQuery write(other);
+            QVERIFY2(write.exec(QStringLiteral("insert into tb_Remark(Name) values('另一台')")),
+                     qPrintable(write.lastError().text()));
+            write = QSqlQuery();
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        }
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 

@@ -1154,6 +1154,40 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("2026 年 03 月 08 日 02:30"));
     }
 
+    /// Times as the database writes them are read the quick way; any other text goes through the
+    /// general parser or stays as it is, as before.
+    void storedTimeShapes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date and time") << "2026-03-05 14:07:09"
+                                       << "2026-03-05 14:07:09";
+        QTest::newRow("date alone") << "2026-03-05"
+                                    << "2026-03-05 00:00:00";
+        QTest::newRow("the last second of a day") << "2026-12-31 23:59:59"
+                                                  << "2026-12-31 23:59:59";
+        QTest::newRow("leap day") << "2028-02-29 08:00:00"
+                                  << "2028-02-29 08:00:00";
+        QTest::newRow("no such day stays") << "2026-02-30 10:00:00"
+                                           << "2026-02-30 10:00:00";
+        QTest::newRow("no such hour stays") << "2026-03-05 25:00:00"
+                                            << "2026-03-05 25:00:00";
+        QTest::newRow("letters stay") << "abcd-03-05"
+                                      << "abcd-03-05";
+        QTest::newRow("a sign is no digit") << "2026-+3-05"
+                                            << "2026-+3-05";
+        QTest::newRow("ISO form") << "2026-03-05T14:07:09"
+                                  << "2026-03-05 14:07:09";
+        QTest::newRow("other text stays") << "明天"
+                                          << "明天";
+    }
+    void storedTimeShapes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(formatValue(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss")), shown);
+    }
+
     void layoutSurvivesSaveAndLoad()
     {
         Report r = receiptLikeReport(8, true);

@@ -128,6 +128,36 @@ private Q_SLOTS:
         QCOMPARE(numbers, found);
     }
 
+    /// A statement run again with other values finds their rows, also when the rows of the run
+    /// before were not all read, and refuses a run with values missing as a fresh one does.
+    void aStatementRunsAgainWithOtherValues()
+    {
+        TestEnvironment env;
+        env.exec("insert into tb_ReceiptMain (ReceiptNO, TotalMoney) values ('A1', 1), ('A2', 2), ('B1', 3)");
+        LiteQuery query("select ReceiptNO from tb_ReceiptMain where ReceiptNO like ? order by ReceiptNO");
+        const auto numbers = [&query](const QString& pattern, int most) {
+            query.rerun();
+            query.bind(pattern);
+            QStringList found;
+            while (found.size() < most && query.next())
+                found.append(query.text(0));
+            return found;
+        };
+        QCOMPARE(numbers("A%", 1), QStringList{"A1"});
+        QCOMPARE(numbers("%1", 9), (QStringList{"A1", "B1"}));
+        QCOMPARE(numbers("B%", 9), QStringList{"B1"});
+        QCOMPARE(numbers("C%", 9), QStringList());
+        QCOMPARE(numbers("A%", 9), (QStringList{"A1", "A2"}));
+        query.rerun();
+        bool refused = false;
+        try {
+            query.next();
+        } catch (const DatabaseError&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+    }
+
     void columnsAreNamedAsTheDriverNamesThem()
     {
         TestEnvironment env;
