@@ -1,6 +1,7 @@
 #include "core/common/PagedRowsModel.h"
 
 #include "core/common/AppError.h"
+#include "core/common/TextGrid.h"
 
 #include <algorithm>
 
@@ -24,6 +25,15 @@ void PagedRowsModel::Page::addText(QStringView text)
     m_ends.append(quint32(m_characters.size()));
 }
 
+void PagedRowsModel::Page::addUtf8(const char* text, qsizetype size)
+{
+    const qsizetype used = m_characters.size();
+    m_characters.resize(used + size); // grows by doubling, like append
+    m_characters.resize(TextGrid::decodeUtf8(text, size, m_characters.data() + used) -
+                        m_characters.constData());
+    m_ends.append(quint32(m_characters.size()));
+}
+
 void PagedRowsModel::Page::addRowOf(const Page& other, int row)
 {
     addRow(other.id(row));
@@ -31,10 +41,10 @@ void PagedRowsModel::Page::addRowOf(const Page& other, int row)
         addText(other.text(row, slot));
 }
 
-PagedRowsModel::PagedRowsModel(int columns, int texts, int firstPageRows, int rowsPerPage, int keptPages,
-                               QObject* parent)
+PagedRowsModel::PagedRowsModel(int columns, int texts, int firstPageRows, int rowsPerPage,
+                               int largestPageRows, int keptPages, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns), m_texts(texts),
-      m_pages(firstPageRows, rowsPerPage, keptPages)
+      m_pages(firstPageRows, rowsPerPage, largestPageRows, keptPages)
 {
 }
 
