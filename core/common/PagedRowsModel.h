@@ -38,11 +38,17 @@ public:
         void addUtf8(const char* text, qsizetype size);
         /// Copies row `row` of `other` (with as many texts a row) to the end of this page.
         void addRowOf(const Page& other, int row);
+        /// Gives back the room no text took, once the page is read.
+        void squeeze();
 
     private:
+        /// Makes room for `more` characters after the last text; answers where they go.
+        QChar* room(qsizetype more);
+
         int m_texts;
         QList<qint64> m_ids;
-        QString m_characters;
+        QString m_characters;  // the texts, then room for more
+        qsizetype m_used = 0;  // the characters of the texts
         QList<quint32> m_ends; // where each text ends, row after row
     };
 
