@@ -3,6 +3,7 @@
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
+#include "core/common/TextGrid.h"
 #include "core/common/TextRules.h"
 #include "core/storage/LiteQuery.h"
 #include "core/storage/SqlDialect.h"
@@ -11,13 +12,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int kFirstPageRows = 64; // a screen of the tallest grid, so the first screen reads just that
-constexpr int kPageRows = 256;
+// The page after the first screen: a scroll past it reads a thousand rows in a millisecond or two.
+constexpr int kPageRows = 1024;
 // Reading on, each page twice the one before up to this: a reader of the whole list (a copy, an
 // export, a long scroll) runs a statement for every few thousand rows, not every few hundred.
 constexpr int kLargestPageRows = 4096;
@@ -75,6 +78,20 @@ void addText(PagedRowsModel::Page& page, const LiteQuery& query, int column)
         }
     }
     page.addText(query.text(column));
+}
+
+/// A date as the list shows it, formed on the stack where the engine gives its bytes.
+void addDate(PagedRowsModel::Page& page, const LiteQuery& query, int column)
+{
+    qsizetype size = 0;
+    const char* bytes = query.type(column) == SQLITE_TEXT ? query.utf8(column, &size) : nullptr;
+    QChar text[32];
+    if (bytes && size <= qsizetype(std::size(text))) {
+        const QChar* end = TextGrid::decodeUtf8(bytes, size, text);
+        page.addText(StoredDateShown(QStringView(text, end - text)));
+        return;
+    }
+    page.addText(StoredDateShown(query.text(column)));
 }
 
 /// An amount as the list shows it: two decimals, empty when the receipt has none.
@@ -188,7 +205,7 @@ PagedRowsModel::Page ReceiptListModel::readPage(int first, int rows, const Page*
     while (query.next()) {
         read.addRow(query.integer(0));
         addText(read, query, ReceiptNOColumn);
-        read.addText(StoredDateShown(query.text(DateColumn)));
+        addDate(read, query, DateColumn);
         addAmount(read, query, TotalColumn);
         for (int column = PayUnitColumn; column < StatusColumn; ++column)
             addText(read, query, column);

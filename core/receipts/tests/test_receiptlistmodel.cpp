@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kReceipts = 700; // the small first page and several larger ones
+constexpr int kReceipts = 1500; // the small first page, a larger one and part of the next
 
 /// Receipt i (stored i-th, 1 to kReceipts) has the number "N" and a scrambled five digits, and
 /// the amount (i * 37) mod 101, so amounts repeat and sorting by them needs the tie rule.
@@ -109,7 +109,7 @@ private Q_SLOTS:
         if (scroll == u"up"_s)
             std::reverse(rows.begin(), rows.end());
         else if (scroll == u"jumps"_s) // far, back, across the first page's end
-            rows = {650, 3, 64, 63, 320, 319, 699, 0, 400, 65, 1};
+            rows = {1400, 3, 64, 63, 1088, 1087, 1499, 0, 400, 65, 1};
         for (const int row : rows) {
             QCOMPARE(list.text(row, ReceiptListModel::ReceiptNOColumn), numberOf(expected.at(row)));
             QCOMPARE(list.text(row, ReceiptListModel::NumberColumn), QString::number(row + 1));
@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         QFETCH(int, column);
         QFETCH(QString, scroll);
-        constexpr int kLong = 9000; // pages of 64, 256, 512 … 4 096 rows, the last one short
+        constexpr int kLong = 9000; // pages of 64, 1 024, 2 048 and 4 096 rows, the last one short
         TestEnvironment env;
         store(env, kLong);
         ReceiptListModel list;
@@ -147,7 +147,7 @@ private Q_SLOTS:
             for (int row = 0; row < kLong; ++row)
                 rows.append(row);
         } else { // either side of where the pages end
-            rows = {8999, 3904, 3903, 7999, 8000, 1856, 1855, 832, 831, 4000, 0};
+            rows = {8999, 3136, 3135, 7231, 7232, 1088, 1087, 64, 63, 4000, 0};
         }
         for (const int row : rows)
             QCOMPARE(list.text(row, ReceiptListModel::ReceiptNOColumn), numberOf(expected.at(row)));
