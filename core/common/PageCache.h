@@ -69,6 +69,10 @@ public:
     /// rows stay empty until the list is read again.
     template <typename Read> const Page* pageOf(int row, Read read, int* offset)
     {
+        if (m_last && row >= m_lastFirst && row - m_lastFirst < m_lastRows) {
+            *offset = row - m_lastFirst; // the page in hand
+            return m_last;
+        }
         const int number = pageNumberOf(row);
         *offset = row - firstRowOf(number);
         if (number != m_lastNumber) {
@@ -87,6 +91,8 @@ public:
             }
             m_lastNumber = number;
             m_last = &found.value(); // valid until the pages change, which resets it
+            m_lastFirst = firstRowOf(number);
+            m_lastRows = rowsOf(number);
         }
         return m_last;
     }
@@ -119,4 +125,6 @@ private:
     QList<int> m_age; // page numbers in the order they were read, oldest first
     int m_lastNumber = -1;
     const Page* m_last = nullptr;
+    int m_lastFirst = 0; // the rows of page m_lastNumber
+    int m_lastRows = 0;
 };

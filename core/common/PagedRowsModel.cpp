@@ -9,7 +9,7 @@ QStringView PagedRowsModel::Page::text(int row, int slot) const
 {
     const qsizetype at = qsizetype(row) * m_texts + slot;
     const quint32 begin = at == 0 ? 0 : m_ends.at(at - 1);
-    return QStringView(m_characters).mid(begin, m_ends.at(at) - begin);
+    return QStringView(m_characters.constData() + begin, m_ends.at(at) - begin);
 }
 
 void PagedRowsModel::Page::reserve(int rows)
