@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -86,12 +87,21 @@ char* WriteCents(__int128 cents, char* end)
     const bool negative = cents < 0;
     unsigned __int128 magnitude = negative ? -cents : cents;
     int written = 0;
-    do {
-        *--p = char('0' + int(magnitude % 10));
-        magnitude /= 10;
+    const auto digit = [&](unsigned value) {
+        *--p = char('0' + value);
         if (++written == 2)
             *--p = '.';
-    } while (magnitude > 0 || written < 3);
+    };
+    while (magnitude > std::numeric_limits<quint64>::max()) {
+        digit(unsigned(magnitude % 10));
+        magnitude /= 10;
+    }
+    // The rest in 64 bits: each division of 128 bits is a call of its own.
+    quint64 rest = quint64(magnitude);
+    do {
+        digit(unsigned(rest % 10));
+        rest /= 10;
+    } while (rest > 0 || written < 3);
     if (negative)
         *--p = '-';
     return p;

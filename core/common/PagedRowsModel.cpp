@@ -1,6 +1,7 @@
 #include "core/common/PagedRowsModel.h"
 
 #include "core/common/AppError.h"
+#include "core/common/TextGrid.h"
 
 #include <algorithm>
 
@@ -8,20 +9,41 @@ QStringView PagedRowsModel::Page::text(int row, int slot) const
 {
     const qsizetype at = qsizetype(row) * m_texts + slot;
     const quint32 begin = at == 0 ? 0 : m_ends.at(at - 1);
-    return QStringView(m_characters).mid(begin, m_ends.at(at) - begin);
+    return QStringView(m_characters.constData() + begin, m_ends.at(at) - begin);
 }
 
 void PagedRowsModel::Page::reserve(int rows)
 {
     m_ids.reserve(rows);
     m_ends.reserve(qsizetype(rows) * m_texts);
-    m_characters.reserve(qsizetype(rows) * m_texts * 8);
+    room(qsizetype(rows) * m_texts * 8);
+}
+
+QChar* PagedRowsModel::Page::room(qsizetype more)
+{
+    if (m_used + more > m_characters.size())
+        m_characters.resize(std::max(m_used + more, m_characters.size() * 2 + 64));
+    return m_characters.data() + m_used;
 }
 
 void PagedRowsModel::Page::addText(QStringView text)
 {
-    m_characters.append(text);
-    m_ends.append(quint32(m_characters.size()));
+    std::copy(text.begin(), text.end(), room(text.size()));
+    m_used += text.size();
+    m_ends.append(quint32(m_used));
+}
+
+void PagedRowsModel::Page::addUtf8(const char* text, qsizetype size)
+{
+    QChar* const start = room(size); // a UTF-8 text never has more UTF-16 units than bytes
+    m_used += TextGrid::decodeUtf8(text, size, start) - start;
+    m_ends.append(quint32(m_used));
+}
+
+void PagedRowsModel::Page::squeeze()
+{
+    m_characters.resize(m_used);
+    m_characters.squeeze();
 }
 
 void PagedRowsModel::Page::addRowOf(const Page& other, int row)
@@ -31,10 +53,10 @@ void PagedRowsModel::Page::addRowOf(const Page& other, int row)
         addText(other.text(row, slot));
 }
 
-PagedRowsModel::PagedRowsModel(int columns, int texts, int firstPageRows, int rowsPerPage, int keptPages,
-                               QObject* parent)
+PagedRowsModel::PagedRowsModel(int columns, int texts, int firstPageRows, int rowsPerPage,
+                               int largestPageRows, int keptPages, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns), m_texts(texts),
-      m_pages(firstPageRows, rowsPerPage, keptPages)
+      m_pages(firstPageRows, rowsPerPage, largestPageRows, keptPages)
 {
 }
 
@@ -58,6 +80,7 @@ const PagedRowsModel::Page* PagedRowsModel::pageOf(int row, int* offset) const
             Page read = readPage(first, rows, m_pages.find(number - 1));
             if (read.size() > rows)
                 throw DatabaseError(QStringLiteral("a page of the list holds more rows than asked for"));
+            read.squeeze();
             return read;
         },
         offset);

@@ -8,7 +8,8 @@
 
 /// The base of the grids over long lists in the database: it knows how many rows the list has,
 /// reads them a page at a time when the grid first asks for them (the first page small, the later
-/// ones larger), keeps a bounded number of pages, the oldest forgotten first, and sorts by a
+/// ones larger, growing up to the largest as the reader goes on), keeps a bounded number of
+/// pages, the oldest forgotten first, and sorts by a
 /// heading in the database with the selected rows following their receipts. A derived grid says
 /// how a page is read, where a receipt stands in an order, and what its cells show.
 ///
@@ -33,13 +34,21 @@ public:
         /// Starts a row; its texts follow with addText, each of the row's slots in order.
         void addRow(qint64 id) { m_ids.append(id); }
         void addText(QStringView text);
+        /// A text in UTF-8, decoded straight into the page.
+        void addUtf8(const char* text, qsizetype size);
         /// Copies row `row` of `other` (with as many texts a row) to the end of this page.
         void addRowOf(const Page& other, int row);
+        /// Gives back the room no text took, once the page is read.
+        void squeeze();
 
     private:
+        /// Makes room for `more` characters after the last text; answers where they go.
+        QChar* room(qsizetype more);
+
         int m_texts;
         QList<qint64> m_ids;
-        QString m_characters;
+        QString m_characters;  // the texts, then room for more
+        qsizetype m_used = 0;  // the characters of the texts
         QList<quint32> m_ends; // where each text ends, row after row
     };
 
@@ -51,13 +60,14 @@ public:
 
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
-    /// The rows the first page holds, and every later page.
+    /// The rows the first page holds, the second, and the largest a later one grows to.
     int firstPageRows() const { return m_pages.firstPageRows(); }
     int rowsPerPage() const { return m_pages.rowsPerPage(); }
+    int largestPageRows() const { return m_pages.largestPageRows(); }
 
 protected:
-    PagedRowsModel(int columns, int texts, int firstPageRows, int rowsPerPage, int keptPages,
-                   QObject* parent);
+    PagedRowsModel(int columns, int texts, int firstPageRows, int rowsPerPage, int largestPageRows,
+                   int keptPages, QObject* parent);
 
     /// Starts a new list of `rows` rows in the list's own order, nothing read yet. Called between
     /// beginResetModel and endResetModel.

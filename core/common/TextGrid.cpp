@@ -85,12 +85,11 @@ void TextGrid::addLatin1(const char* text, qsizetype size)
     endCell(m_used);
 }
 
-void TextGrid::addUtf8(const char* text, qsizetype size)
+QChar* TextGrid::decodeUtf8(const char* text, qsizetype size, QChar* start)
 {
-    // A UTF-8 text never has more UTF-16 units than bytes. Texts of the basic plane are decoded
-    // here, a byte or a three-byte character at a time; anything else (a broken sequence, a
-    // character beyond the basic plane) goes through Qt's decoder, which writes the same texts.
-    QChar* const start = room(size);
+    // Texts of the basic plane are decoded here, a byte or a three-byte character at a time;
+    // anything else (a broken sequence, a character beyond the basic plane) goes through Qt's
+    // decoder, which writes the same texts.
     QChar* out = start;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const auto* const end = p + size;
@@ -127,10 +126,15 @@ void TextGrid::addUtf8(const char* text, qsizetype size)
             continue;
         }
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        out = decoder.appendToBuffer(start, QByteArrayView(text, size));
-        break;
+        return decoder.appendToBuffer(start, QByteArrayView(text, size));
     }
-    m_used += out - start;
+    return out;
+}
+
+void TextGrid::addUtf8(const char* text, qsizetype size)
+{
+    QChar* const start = room(size); // a UTF-8 text never has more UTF-16 units than bytes
+    m_used += decodeUtf8(text, size, start) - start;
     endCell(m_used);
 }
 

@@ -40,6 +40,9 @@ public:
     void truncateLast(qsizetype size);
     /// The cell added last, as it stands.
     QStringView last() const;
+    /// Decodes UTF-8 into `out`, which has room for `size` characters (a UTF-8 text never has
+    /// more UTF-16 units than bytes); a broken sequence becomes U+FFFD. Answers the end written.
+    static QChar* decodeUtf8(const char* text, qsizetype size, QChar* out);
     /// Ends the row being added.
     void endRow() { m_rowStarts.append(m_ends.size()); }
 

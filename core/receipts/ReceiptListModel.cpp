@@ -3,6 +3,7 @@
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
+#include "core/common/TextGrid.h"
 #include "core/common/TextRules.h"
 #include "core/storage/LiteQuery.h"
 #include "core/storage/SqlDialect.h"
@@ -11,12 +12,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
 constexpr int kFirstPageRows = 64; // a screen of the tallest grid, so the first screen reads just that
-constexpr int kPageRows = 256;
-// Some 2 000 rows: several screens either way of the one shown, few enough to stay in the cache.
+// The page after the first screen: a scroll past it reads a thousand rows in a millisecond or two.
+constexpr int kPageRows = 1024;
+// Reading on, each page twice the one before up to this: a reader of the whole list (a copy, an
+// export, a long scroll) runs a statement for every few thousand rows, not every few hundred.
+constexpr int kLargestPageRows = 4096;
+// Several screens either way of the one shown; at most some 32 000 rows (a few MB) once the
+// pages have grown.
 constexpr int kKeptPages = 8;
 constexpr int kTexts = ReceiptListModel::kColumnCount - 1; // columns 1 to 9; 序号 is the row's place
 
@@ -58,12 +67,51 @@ QString sortKeys(int column, const QString& direction)
     return isTextColumn(column) ? SqlDialect::binaryOrderKeys(field, direction) : field + direction;
 }
 
-/// An amount as the list shows it: two decimals, empty when the receipt has none.
-QString amountText(const LiteQuery& query, int column)
+/// A text of a row as stored, decoded straight into the page where the engine gives its bytes.
+void addText(PagedRowsModel::Page& page, const LiteQuery& query, int column)
 {
-    if (query.value(column).isNull())
-        return {};
-    return StoredAmountText(query.real(column));
+    qsizetype size = 0;
+    if (query.type(column) == SQLITE_TEXT) {
+        if (const char* bytes = query.utf8(column, &size)) {
+            page.addUtf8(bytes, size);
+            return;
+        }
+    }
+    page.addText(query.text(column));
+}
+
+/// A date as the list shows it, formed on the stack where the engine gives its bytes.
+void addDate(PagedRowsModel::Page& page, const LiteQuery& query, int column)
+{
+    qsizetype size = 0;
+    const char* bytes = query.type(column) == SQLITE_TEXT ? query.utf8(column, &size) : nullptr;
+    QChar text[32];
+    if (bytes && size <= qsizetype(std::size(text))) {
+        const QChar* end = TextGrid::decodeUtf8(bytes, size, text);
+        page.addText(StoredDateShown(QStringView(text, end - text)));
+        return;
+    }
+    page.addText(StoredDateShown(query.text(column)));
+}
+
+/// An amount as the list shows it: two decimals, empty when the receipt has none.
+void addAmount(PagedRowsModel::Page& page, const LiteQuery& query, int column)
+{
+    if (query.type(column) == SQLITE_NULL) {
+        page.addText({});
+        return;
+    }
+    const double stored = query.real(column);
+    if (const std::optional<qint64> cents = StoredAmountCents(stored)) {
+        char digits[48];
+        char* const end = digits + sizeof digits;
+        const char* start = WriteCents(*cents, end);
+        char16_t text[sizeof digits];
+        std::copy(start, static_cast<const char*>(end), text);
+        page.addText(QStringView(text, end - start));
+        return;
+    }
+    page.addText(StoredAmountText(stored));
 }
 
 } // namespace
@@ -72,7 +120,7 @@ const QString ReceiptListModel::kStatusNormal = QStringLiteral("正常");
 const QString ReceiptListModel::kStatusVoid = QStringLiteral("作废");
 
 ReceiptListModel::ReceiptListModel(QObject* parent)
-    : PagedRowsModel(kColumnCount, kTexts, kFirstPageRows, kPageRows, kKeptPages, parent)
+    : PagedRowsModel(kColumnCount, kTexts, kFirstPageRows, kPageRows, kLargestPageRows, kKeptPages, parent)
 {
 }
 
@@ -156,12 +204,12 @@ PagedRowsModel::Page ReceiptListModel::readPage(int first, int rows, const Page*
     read.reserve(rows);
     while (query.next()) {
         read.addRow(query.integer(0));
-        read.addText(query.text(1));
-        read.addText(StoredDateShown(query.text(2)));
-        read.addText(amountText(query, 3));
+        addText(read, query, ReceiptNOColumn);
+        addDate(read, query, DateColumn);
+        addAmount(read, query, TotalColumn);
         for (int column = PayUnitColumn; column < StatusColumn; ++column)
-            read.addText(query.text(column));
-        read.addText(query.value(StatusColumn).isNull() ? kStatusNormal : kStatusVoid);
+            addText(read, query, column);
+        read.addText(query.type(StatusColumn) == SQLITE_NULL ? kStatusNormal : kStatusVoid);
     }
     return read;
 }

@@ -11,8 +11,9 @@
 /// 1 收据单号, 2 收据日期, 3 总金额, 4 交款单位, 5 付款方式, 6 会计, 7 收款人, 8 收据备注, 9 状态
 /// (正常 or 作废; a void receipt's row is grey).
 /// Opening a list counts its receipts with one statement; rows are read from the database a page
-/// at a time when the view first asks for them (the first page just over a screen), their texts
-/// formed once, and only a bounded number of pages is kept. So opening and memory do not grow with
+/// at a time when the view first asks for them (the first page just over a screen, the later
+/// ones growing to a few thousand rows as the reader goes on), their texts formed once, and only
+/// a bounded number of pages is kept. So opening and memory do not grow with
 /// the number of stored receipts.
 /// Sorting by a heading runs in the database through its indexes: texts by their characters,
 /// 总金额 as numbers, 序号 in list order; equal values stand in storing order (newest first when

@@ -77,7 +77,7 @@ QStringList textKeys(const QString& field)
 } // namespace
 
 ReceiptStatModel::ReceiptStatModel(QObject* parent)
-    : PagedRowsModel(kColumnCount, kTexts, kFirstPageRows, kPageRows, kKeptPages, parent)
+    : PagedRowsModel(kColumnCount, kTexts, kFirstPageRows, kPageRows, kPageRows, kKeptPages, parent)
 {
 }
 

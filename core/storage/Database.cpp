@@ -141,20 +141,44 @@ QString connectFailure(const QSqlError& error, const ServerSettings& s)
 
 thread_local int openTransactions = 0;
 
+// As text, so that the driver and libpq read it alike (the driver reads an oid as a signed int).
+const char* const kServerIdentity = "select coalesce(to_regclass('tb_receiptmain')::oid, 0)::text";
+
 /// Which copy of the tables a connection works on: a restore on the server creates the tables
 /// anew, so their identity changes.
 QString serverIdentity(const QSqlDatabase& db, QSqlError* error)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("select coalesce(to_regclass('tb_receiptmain')::oid, 0)")) && q.next())
+    if (q.exec(QLatin1String(kServerIdentity)) && q.next())
         return q.value(0).toString();
     *error = q.lastError();
     return {};
 }
 
-QSqlDatabase serverConnection()
+/// Takes note of the copy of the tables the server has open now. Restored from a backup by
+/// another workstation since this one last looked: what the screens show is gone. Told once;
+/// the next action works on the restored tables.
+void takeServerIdentity(const QString& identity)
 {
+    {
+        QMutexLocker lock(&identityMutex());
+        QString& opened = openedIdentities()[serverConnectionName()];
+        if (opened == identity)
+            return;
+        opened = identity;
+    }
+    throw DatabaseError(QStringLiteral("%1已被还原（由另一台电脑从备份还原），本程序显示的数据已过时，"
+                                       "这次操作未完成。请关闭本程序并重新运行。")
+                            .arg(ServerSettings::read().displayName()));
+}
+
+/// The server connection; `identityDue` given, an open connection outside a transaction is
+/// answered without asking which copy of the tables is open, and `identityDue` says so.
+QSqlDatabase serverConnection(bool* identityDue = nullptr)
+{
+    if (identityDue)
+        *identityDue = false;
     const ServerSettings settings = ServerSettings::read();
     const QString name = serverConnectionName();
     if (QSqlDatabase::contains(name)) {
@@ -162,21 +186,16 @@ QSqlDatabase serverConnection()
         if (db.isOpen() && sameServer(db, settings)) {
             if (openTransactions > 0)
                 return db; // the transaction began on the tables as they are
+            if (identityDue) {
+                *identityDue = true;
+                return db;
+            }
             QSqlError error;
             const QString identity = serverIdentity(db, &error);
             if (identity.isEmpty())
                 Database::fail(error);
-            QMutexLocker lock(&identityMutex());
-            QString& opened = openedIdentities()[name];
-            if (opened == identity)
-                return db;
-            // Restored from a backup by another workstation since this one last looked: what the
-            // screens show is gone. Told once; the next action works on the restored tables.
-            opened = identity;
-            throw DatabaseError(
-                QStringLiteral("%1已被还原（由另一台电脑从备份还原），本程序显示的数据已过时，"
-                               "这次操作未完成。请关闭本程序并重新运行。")
-                    .arg(settings.displayName()));
+            takeServerIdentity(identity);
+            return db;
         }
         db.close();
     } else {
@@ -284,6 +303,22 @@ QString Database::serverProblem()
     } catch (const AppError& e) {
         return e.message();
     }
+}
+
+QSqlDatabase Database::connectionForRead(bool* identityDue)
+{
+    *identityDue = false;
+    return kind() == DatabaseKind::Server ? serverConnection(identityDue) : connection();
+}
+
+const char* Database::serverIdentityStatement()
+{
+    return kServerIdentity;
+}
+
+void Database::checkServerIdentity(const QString& identity)
+{
+    takeServerIdentity(identity);
 }
 
 QSqlDatabase Database::connection()

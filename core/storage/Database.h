@@ -18,6 +18,17 @@ public:
     /// The open connection for the current program folder; throws DatabaseError. With the server
     /// kind a failed connection names the server and what failed; it never falls back to the file.
     static QSqlDatabase connection();
+    /// The same as connection(), except that with the server kind, outside a transaction, an
+    /// open connection is answered without asking the server which copy of the tables it has open
+    /// (a round trip): `identityDue` is then true, and the caller sends serverIdentityStatement()
+    /// along with its own statement and hands its answer to checkServerIdentity() before it uses
+    /// any row of its own.
+    static QSqlDatabase connectionForRead(bool* identityDue);
+    /// The statement answering which copy of the tables the server has open (one row, one value).
+    static const char* serverIdentityStatement();
+    /// Throws DatabaseError, once, when the server's tables were restored since this thread last
+    /// looked: `identity` is what serverIdentityStatement() answered.
+    static void checkServerIdentity(const QString& identity);
     /// The kind of the program's database as Data/Config.ini names it.
     static DatabaseKind kind();
     /// A Chinese message for a failure of the engine, naming the file or the server.

@@ -38,7 +38,8 @@ QByteArray LiteQuery::numberedMarkers(const QString& sql)
 
 LiteQuery::LiteQuery(const QString& sql)
 {
-    const QSqlDatabase db = Database::connection();
+    bool identityDue = false;
+    const QSqlDatabase db = Database::connectionForRead(&identityDue);
     const QVariant handle = db.driver()->handle();
     // The driver names its handle's type after the struct or after libpq's alias, as it was built.
     if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
@@ -47,6 +48,7 @@ LiteQuery::LiteQuery(const QString& sql)
             throw DatabaseError(QStringLiteral("数据库连接不可用。"));
         m_server = db;
         m_sql = sql;
+        m_identityDue = identityDue;
         return;
     }
     if (!SqliteFile::isEngineConnection(db)) {
@@ -81,6 +83,12 @@ void LiteQuery::execute() const
     if (m_started)
         return;
     m_started = true;
+    if (m_pg && m_identityDue && PQtransactionStatus(m_pg) == PQTRANS_ACTIVE) {
+        // The driver is still reading another result on the connection: which copy of the tables
+        // is open is asked through the driver, which reads that result to its end first.
+        Database::connection();
+        m_identityDue = false;
+    }
     if (m_pg && PQtransactionStatus(m_pg) != PQTRANS_ACTIVE) {
         executeOnServer();
         return;
@@ -106,12 +114,70 @@ void LiteQuery::executeOnServer() const
 {
     const QByteArray sql = numberedMarkers(m_sql);
     const ServerParameters values(m_values);
-    m_result = PQexecParams(m_pg, sql.constData(), values.count(), nullptr, values.values(), values.lengths(),
-                            values.formats(), 0);
+    if (m_identityDue)
+        executeAfterIdentity(sql, values.count(), values.values(), values.lengths(), values.formats());
+    else
+        m_result = PQexecParams(m_pg, sql.constData(), values.count(), nullptr, values.values(),
+                                values.lengths(), values.formats(), 0);
     const ExecStatusType status = PQresultStatus(m_result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         failOnServer();
     m_rows = PQntuples(m_result);
+}
+
+void LiteQuery::executeAfterIdentity(const QByteArray& sql, int count, const char* const* values,
+                                     const int* lengths, const int* formats) const
+{
+    // Which copy of the tables the server has open, and the statement, in one round trip. Their
+    // results come in order, each ended by a null result, then the end of the pipeline.
+    const bool sent =
+        PQenterPipelineMode(m_pg) == 1 &&
+        PQsendQueryParams(m_pg, Database::serverIdentityStatement(), 0, nullptr, nullptr, nullptr, nullptr,
+                          0) == 1 &&
+        PQsendQueryParams(m_pg, sql.constData(), count, nullptr, values, lengths, formats, 0) == 1 &&
+        PQpipelineSync(m_pg) == 1;
+    PGresult* identity = nullptr;
+    int statement = 0;  // 0 the identity, 1 the statement, 2 the end
+    bool ended = false; // a null result came last
+    while (sent) {
+        PGresult* result = PQgetResult(m_pg);
+        if (!result) {
+            // Two in a row: nothing more comes (the connection is gone).
+            if (ended || PQstatus(m_pg) == CONNECTION_BAD)
+                break;
+            ended = true;
+            ++statement;
+            continue;
+        }
+        ended = false;
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        PGresult*& kept = statement == 0 ? identity : m_result;
+        if (statement < 2 && !kept)
+            kept = result;
+        else
+            PQclear(result);
+    }
+    if (PQpipelineStatus(m_pg) != PQ_PIPELINE_OFF && PQexitPipelineMode(m_pg) != 1 &&
+        PQstatus(m_pg) != CONNECTION_BAD) {
+        // A connection left inside a pipeline serves no other statement: it is let go.
+        PQclear(identity);
+        Database::fail(QSqlError(QStringLiteral("Unable to create query"),
+                                 QString::fromUtf8(PQerrorMessage(m_pg)), QSqlError::ConnectionError));
+    }
+    if (!identity || PQresultStatus(identity) != PGRES_TUPLES_OK || PQntuples(identity) != 1) {
+        // The statement did not run either: the identity's failure tells why.
+        if (identity) {
+            PQclear(m_result);
+            m_result = identity;
+        }
+        failOnServer();
+    }
+    const QString opened = QString::fromUtf8(PQgetvalue(identity, 0, 0));
+    PQclear(identity);
+    Database::checkServerIdentity(opened); // a restore is told before any row of the statement
 }
 
 void LiteQuery::failOnServer() const

@@ -18,8 +18,10 @@ struct pg_result;
 /// On a server connection the statement goes straight to libpq on the Qt driver's own connection
 /// (one round trip, the values bound as texts, the rows read as the server's texts), and type()
 /// answers the SQLite kind of each value; should the driver still be reading another result on
-/// that connection, it runs through a forward-only QSqlQuery instead. Every failure throws
-/// DatabaseError with the engine's message.
+/// that connection, it runs through a forward-only QSqlQuery instead. Outside a transaction the
+/// question which copy of the server's tables is open goes in the same round trip, ahead of the
+/// statement, whose rows are thrown away when the tables were restored meanwhile: so it is for
+/// reads only. Every failure throws DatabaseError with the engine's message.
 class LiteQuery
 {
 public:
@@ -65,6 +67,10 @@ private:
     /// Runs the server statement once its values are bound: its columns are known only then.
     void execute() const;
     void executeOnServer() const;
+    /// Runs the statement on the server in one round trip with the question which copy of the
+    /// tables is open; throws when they were restored meanwhile.
+    void executeAfterIdentity(const QByteArray& sql, int count, const char* const* values, const int* lengths,
+                              const int* formats) const;
     [[noreturn]] void failOnServer() const;
     /// The cell of the current row on the libpq path.
     const char* serverText(int column) const;
@@ -83,6 +89,7 @@ private:
     mutable pg_result* m_result = nullptr;
     mutable int m_row = -1;
     mutable int m_rows = 0;
+    mutable bool m_identityDue = false; ///< the server's tables not yet checked for a restore
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;

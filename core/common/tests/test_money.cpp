@@ -147,6 +147,35 @@ private Q_SLOTS:
         QCOMPARE(StoredAmountText(1e20), QStringLiteral("100000000000000000000.00"));
     }
 
+    /// Cents are written in 64 bits where they fit and in 128 bits beyond: the same digits.
+    void centsTextOnEitherSideOfSixtyFourBits_data()
+    {
+        QTest::addColumn<QString>("cents");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << "0"
+                              << "0.00";
+        QTest::newRow("a cent") << "-1"
+                                << "-0.01";
+        QTest::newRow("a yuan") << "100"
+                                << "1.00";
+        QTest::newRow("largest 64-bit") << "18446744073709551615"
+                                        << "184467440737095516.15";
+        QTest::newRow("just beyond") << "18446744073709551616"
+                                     << "184467440737095516.16";
+        QTest::newRow("far beyond, negative") << "-1234567890123456789012345678"
+                                              << "-12345678901234567890123456.78";
+    }
+    void centsTextOnEitherSideOfSixtyFourBits()
+    {
+        QFETCH(QString, cents);
+        QFETCH(QString, text);
+        __int128 value = 0;
+        const bool negative = cents.startsWith(u'-');
+        for (const QChar c : cents.mid(negative ? 1 : 0))
+            value = value * 10 + (c.unicode() - u'0');
+        QCOMPARE(CentsText(negative ? -value : value), text);
+    }
+
     void storedNonNumberIsRefused()
     {
         QVERIFY_THROWS_EXCEPTION(ConvertError, Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()));

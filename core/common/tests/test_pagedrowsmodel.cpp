@@ -21,7 +21,8 @@ constexpr int kKept = 3;
 class MemoryRows : public PagedRowsModel
 {
 public:
-    explicit MemoryRows(int rows) : PagedRowsModel(3, 2, kFirst, kRows, kKept, nullptr)
+    explicit MemoryRows(int rows, int largest = kRows)
+        : PagedRowsModel(3, 2, kFirst, kRows, largest, kKept, nullptr)
     {
         beginResetModel();
         for (int id = 1; id <= rows; ++id)
@@ -99,32 +100,45 @@ private Q_SLOTS:
     void readsPagesAsTheGridScrolls_data()
     {
         QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("largest");      // the largest page
         QTest::addColumn<QList<int>>("walks"); // pairs of rows: from, to
         QTest::addColumn<QStringList>("reads");
         QTest::newRow("first screen reads the small first page")
-            << 50 << QList<int>{0, 3} << QStringList{u"0+4"_s};
+            << 50 << kRows << QList<int>{0, 3} << QStringList{u"0+4"_s};
         QTest::newRow("scrolling on goes on after the page before")
-            << 50 << QList<int>{0, 20} << QStringList{u"0+4"_s, u"4+8^"_s, u"12+8^"_s, u"20+8^"_s};
+            << 50 << kRows << QList<int>{0, 20} << QStringList{u"0+4"_s, u"4+8^"_s, u"12+8^"_s, u"20+8^"_s};
         QTest::newRow("a jump reads only the page it lands in")
-            << 50 << QList<int>{30, 30} << QStringList{u"28+8"_s};
+            << 50 << kRows << QList<int>{30, 30} << QStringList{u"28+8"_s};
         QTest::newRow("the last page holds what is left")
-            << 15 << QList<int>{14, 14} << QStringList{u"12+3"_s};
+            << 15 << kRows << QList<int>{14, 14} << QStringList{u"12+3"_s};
         QTest::newRow("scrolling back reads each page once")
-            << 30 << QList<int>{29, 0} << QStringList{u"28+2"_s, u"20+8"_s, u"12+8"_s, u"4+8"_s, u"0+4"_s};
+            << 30 << kRows << QList<int>{29, 0}
+            << QStringList{u"28+2"_s, u"20+8"_s, u"12+8"_s, u"4+8"_s, u"0+4"_s};
         QTest::newRow("the oldest page is forgotten first")
-            << 50 << QList<int>{0, 27, 0, 0}
+            << 50 << kRows << QList<int>{0, 27, 0, 0}
             << QStringList{u"0+4"_s, u"4+8^"_s, u"12+8^"_s, u"20+8^"_s, u"0+4"_s};
         QTest::newRow("a kept page is not read again")
-            << 50 << QList<int>{0, 11, 0, 11} << QStringList{u"0+4"_s, u"4+8^"_s};
-        QTest::newRow("an empty list reads nothing") << 0 << QList<int>{} << QStringList{};
+            << 50 << kRows << QList<int>{0, 11, 0, 11} << QStringList{u"0+4"_s, u"4+8^"_s};
+        // Pages of 8, 16, then 32 rows after the first of 4.
+        QTest::newRow("reading on, the pages grow to the largest")
+            << 130 << 32 << QList<int>{0, 129}
+            << QStringList{u"0+4"_s,    u"4+8^"_s,   u"12+16^"_s, u"28+32^"_s,
+                           u"60+32^"_s, u"92+32^"_s, u"124+6^"_s};
+        QTest::newRow("a jump reads the grown page it lands in")
+            << 130 << 32 << QList<int>{100, 100, 27, 28} << QStringList{u"92+32"_s, u"12+16"_s, u"28+32^"_s};
+        QTest::newRow("scrolling back over grown pages reads each once")
+            << 70 << 32 << QList<int>{69, 0}
+            << QStringList{u"60+10"_s, u"28+32"_s, u"12+16"_s, u"4+8"_s, u"0+4"_s};
+        QTest::newRow("an empty list reads nothing") << 0 << kRows << QList<int>{} << QStringList{};
     }
 
     void readsPagesAsTheGridScrolls()
     {
         QFETCH(int, rows);
+        QFETCH(int, largest);
         QFETCH(QList<int>, walks);
         QFETCH(QStringList, reads);
-        MemoryRows model(rows);
+        MemoryRows model(rows, largest);
         for (int i = 0; i + 1 < walks.size(); i += 2) {
             const QList<qint64> ids = walk(model, walks.at(i), walks.at(i + 1));
             // Every row is the receipt in its place, whichever way the pages were read.

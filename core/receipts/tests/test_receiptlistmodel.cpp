@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kReceipts = 700; // the small first page and several larger ones
+constexpr int kReceipts = 1500; // the small first page, a larger one and part of the next
 
 /// Receipt i (stored i-th, 1 to kReceipts) has the number "N" and a scrambled five digits, and
 /// the amount (i * 37) mod 101, so amounts repeat and sorting by them needs the tie rule.
@@ -24,20 +24,20 @@ int amountOf(int i)
     return (i * 37) % 101;
 }
 
-void store(const TestEnvironment& env)
+void store(const TestEnvironment& env, int receipts = kReceipts)
 {
     env.exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
              "insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, "
              "TotalMoney, TotalMoneyBig, Remark) "
              "select 'N' || substr(cast(100000 + (i * 7919) % 100000 as text), 2), '2026-12-01 10:00:00', "
-             "'甲公司', '现金', '李会计', '王收款', (i * 37) % 101, '', '' from n"_s.arg(kReceipts));
+             "'甲公司', '现金', '李会计', '王收款', (i * 37) % 101, '', '' from n"_s.arg(receipts));
 }
 
 /// The stored receipts (1 to kReceipts) in the order the list shows them.
-QList<int> expectedOrder(int column, Qt::SortOrder order)
+QList<int> expectedOrder(int column, Qt::SortOrder order, int stored = kReceipts)
 {
     QList<int> receipts;
-    for (int i = 1; i <= kReceipts; ++i)
+    for (int i = 1; i <= stored; ++i)
         receipts.append(i);
     const bool up = order == Qt::AscendingOrder;
     if (column < 0 || column == ReceiptListModel::NumberColumn) {
@@ -109,12 +109,49 @@ private Q_SLOTS:
         if (scroll == u"up"_s)
             std::reverse(rows.begin(), rows.end());
         else if (scroll == u"jumps"_s) // far, back, across the first page's end
-            rows = {650, 3, 64, 63, 320, 319, 699, 0, 400, 65, 1};
+            rows = {1400, 3, 64, 63, 1088, 1087, 1499, 0, 400, 65, 1};
         for (const int row : rows) {
             QCOMPARE(list.text(row, ReceiptListModel::ReceiptNOColumn), numberOf(expected.at(row)));
             QCOMPARE(list.text(row, ReceiptListModel::NumberColumn), QString::number(row + 1));
         }
         QCOMPARE(list.text(kReceipts, ReceiptListModel::ReceiptNOColumn), QString());
+    }
+
+    /// Read on, the pages grow to thousands of rows: every row is still the receipt in its place
+    /// across each page's end, whichever way the pages are reached.
+    void aLongListKeepsItsOrderAcrossGrownPages_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("scroll");
+        for (const int column : {-1, int(ReceiptListModel::TotalColumn)})
+            for (const QString& scroll : {u"down"_s, u"jumps"_s})
+                QTest::addRow("%s, %s", column < 0 ? "list order" : "总金额", qPrintable(scroll))
+                    << column << scroll;
+    }
+
+    void aLongListKeepsItsOrderAcrossGrownPages()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, scroll);
+        constexpr int kLong = 9000; // pages of 64, 1 024, 2 048 and 4 096 rows, the last one short
+        TestEnvironment env;
+        store(env, kLong);
+        ReceiptListModel list;
+        list.open(QString(), {});
+        QCOMPARE(list.rowCount(), kLong);
+        if (column >= 0)
+            list.sort(column, Qt::AscendingOrder);
+        const QList<int> expected = expectedOrder(column, Qt::AscendingOrder, kLong);
+        QList<int> rows;
+        if (scroll == u"down"_s) {
+            for (int row = 0; row < kLong; ++row)
+                rows.append(row);
+        } else { // either side of where the pages end
+            rows = {8999, 3136, 3135, 7231, 7232, 1088, 1087, 64, 63, 4000, 0};
+        }
+        for (const int row : rows)
+            QCOMPARE(list.text(row, ReceiptListModel::ReceiptNOColumn), numberOf(expected.at(row)));
+        QCOMPARE(list.text(kLong, ReceiptListModel::ReceiptNOColumn), QString());
     }
 
     void selectionFollowsItsReceiptThroughSorts()

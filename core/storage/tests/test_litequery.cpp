@@ -6,6 +6,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QTest>
+#include <optional>
 #include <sqlite3.h>
 
 /// The direct reads of the long lists, on the local file and on the server: the kind, text and
@@ -14,6 +15,18 @@
 class TestLiteQuery : public QObject
 {
     Q_OBJECT
+
+    /// What another workstation's restore does to the server's tables: they are made anew, here
+    /// holding the one receipt `number`.
+    static void restoreElsewhere(const TestEnvironment& env, const QString& number)
+    {
+        static int restores = 0;
+        const QString before = QString("tb_Before%1").arg(++restores);
+        env.exec(QString("alter table tb_ReceiptMain rename to %1; "
+                         "create table tb_ReceiptMain (like %1 including all); "
+                         "insert into tb_ReceiptMain (ReceiptNO) values ('%2')")
+                     .arg(before, number));
+    }
 
     static QString failureOf(const QString& sql)
     {
@@ -180,15 +193,63 @@ private Q_SLOTS:
             QVERIFY2(message.contains("no such table"), qPrintable(message));
     }
 
-    void aLostServerIsToldAndLetGo()
+    /// A read outside a transaction asks which copy of the tables is open in its own round trip;
+    /// a restore by another workstation is told by it as by any other statement, once, and
+    /// nothing of the restored tables is read before.
+    void aRestoreElsewhereIsToldOnceBeforeAnyRow()
     {
         TestEnvironment env(TestEnvironment::Kind::Server);
         env.exec("insert into tb_ReceiptMain (ReceiptNO) values ('SJ1')");
-        QString message;
+        // As every other statement tells it.
+        restoreElsewhere(env, "R1");
+        QString toldElsewhere;
         try {
-            // Inside one, a statement goes straight to the server; the transaction's end finds
-            // its connection let go, with nothing left to undo (and no warning about it).
-            Transaction transaction;
+            Database::connection();
+        } catch (const DatabaseError& e) {
+            toldElsewhere = e.message();
+        }
+        QVERIFY2(toldElsewhere.contains("已被还原"), qPrintable(toldElsewhere));
+
+        restoreElsewhere(env, "R2");
+        QStringList read;
+        QString told;
+        try {
+            LiteQuery query("select ReceiptNO from tb_ReceiptMain");
+            while (query.next())
+                read.append(query.text(0));
+        } catch (const DatabaseError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, toldElsewhere);
+        QCOMPARE(read, QStringList());
+        for (int again = 0; again < 2; ++again) { // told once: then the restored tables are read
+            LiteQuery query("select ReceiptNO from tb_ReceiptMain");
+            QVERIFY(query.next());
+            QCOMPARE(query.text(0), QString("R2"));
+            QVERIFY(!query.next());
+        }
+    }
+
+    void aLostServerIsToldAndLetGo_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("inside a transaction") << true;
+        QTest::newRow("alone") << false;
+    }
+    void aLostServerIsToldAndLetGo()
+    {
+        QFETCH(bool, inTransaction);
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        env.exec("insert into tb_ReceiptMain (ReceiptNO) values ('SJ1')");
+        QString message;
+        // The transaction's end finds its connection let go, with nothing left to undo (and no
+        // warning about it).
+        try {
+            std::optional<Transaction> transaction;
+            if (inTransaction)
+                transaction.emplace(); // inside one, a statement goes straight to the server
+            else
+                Database::connection(); // open before the server goes
             PgTestServer::instance().stop();
             LiteQuery query("select ReceiptNO from tb_ReceiptMain");
             query.next();
