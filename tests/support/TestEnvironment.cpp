@@ -123,3 +123,24 @@ void TestEnvironment::failWhen(const QString& table, const QString& event, const
                       condition.isEmpty() ? QString() : QStringLiteral("when %1").arg(condition), message));
     }
 }
+
+QString TestEnvironment::writeFromAnotherConnection()
+{
+    const QString name = QStringLiteral("another connection");
+    QString error;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(AppPaths::databasePath());
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!other.open()) {
+            error = other.lastError().text();
+        } else {
+            QSqlQuery write(other);
+            if (!write.exec(QStringLiteral("insert into tb_Remark(Name) values('另一台')")))
+                error = write.lastError().text();
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}

@@ -41,6 +41,9 @@ public:
 
     /// Runs SQL directly on the test database (setting up fixtures), failing the test on error.
     void exec(const QString& sql) const;
+    /// Writes a row into the local file from a second connection that waits for no lock: empty
+    /// when nothing holds the file, else the engine's message.
+    static QString writeFromAnotherConnection();
     /// The first field of the first row, as text ("" when there is no row).
     QString scalar(const QString& sql) const;
     /// Every row, its fields joined by "|" and the rows by ",": numbers in their shortest form

@@ -476,21 +476,9 @@ private Q_SLOTS:
         QCOMPARE(printed.prepared.pages.size(), 2);
         QCOMPARE(env.dialogs.shown.size(), 2);
         QCOMPARE(env.dialogs.shown.last().text, told.text);
-        if (!env.usesServer()) {
-            // Another connection writes at once: the batch's read transactions are over.
-            QSqlDatabase other =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            other.setDatabaseName(AppPaths::databasePath());
-            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            QVERIFY(other.open());
-            QSqlQuery write(other);
-            QVERIFY2(write.exec(QStringLiteral("insert into tb_Remark(Name) values('另一台')")),
-                     qPrintable(write.lastError().text()));
-            write = QSqlQuery();
-            other.close();
-            other = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        }
+        // Another connection writes at once: the batch's read transactions are over.
+        if (!env.usesServer())
+            QCOMPARE(TestEnvironment::writeFromAnotherConnection(), QString());
     }
 
     void missingTemplateGivesEmptyReportWithoutError()

@@ -234,21 +234,9 @@ private Q_SLOTS:
         QCOMPARE(expected.last(), QStringLiteral("ÄÖ1"));
         QCOMPARE(MissingReceipts(asked), expected);
         QCOMPARE(MissingReceipts({}), QStringList());
-        if (!env.usesServer()) {
-            // Another connection writes at once: the read transactions have let the file go.
-            QSqlDatabase other =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            other.setDatabaseName(AppPaths::databasePath());
-            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            QVERIFY(other.open());
-            QSqlQuery write(other);
-            QVERIFY2(write.exec(QStringLiteral("insert into tb_Remark(Name) values('另一台')")),
-                     qPrintable(write.lastError().text()));
-            write = QSqlQuery();
-            other.close();
-            other = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        }
+        // Another connection writes at once: the read transactions have let the file go.
+        if (!env.usesServer())
+            QCOMPARE(TestEnvironment::writeFromAnotherConnection(), QString());
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
