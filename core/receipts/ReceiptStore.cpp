@@ -64,9 +64,10 @@ Statement mainInsert(const ReceiptHeader& h)
     return sql;
 }
 
-Statement detailInsert(const ReceiptLine& l)
+/// The statement that stores a receipt line; its values come from detailValues.
+QString detailInsert()
 {
-    Statement sql{
+    return Statement{
         QStringLiteral(" insert into tb_ReceiptDetail "),
         QStringLiteral("(") + SqlDialect::indexColumn() +
             QStringLiteral(",  ReceiptNO, Product, ProUnit, Price, Num, SubTotal, Remark, "),
@@ -79,16 +80,19 @@ Statement detailInsert(const ReceiptLine& l)
         QStringLiteral("?,?,?,"),
         QStringLiteral("?,?,?,"),
         QStringLiteral("?,?,?)"),
-    };
-    sql.bind(l.index).bind(textValue(l.receiptNO));
-    sql.bind(textValue(l.product)).bind(textValue(l.proUnit));
-    sql.bind(amountValue(l.price))
-        .bind(amountValue(l.num))
-        .bind(amountValue(l.subTotal))
-        .bind(textValue(l.remark));
+    }
+        .text();
+}
+
+QVariantList detailValues(const ReceiptLine& l)
+{
+    QVariantList values;
+    values.reserve(17);
+    values << l.index << textValue(l.receiptNO) << textValue(l.product) << textValue(l.proUnit)
+           << amountValue(l.price) << amountValue(l.num) << amountValue(l.subTotal) << textValue(l.remark);
     for (int box = 8; box >= 0; --box)
-        sql.bind(textValue(l.money[box]));
-    return sql;
+        values << textValue(l.money[box]);
+    return values;
 }
 
 bool detailRowsExist(const QString& receiptNO)
@@ -217,9 +221,9 @@ bool InsertReceiptDetail(const QList<ReceiptLine>& lines)
     if (lines.isEmpty())
         return true;
     try {
-        StatementRunner insert(detailInsert(lines.first()).text());
+        StatementRunner insert(detailInsert());
         for (const ReceiptLine& line : lines)
-            insert.run(detailInsert(line).values());
+            insert.run(detailValues(line));
         insert.keep();
         return true;
     } catch (const AppError& e) {

@@ -70,15 +70,13 @@ bool ChangeLog::isReceiptOperation(const QString& operation)
 QString ChangeLog::hashOf(const ChangeLogEntry& e)
 {
     // Each text with its length before it: no two different rows give the same bytes.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray bytes;
     for (const QString* text : {&e.logTime, &e.userName, &e.computer, &e.operation, &e.receiptNO, &e.before,
                                 &e.after, &e.prevHash}) {
-        const QByteArray bytes = text->toUtf8();
-        hash.addData(QByteArray::number(bytes.size()).append(':'));
-        hash.addData(bytes);
-        hash.addData(QByteArrayView(";"));
+        const QByteArray utf8 = text->toUtf8();
+        bytes += QByteArray::number(utf8.size()) + ':' + utf8 + ';';
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 void ChangeLog::append(const QString& userName, const QString& operation, const QString& receiptNO,

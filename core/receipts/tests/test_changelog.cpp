@@ -266,6 +266,22 @@ private Q_SLOTS:
         }
     }
 
+    /// A row's hash is taken over its texts in the stored form, so rows written by any version
+    /// check alike: each text as UTF-8 with its length in front, SHA-256 in lower-case hex.
+    void rowHashIsTheStoredForm()
+    {
+        ChangeLogEntry e;
+        e.logTime = QStringLiteral("2026-03-05 14:07:09");
+        e.userName = QStringLiteral("管理员");
+        e.computer = QStringLiteral("WS-1");
+        e.operation = QStringLiteral("新增收据");
+        e.receiptNO = QStringLiteral("SJ0001");
+        e.after = QStringLiteral("{\"ReceiptNO\":\"SJ0001\"}");
+        e.prevHash = QStringLiteral("abc");
+        QCOMPARE(ChangeLog::hashOf(e),
+                 QStringLiteral("44670a66bc8afd75df650b7176853e6eb3b7cfd6584c5f7b6e3586ffd19d6afc"));
+    }
+
     void loggedContentKeepsADeletedReceiptReadable()
     {
         AdminEnvironment env;
