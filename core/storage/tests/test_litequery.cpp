@@ -5,6 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QSqlQuery>
 #include <QTest>
 #include <optional>
 #include <sqlite3.h>
@@ -236,6 +237,32 @@ private Q_SLOTS:
         QTest::newRow("inside a transaction") << true;
         QTest::newRow("alone") << false;
     }
+    /// A read while the driver is still reading another result on the connection goes through
+    /// the driver, inside a transaction and outside one.
+    void aReadWhileTheDriverStillReadsIsAnswered_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("outside a transaction") << false;
+        QTest::newRow("inside a transaction") << true;
+    }
+    void aReadWhileTheDriverStillReadsIsAnswered()
+    {
+        QFETCH(bool, inTransaction);
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        env.exec("insert into tb_ReceiptMain (ReceiptNO) select 'SJ' || n from generate_series(1, 500) as n");
+        std::optional<Transaction> transaction;
+        if (inTransaction)
+            transaction.emplace();
+        QSqlQuery pending(Database::connection());
+        pending.setForwardOnly(true);
+        QVERIFY(pending.exec("select ReceiptNO from tb_ReceiptMain order by ID"));
+        QVERIFY(pending.next());
+        LiteQuery count("select count(*) from tb_ReceiptMain where ReceiptNO like ?");
+        count.bind(QString("SJ1%"));
+        QVERIFY(count.next());
+        QCOMPARE(count.integer(0), 111);
+    }
+
     void aLostServerIsToldAndLetGo()
     {
         QFETCH(bool, inTransaction);
