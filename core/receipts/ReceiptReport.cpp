@@ -142,11 +142,7 @@ private:
             runner->keep();
             ResultSet rs;
             ReadAllRows(rs, runner->query());
-            if (shape && shape->fields() == rs.fieldNames())
-                shape = shape->withRows(rs.rows());
-            else
-                shape = ReportDataSource::fromResultSet(name, rs);
-            return *shape;
+            return sharedShape(shape, name, rs.fieldNames(), rs.rows());
         } catch (const AppError& e) {
             runner.reset();
             m_failures.append({e.className(), e.message()});
@@ -179,6 +175,13 @@ private:
         fields.reserve(columns);
         for (int column = 0; column < columns; ++column)
             fields.append(query->columnName(column));
+        return sharedShape(shape, name, std::move(fields), std::move(rows));
+    }
+
+    /// The source of these rows; one with the same fields as the last (`shape`) shares its index.
+    static ReportDataSource sharedShape(std::optional<ReportDataSource>& shape, const QString& name,
+                                        QStringList fields, QList<QVariantList> rows)
+    {
         if (shape && shape->fields() == fields)
             shape = shape->withRows(std::move(rows));
         else
