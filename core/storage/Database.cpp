@@ -140,6 +140,10 @@ QString connectFailure(const QSqlError& error, const ServerSettings& s)
 }
 
 thread_local int openTransactions = 0;
+// The connection of this thread's open transaction, and its kind: every statement of the
+// transaction runs on it, whatever the settings file says meanwhile, and none looks at the file.
+thread_local const QSqlDatabase* transactionConnection = nullptr;
+thread_local DatabaseKind transactionKind = DatabaseKind::Local;
 
 // As text, so that the driver and libpq read it alike (the driver reads an oid as a signed int).
 const char* const kServerIdentity = "select coalesce(to_regclass('tb_receiptmain')::oid, 0)::text";
@@ -238,6 +242,8 @@ bool lostConnection(const QSqlError& error)
 
 DatabaseKind Database::kind()
 {
+    if (transactionConnection)
+        return transactionKind;
     return ConfiguredDatabaseKind();
 }
 
@@ -308,6 +314,8 @@ QString Database::serverProblem()
 QSqlDatabase Database::connectionForRead(bool* identityDue)
 {
     *identityDue = false;
+    if (transactionConnection)
+        return *transactionConnection;
     return kind() == DatabaseKind::Server ? serverConnection(identityDue) : connection();
 }
 
@@ -323,6 +331,8 @@ void Database::checkServerIdentity(const QString& identity)
 
 QSqlDatabase Database::connection()
 {
+    if (transactionConnection)
+        return *transactionConnection;
     if (kind() == DatabaseKind::Server)
         return serverConnection();
     const QString name = connectionName();
@@ -498,12 +508,16 @@ Transaction::Transaction() : m_db((Database::requireChecked(), Database::connect
     if (!m_db.transaction())
         Database::fail(m_db.lastError());
     ++openTransactions;
+    transactionConnection = &m_db;
+    transactionKind =
+        m_db.driverName() == QLatin1String("QPSQL") ? DatabaseKind::Server : DatabaseKind::Local;
 }
 
 Transaction::~Transaction()
 {
     if (!m_done) {
         --openTransactions;
+        transactionConnection = nullptr;
         // A connection let go after it was lost has nothing left to undo: the server ended the
         // transaction with it.
         if (m_db.isOpen())
@@ -520,6 +534,7 @@ void Transaction::commit()
 {
     m_done = true;
     --openTransactions;
+    transactionConnection = nullptr;
     if (!m_db.commit()) {
         const QSqlError why = m_db.lastError();
         if (m_db.isOpen())

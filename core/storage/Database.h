@@ -17,6 +17,7 @@ class Database
 public:
     /// The open connection for the current program folder; throws DatabaseError. With the server
     /// kind a failed connection names the server and what failed; it never falls back to the file.
+    /// Inside a transaction it is the transaction's connection, even once the settings changed.
     static QSqlDatabase connection();
     /// The same as connection(), except that with the server kind, outside a transaction, an
     /// open connection is answered without asking the server which copy of the tables it has open
@@ -29,7 +30,8 @@ public:
     /// Throws DatabaseError, once, when the server's tables were restored since this thread last
     /// looked: `identity` is what serverIdentityStatement() answered.
     static void checkServerIdentity(const QString& identity);
-    /// The kind of the program's database as Data/Config.ini names it.
+    /// The kind of the program's database as Data/Config.ini names it; inside a transaction the
+    /// kind of the transaction's connection.
     static DatabaseKind kind();
     /// A Chinese message for a failure of the engine, naming the file or the server.
     static QString describe(const QSqlError& error);

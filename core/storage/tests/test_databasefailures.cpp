@@ -1,7 +1,10 @@
+#include "core/common/AppError.h"
 #include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseErrorText.h"
+#include "core/storage/DatabaseKind.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -86,6 +89,25 @@ private Q_SLOTS:
         QVERIFY(!ExecInsert(insertRemark()));
         const QString report = env.dialogs.allTexts().join(u'|');
         QVERIFY2(report.contains(DatabaseErrorText::restoredMeanwhile(path)), qPrintable(report));
+    }
+
+    /// The statements of a transaction run on its connection to the end, even when the settings
+    /// file changes meanwhile; the change counts from the next statement after it.
+    void settingsChangedDuringATransactionCountAfterIt()
+    {
+        TestEnvironment env;
+        {
+            Transaction transaction;
+            QVERIFY(ExecInsert(insertRemark()));
+            QVERIFY(WriteIniString(kConnectionSection, kConnectionKindKey, QStringLiteral("mystery")));
+            QCOMPARE(Database::kind(), DatabaseKind::Local);
+            QVERIFY(ExecInsert(insertRemark()));
+            transaction.commit();
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, Database::connection());
+        QVERIFY(WriteIniString(kConnectionSection, kConnectionKindKey, QStringLiteral("access")));
+        QCOMPARE(env.scalar("select count(*) from tb_Remark where Name = '甲'"), QStringLiteral("2"));
+        QVERIFY(env.dialogs.allTexts().isEmpty());
     }
 
     void structureAndPagesChecked()
