@@ -139,6 +139,35 @@ std::optional<Decimal> Decimal::tryParse(const QString& text)
     return std::nullopt;
 }
 
+std::optional<double> Decimal::plainToDouble(QStringView text)
+{
+    char latin1[32];
+    qsizetype digitsBefore = 0;
+    qsizetype digitsAfter = 0;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++(point ? digitsAfter : digitsBefore);
+        else if (c == u'.' && !point)
+            point = true;
+        else if (!(c == u'-' && i == 0))
+            return std::nullopt;
+        if (digitsBefore > 15 || digitsAfter > kScaleDigits)
+            return std::nullopt;
+        latin1[i] = char(c);
+    }
+    if (digitsBefore + digitsAfter == 0)
+        return std::nullopt;
+    // The digits stand for the same number a Decimal holds; from_chars rounds it to the nearest
+    // double as toDouble does. A zero is positive there.
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(latin1, latin1 + text.size(), value);
+    if (read.ec != std::errc() || read.ptr != latin1 + text.size())
+        return std::nullopt;
+    return value == 0 ? 0.0 : value;
+}
+
 Decimal Decimal::parse(const QString& text)
 {
     if (auto d = tryParse(text))

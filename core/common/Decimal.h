@@ -20,6 +20,10 @@ public:
     static std::optional<Decimal> tryParse(const QString& text);
     /// As tryParse; throws ConvertError naming the text when it is not a number.
     static Decimal parse(const QString& text);
+    /// A plain text ("-12.50": a minus or not, at most fifteen digits before the point and nine
+    /// after it, no blanks) read straight as parse(text).toDouble() reads it; nothing for any
+    /// other text. Every amount of a stored receipt line passes here.
+    static std::optional<double> plainToDouble(QStringView text);
 
     Decimal operator+(const Decimal& other) const;
     Decimal operator-(const Decimal& other) const;

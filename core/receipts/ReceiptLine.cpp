@@ -44,7 +44,7 @@ QList<ReceiptLine> ReceiptLine::fromGrid(const ReceiptLinesModel& grid, const QS
         line.remark = grid.cell(row, C::RemarkColumn).trimmed();
         for (int box = 0; box < 9; ++box)
             line.money[box] = GetMoneyDigit(line.subTotal, kDigitBoxPositions[box]);
-        lines.append(line);
+        lines.append(std::move(line));
     }
     return lines;
 }

@@ -2,12 +2,11 @@
 
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
-#include "core/storage/AdoHelper.h"
+#include "core/storage/LiteQuery.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlQuery>
 
 namespace {
 
@@ -16,7 +15,12 @@ const QString kLines = QStringLiteral("Lines");
 
 QString amountOf(const QVariant& v)
 {
-    if (v.isNull() || v.toString().isEmpty())
+    if (v.isNull())
+        return {};
+    // A number always has a text; only a stored text can be empty.
+    const int type = v.typeId();
+    const bool number = type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
+    if (!number && v.toString().isEmpty())
         return {};
     return StoredAmountText(v.toDouble());
 }
@@ -36,11 +40,13 @@ QString text(const QVariant& v)
 
 QString ReceiptSnapshot::read(const QString& receiptNO)
 {
-    QSqlQuery main = RunQuery(Statement{
-        QStringLiteral("select ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, TotalMoney, "
-                       "TotalMoneyBig, Remark, VoidTime, VoidUser, VoidReason from tb_ReceiptMain "),
-        QStringLiteral("where ReceiptNO = ?")}
-                                  .bind(receiptNO));
+    // Each value as the Qt driver gives it (LiteQuery::value), read straight from the engine: a
+    // receipt is read at every change, and its forty lines through the driver cost more than
+    // the statements around them.
+    LiteQuery main(QStringLiteral("select ReceiptNO, ReceiptDate, PayUnit, PayType, Accountant, Payee, "
+                                  "TotalMoney, TotalMoneyBig, Remark, VoidTime, VoidUser, VoidReason "
+                                  "from tb_ReceiptMain where ReceiptNO = ?"));
+    main.bind(receiptNO);
     if (!main.next())
         return {};
     ReceiptSnapshot s;
@@ -56,10 +62,9 @@ QString ReceiptSnapshot::read(const QString& receiptNO)
     s.voidTime = text(main.value(9));
     s.voidUser = text(main.value(10));
     s.voidReason = text(main.value(11));
-    QSqlQuery lines =
-        RunQuery(Statement{QStringLiteral("select Product, ProUnit, Num, Price, SubTotal, Remark "),
-                           QStringLiteral("from tb_ReceiptDetail where ReceiptNO = ? order by ID")}
-                     .bind(s.header.receiptNO));
+    LiteQuery lines(QStringLiteral("select Product, ProUnit, Num, Price, SubTotal, Remark "
+                                   "from tb_ReceiptDetail where ReceiptNO = ? order by ID"));
+    lines.bind(s.header.receiptNO);
     while (lines.next()) {
         ReceiptLine line;
         line.index = int(s.lines.size()) + 1;
@@ -70,7 +75,7 @@ QString ReceiptSnapshot::read(const QString& receiptNO)
         line.price = amountOf(lines.value(3));
         line.subTotal = amountOf(lines.value(4));
         line.remark = text(lines.value(5));
-        s.lines.append(line);
+        s.lines.append(std::move(line));
     }
     return toText(s);
 }
@@ -90,11 +95,16 @@ bool isPlain(const QString& text)
 void appendString(QString& out, const QString& text)
 {
     out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+    qsizetype copied = 0; // the characters of `text` before this one are in `out`
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QStringView(text).sliced(copied, i - copied);
             out += QLatin1Char('\\');
-        out += c;
+            copied = i;
+        }
     }
+    out += QStringView(text).sliced(copied);
     out += QLatin1Char('"');
 }
 

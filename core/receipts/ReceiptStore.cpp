@@ -42,6 +42,8 @@ QVariant textValue(const QString& text)
 
 QVariant amountValue(const QString& amountText)
 {
+    if (const std::optional<double> plain = Decimal::plainToDouble(amountText))
+        return *plain;
     return Decimal::parse(amountText).toDouble();
 }
 

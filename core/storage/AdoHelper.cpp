@@ -40,7 +40,7 @@ void RefuseNulTexts(const QVariantList& values)
     for (const QVariant& v : values) {
         if (v.typeId() != QMetaType::QString)
             continue;
-        const QString text = v.toString();
+        const QString& text = *static_cast<const QString*>(v.constData());
         if (!text.contains(QChar(0)))
             continue;
         QString shown = text.left(20);

@@ -4,11 +4,12 @@
 #include "core/common/Clock.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
+#include "core/storage/LiteQuery.h"
 
-#include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QVariant>
+#include <sodium.h>
 
 const QString ChangeLog::kAddReceipt = QStringLiteral("添加收据");
 const QString ChangeLog::kEditReceipt = QStringLiteral("修改收据");
@@ -47,8 +48,7 @@ ChangeLogEntry entryOf(const QSqlQuery& q)
 
 QString lastHash()
 {
-    QSqlQuery q =
-        RunQuery(Statement{QStringLiteral("select RowHash from tb_ChangeLog order by ID desc limit 1")});
+    LiteQuery q(QStringLiteral("select RowHash from tb_ChangeLog order by ID desc limit 1"));
     return q.next() ? q.value(0).toString() : QString();
 }
 
@@ -70,13 +70,23 @@ bool ChangeLog::isReceiptOperation(const QString& operation)
 QString ChangeLog::hashOf(const ChangeLogEntry& e)
 {
     // Each text with its length before it: no two different rows give the same bytes.
-    QByteArray bytes;
+    // SHA-256 by libsodium: the same digest as any other, several times faster than Qt's for the
+    // kilobytes of a receipt's content logged at every change.
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
     for (const QString* text : {&e.logTime, &e.userName, &e.computer, &e.operation, &e.receiptNO, &e.before,
                                 &e.after, &e.prevHash}) {
         const QByteArray utf8 = text->toUtf8();
-        bytes += QByteArray::number(utf8.size()) + ':' + utf8 + ';';
+        const QByteArray length = QByteArray::number(utf8.size()) + ':';
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(length.constData()),
+                                  quint64(length.size()));
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(utf8.constData()),
+                                  quint64(utf8.size()));
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(";"), 1);
     }
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
 }
 
 void ChangeLog::append(const QString& userName, const QString& operation, const QString& receiptNO,

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -367,7 +368,15 @@ double LiteQuery::real(int column) const
             return 0;
         if (kind == SQLITE_INTEGER)
             return double(integer(column));
-        return std::strtod(serverText(column), nullptr);
+        // from_chars reads the server's digits to the same nearest double as strtod, in a third
+        // of the time (a list reads an amount a row); the words for the special values take strtod.
+        const char* text = serverText(column);
+        const char* const end = text + PQgetlength(m_result, m_row, column);
+        double value = 0;
+        const std::from_chars_result read = std::from_chars(text, end, value);
+        if (read.ec == std::errc() && read.ptr == end)
+            return value;
+        return std::strtod(text, nullptr);
     }
     if (m_query)
         return cell(column).toDouble();

@@ -5,6 +5,10 @@
 #include <QLocale>
 #include <QTime>
 #include <QUuid>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -66,6 +70,48 @@ QByteArray withoutExponent(const QByteArray& number)
     return out;
 }
 
+/// The shortest digits of `d` written out without an exponent, as QByteArray::number(d, 'f',
+/// QLocale::FloatingPointShortest) writes them, for the magnitudes where both give the same
+/// characters: below 10^15 the digits that read back as `d` are as few either way, and from
+/// 10^-4 no leading zeros tell them apart. Nothing for other values.
+std::optional<QByteArray> plainShortest(double d)
+{
+    const double magnitude = std::fabs(d);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15))
+        return std::nullopt;
+    char digits[40];
+    // Most values are amounts in cents. Below 10^11 two texts of at most two decimals never read
+    // as the same double, so the cents' text that reads back as `d` is its only shortest one.
+    if (magnitude < 1e11) {
+        const qint64 cents = std::llround(d * 100);
+        if (double(cents) / 100 == d) {
+            char* end = digits + sizeof digits;
+            char* start = end;
+            qint64 rest = cents < 0 ? -cents : cents;
+            const int fraction = int(rest % 100);
+            if (fraction != 0) {
+                if (fraction % 10 != 0)
+                    *--start = char('0' + fraction % 10);
+                *--start = char('0' + fraction / 10);
+                *--start = '.';
+            }
+            rest /= 100;
+            do {
+                *--start = char('0' + rest % 10);
+                rest /= 10;
+            } while (rest != 0);
+            if (cents < 0)
+                *--start = '-';
+            return QByteArray(start, end - start);
+        }
+    }
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    return QByteArray(digits, written.ptr - digits);
+}
+
 /// A floating value as the driver writes it: its shortest text, or the server's word for the
 /// special values.
 QByteArray floating(const QVariant& v, double d)
@@ -75,9 +121,12 @@ QByteArray floating(const QVariant& v, double d)
     if (qIsInf(d))
         return d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
     if (d == 0)
-        return QByteArrayLiteral("0");   // the server's constant -0 is 0
-    if (v.typeId() == QMetaType::Double) // the same shortest digits as the driver's text
+        return QByteArrayLiteral("0");     // the server's constant -0 is 0
+    if (v.typeId() == QMetaType::Double) { // the same shortest digits as the driver's text
+        if (std::optional<QByteArray> plain = plainShortest(d)) // every amount: a receipt has many
+            return *std::move(plain);
         return QByteArray::number(d, 'f', QLocale::FloatingPointShortest);
+    }
     return withoutExponent(v.toString().toLatin1());
 }
 
@@ -89,8 +138,10 @@ QByteArray ServerParameters::text(const QVariant& v, bool* isNull)
     if (*isNull)
         return {};
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(v.constData())->toUtf8();
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        return text.isEmpty() ? QByteArray() : text.toUtf8(); // a line's empty digit boxes are many
+    }
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
@@ -118,18 +169,72 @@ QByteArray ServerParameters::text(const QVariant& v, bool* isNull)
     }
 }
 
+namespace {
+
+/// `text` as UTF-8 at `out`, which has room for three bytes a character; answers the end. The
+/// same bytes as QString::toUtf8, which writes the rare texts holding surrogates.
+char* writeUtf8(const QString& text, char* out)
+{
+    char* const start = out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *out++ = char(0xE0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else {
+            const QByteArray utf8 = text.toUtf8(); // a pair takes four bytes, a lone one three
+            std::memcpy(start, utf8.constData(), size_t(utf8.size()));
+            return start + utf8.size();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 ServerParameters::ServerParameters(const QVariantList& values)
 {
+    // Every text goes into one buffer, each ended by a NUL as libpq reads it: a receipt line has
+    // seventeen values, and a buffer each cost more than writing them.
     const auto count = size_t(values.size());
-    m_texts.resize(count);
     m_values.assign(count, nullptr);
     m_lengths.assign(count, 0);
     m_formats.assign(count, 0);
+    std::vector<QByteArray> others(count); // the texts of values other than strings
+    std::vector<bool> isNull(count, false);
+    qsizetype room = 0;
     for (size_t i = 0; i < count; ++i) {
-        bool isNull = false;
-        m_texts[i] = text(values.at(qsizetype(i)), &isNull);
-        m_values[i] = isNull ? nullptr : m_texts[i].constData();
-        m_lengths[i] = int(m_texts[i].size());
+        const QVariant& v = values.at(qsizetype(i));
+        bool null = false;
+        if (v.typeId() == QMetaType::QString && !boundAsNull(v))
+            room += 3 * static_cast<const QString*>(v.constData())->size();
+        else if (others[i] = text(v, &null); !null)
+            room += others[i].size();
+        isNull[i] = null;
+        ++room;
+    }
+    m_buffer.resize(room);
+    char* out = m_buffer.data();
+    for (size_t i = 0; i < count; ++i) {
+        if (isNull[i])
+            continue;
+        char* const start = out;
+        const QVariant& v = values.at(qsizetype(i));
+        if (v.typeId() == QMetaType::QString) {
+            out = writeUtf8(*static_cast<const QString*>(v.constData()), out);
+        } else {
+            std::memcpy(out, others[i].constData(), size_t(others[i].size()));
+            out += others[i].size();
+        }
+        m_values[i] = start;
+        m_lengths[i] = int(out - start);
+        *out++ = '\0';
     }
 }
 

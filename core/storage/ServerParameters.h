@@ -26,7 +26,7 @@ public:
     static QByteArray numberedMarkers(const QString& sql);
 
 private:
-    std::vector<QByteArray> m_texts;
+    QByteArray m_buffer; ///< every value's text, one after the other
     std::vector<const char*> m_values;
     std::vector<int> m_lengths;
     std::vector<int> m_formats;

@@ -5,6 +5,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 class TestMoney : public QObject
@@ -145,6 +146,47 @@ private Q_SLOTS:
         }
         QCOMPARE(StoredAmountCents(1e15), std::nullopt); // beyond: the exact road
         QCOMPARE(StoredAmountText(1e20), QStringLiteral("100000000000000000000.00"));
+    }
+
+    /// A plain amount text is read straight as the exact road reads it; other texts take that road.
+    void plainTextReadsAsTheExactRoad()
+    {
+        QStringList texts{"0",
+                          "-0",
+                          "-0.00",
+                          "1.25",
+                          "12.345",
+                          "0.1",
+                          "007.50",
+                          "5.",
+                          ".5",
+                          "-.5",
+                          "999999999999999.999999999",
+                          "0.000000001",
+                          "1.10",
+                          "3.00",
+                          "123456789012345.67"};
+        quint64 state = 0x2545F4914F6CDD1Dull;
+        for (int i = 0; i < 50000; ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            const qint64 whole = qint64(state % 1999999999999999ull) - 999999999999999; // fifteen digits
+            const int decimals = int(state >> 60) % 10;                                 // 0 to 9 decimals
+            texts << Decimal::fromInt(whole).toString() + QStringLiteral(".") +
+                         QString::number(state % 1000000000).rightJustified(9, u'0').left(decimals);
+        }
+        for (const QString& text : texts) {
+            const std::optional<double> plain = Decimal::plainToDouble(text);
+            QVERIFY2(plain, qPrintable(text));
+            const double exact = Decimal::parse(text).toDouble();
+            QCOMPARE(*plain, exact);
+            QCOMPARE(std::signbit(*plain), std::signbit(exact));
+        }
+        // Any other form takes the exact road.
+        for (const char* other : {"", "-", ".", " 1", "1 ", "+1", "1e5", "1,5", "1.2.3", "1.0000000001",
+                                  "1234567890123456", "１２", "--1", "1-"})
+            QVERIFY2(!Decimal::plainToDouble(QString::fromUtf8(other)), other);
     }
 
     /// Cents are written in 64 bits where they fit and in 128 bits beyond: the same digits.

@@ -282,6 +282,28 @@ private Q_SLOTS:
                  QStringLiteral("44670a66bc8afd75df650b7176853e6eb3b7cfd6584c5f7b6e3586ffd19d6afc"));
     }
 
+    /// A receipt's content is read from each stored value as the database gives it: a number
+    /// stored in a text field, quotes and backslashes, empty values and amounts that round. A
+    /// receipt logged by an earlier version reads back the same.
+    void contentIsReadAsStoredValuesGiveIt()
+    {
+        AdminEnvironment env;
+        env.exec("insert into tb_ReceiptMain (ReceiptNO, ReceiptDate, PayUnit, PayType, TotalMoney, Remark) "
+                 "values ('R-odd', 20260305, '单位\"甲\"\\', '', 12.345, null)");
+        env.exec("insert into tb_ReceiptDetail (ReceiptNO, Product, Num, Price, SubTotal, Remark) "
+                 "values ('R-odd', '品\\名', 3, null, -0.5, '')");
+        env.exec("insert into tb_ReceiptDetail (ReceiptNO, Product, Num, Price, SubTotal) "
+                 "values ('R-odd', null, 0.005, 1e-3, 1234567.895)");
+        QCOMPARE(
+            ReceiptSnapshot::read("r-ODD"),
+            QStringLiteral("{\"Accountant\":\"\",\"Lines\":[[\"品\\\\名\",\"\",\"3.00\",\"\",\"-0.50\",\"\"],"
+                           "[\"\",\"\",\"0.01\",\"0.00\",\"1234567.90\",\"\"]],\"PayType\":\"\","
+                           "\"PayUnit\":\"单位\\\"甲\\\"\\\\\",\"Payee\":\"\",\"ReceiptDate\":\"20260305\","
+                           "\"ReceiptNO\":\"R-odd\",\"Remark\":\"\",\"TotalMoney\":\"12.35\","
+                           "\"TotalMoneyBig\":\"\"}"));
+        QCOMPARE(ReceiptSnapshot::read("R-none"), QString());
+    }
+
     void loggedContentKeepsADeletedReceiptReadable()
     {
         AdminEnvironment env;

@@ -78,6 +78,12 @@ private Q_SLOTS:
                               << QVariant(QString("澄川'单位'?"));
         QTest::newRow("amount") << "TotalMoney" << SQLITE_FLOAT << "1025.5" << QVariant(1025.5);
         QTest::newRow("whole amount") << "TotalMoney * 2" << SQLITE_FLOAT << "2051" << QVariant(2051.0);
+        QTest::newRow("amount's binary tail")
+            << "TotalMoney / 3" << SQLITE_FLOAT << "341.8333333333333" << QVariant(1025.5 / 3);
+        QTest::newRow("large amount")
+            << "TotalMoney * 1e20" << SQLITE_FLOAT << "102550000000000000000000" << QVariant(1025.5 * 1e20);
+        QTest::newRow("tiny amount") << "TotalMoney / 1e12" << SQLITE_FLOAT << "0.0000000010255"
+                                     << QVariant(1025.5 / 1e12);
         QTest::newRow("empty") << "VoidTime" << SQLITE_NULL << QString()
                                << QVariant(QMetaType::fromType<QString>());
         QTest::newRow("count") << "(select count(*) from tb_ReceiptMain)" << SQLITE_INTEGER << "1"

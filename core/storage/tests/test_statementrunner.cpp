@@ -1,6 +1,7 @@
 #include "core/common/AppError.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
+#include "core/storage/ServerParameters.h"
 #include "core/storage/StatementRunner.h"
 #include "tests/support/PgTestServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -8,6 +9,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -143,6 +146,8 @@ private Q_SLOTS:
         QTest::newRow("text") << u"t"_s << QVariant(u"澄川'单位'? \\ 😀"_s);
         QTest::newRow("long text") << u"t"_s << QVariant(longText);
         QTest::newRow("empty text") << u"t"_s << QVariant(u""_s);
+        QTest::newRow("lone surrogate") << u"t"_s << QVariant(QString(QChar(0xD800)) + u"单"_s);
+        QTest::newRow("lone surrogate last") << u"t"_s << QVariant(u"单"_s + QChar(0xDBFF));
         QTest::newRow("null text") << u"t"_s << QVariant(QString());
         QTest::newRow("null") << u"t"_s << QVariant();
         QTest::newRow("typed null") << u"d"_s << QVariant(QMetaType::fromType<double>());
@@ -160,6 +165,8 @@ private Q_SLOTS:
         QTest::newRow("amount into text") << u"t"_s << QVariant(0.1 + 0.2);
         QTest::newRow("large amount into text") << u"t"_s << QVariant(1.5e20);
         QTest::newRow("small amount into text") << u"t"_s << QVariant(-1.25e-7);
+        QTest::newRow("amount of sixteen digits into text") << u"t"_s << QVariant(999999999999999.9);
+        QTest::newRow("cents into text") << u"t"_s << QVariant(-0.07);
         QTest::newRow("small amount") << u"d"_s << QVariant(1.25e-7);
         QTest::newRow("tiniest amount into text") << u"t"_s << QVariant(5e-324);
         QTest::newRow("largest amount") << u"d"_s << QVariant(1.7976931348623157e308);
@@ -190,6 +197,36 @@ private Q_SLOTS:
         QCOMPARE(env.scalar(u"select count(*) from t_kinds where (%1 is null) = (select %1 is null from "
                             "t_kinds where n = 1)"_s.arg(column)),
                  u"2"_s);
+    }
+
+    /// Amounts are written straight from their shortest digits where that gives the driver's own
+    /// characters: values across that range, and either side of its ends, written both ways.
+    void amountsAreWrittenAsTheDriverWritesThem()
+    {
+        QRandomGenerator random(20261214);
+        QList<double> values{1e-4,
+                             std::nextafter(1e-4, 0.0),
+                             1e15,
+                             std::nextafter(1e15, 0.0),
+                             0.1 + 0.2,
+                             9007199254740993.0,
+                             123456789012345.67,
+                             1.0 / 3,
+                             2.5,
+                             1e-5};
+        for (int i = 0; i < 100000; ++i) {
+            // Amounts in cents as receipts hold them, and doubles of every pattern near the range.
+            values.append(double(random.bounded(Q_INT64_C(1), Q_INT64_C(100000000000000))) / 100);
+            values.append(std::ldexp(random.generateDouble() + 0.5, random.bounded(-16, 54)));
+        }
+        for (double value : values) {
+            for (double d : {value, -value}) {
+                bool isNull = true;
+                const QByteArray written = ServerParameters::text(QVariant(d), &isNull);
+                QVERIFY(!isNull);
+                QCOMPARE(written, QByteArray::number(d, 'f', QLocale::FloatingPointShortest));
+            }
+        }
     }
 
     void aStatementRunManyTimesIsPreparedOnce()
