@@ -30,6 +30,27 @@ constexpr unsigned kFloat4Oid = 700;
 constexpr unsigned kFloat8Oid = 701;
 constexpr unsigned kNumericOid = 1700;
 
+/// The SQLite kind of the server's values of type `oid`.
+int kindOf(unsigned oid)
+{
+    switch (oid) {
+    case kBoolOid:
+    case kInt8Oid:
+    case kInt2Oid:
+    case kInt4Oid:
+    case kOidOid:
+        return SQLITE_INTEGER;
+    case kFloat4Oid:
+    case kFloat8Oid:
+    case kNumericOid:
+        return SQLITE_FLOAT;
+    case kByteaOid:
+        return SQLITE_BLOB;
+    default:
+        return SQLITE_TEXT;
+    }
+}
+
 } // namespace
 
 QByteArray LiteQuery::numberedMarkers(const QString& sql)
@@ -124,6 +145,10 @@ void LiteQuery::executeOnServer() const
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         failOnServer();
     m_rows = PQntuples(m_result);
+    // Each column's kind, looked up once: a list asks for it at every cell.
+    m_kinds.resize(size_t(PQnfields(m_result)));
+    for (size_t column = 0; column < m_kinds.size(); ++column)
+        m_kinds[column] = kindOf(PQftype(m_result, int(column)));
 }
 
 void LiteQuery::executeAfterIdentity(const QByteArray& sql, int count, const char* const* values,
@@ -300,26 +325,8 @@ QString LiteQuery::columnName(int column) const
 
 int LiteQuery::type(int column) const
 {
-    if (m_result) {
-        if (serverNull(column))
-            return SQLITE_NULL;
-        switch (PQftype(m_result, column)) {
-        case kBoolOid:
-        case kInt8Oid:
-        case kInt2Oid:
-        case kInt4Oid:
-        case kOidOid:
-            return SQLITE_INTEGER;
-        case kFloat4Oid:
-        case kFloat8Oid:
-        case kNumericOid:
-            return SQLITE_FLOAT;
-        case kByteaOid:
-            return SQLITE_BLOB;
-        default:
-            return SQLITE_TEXT;
-        }
-    }
+    if (m_result) // a column beyond the last reads as null
+        return serverNull(column) ? SQLITE_NULL : m_kinds[size_t(column)];
     if (m_query) {
         const QVariant v = cell(column);
         if (v.isNull())

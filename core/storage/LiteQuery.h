@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 
@@ -89,6 +90,7 @@ private:
     mutable pg_result* m_result = nullptr;
     mutable int m_row = -1;
     mutable int m_rows = 0;
+    mutable std::vector<int> m_kinds;   ///< per column, the SQLite kind of its values that are not null
     mutable bool m_identityDue = false; ///< the server's tables not yet checked for a restore
 
     sqlite3* m_db = nullptr;

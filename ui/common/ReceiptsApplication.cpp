@@ -2,6 +2,7 @@
 
 #include "core/common/AppError.h"
 #include "core/common/Dialogs.h"
+#include "core/common/MemoryReuse.h"
 #include "ui/common/LabelledComboAccessible.h"
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 
 ReceiptsApplication::ReceiptsApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    KeepFreedMemoryForReuse();
     QAccessible::installFactory(LabelledComboAccessible::factory);
 }
 
