@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -89,11 +91,17 @@ PgTestServer::PgTestServer() : m_bin(findBinaries())
         fail(QStringLiteral("PostgreSQL server programs (initdb, pg_ctl) not found in %1: run "
                             "scripts/install-deps.sh, or name their folder in RECEIPTS_PG_BIN.")
                  .arg(m_bin));
+    stopLeftovers();
     QTemporaryDir dir(QStringLiteral("/tmp/receipts-pg-XXXXXX")); // short: a socket path has a limit
     if (!dir.isValid())
         fail(QStringLiteral("cannot create a temporary folder for the test server"));
     dir.setAutoRemove(false);
     m_folder = dir.path();
+    QFile owner(m_folder + QStringLiteral("/owner.pid"));
+    if (!owner.open(QIODevice::WriteOnly) || owner.write(QByteArray::number(qint64(::getpid()))) <= 0 ||
+        !owner.flush())
+        fail(QStringLiteral("cannot write %1").arg(owner.fileName()));
+    owner.close();
     initCluster();
     start();
     qAddPostRoutine(shutDownAtExit); // while the application object is still there
@@ -112,6 +120,35 @@ void PgTestServer::shutDown()
     stop();
     QDir(m_folder).removeRecursively();
     m_folder.clear();
+}
+
+void PgTestServer::stopLeftovers() const
+{
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& name : tmp.entryList({QStringLiteral("receipts-pg-*")}, QDir::Dirs)) {
+        const QString folder = tmp.filePath(name);
+        QFile owner(folder + QStringLiteral("/owner.pid"));
+        if (!owner.open(QIODevice::ReadOnly))
+            continue; // another version's, or being made right now
+        bool ok = false;
+        const qint64 pid = owner.readAll().trimmed().toLongLong(&ok);
+        if (!ok || pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // its test is still running
+        QProcess stop;
+        const QStringList arguments{QStringLiteral("-D"), folder + QStringLiteral("/data"),
+                                    QStringLiteral("-m"), QStringLiteral("immediate"),
+                                    QStringLiteral("-w"), QStringLiteral("stop")};
+        const QString program = m_bin + QStringLiteral("/pg_ctl");
+        if (runningAsRoot())
+            stop.start(
+                QStringLiteral("runuser"),
+                QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} +
+                    arguments);
+        else
+            stop.start(program, arguments);
+        stop.waitForFinished(60000); // a server that was not running any more is fine too
+        QDir(folder).removeRecursively();
+    }
 }
 
 void PgTestServer::runTool(const QString& tool, const QStringList& arguments) const

@@ -46,6 +46,9 @@ private:
     PgTestServer();
     void initCluster();
     void makeTemplate();
+    /// Stops the servers of earlier runs that ended without stopping theirs (a crash, an abort)
+    /// and removes their folders: each folder names the process that started its server.
+    void stopLeftovers() const;
     /// Runs a PostgreSQL program (as `postgres` when we are root); throws with its output on failure.
     void runTool(const QString& tool, const QStringList& arguments) const;
 
