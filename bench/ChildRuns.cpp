@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -204,26 +203,55 @@ int projectSignIn(const QString& folder)
     return 1; // the sign-in window never showed
 }
 
+/// The bare side's sign-in window: what the program's shows, from plain widgets: a full-screen
+/// picture behind a panel with its picture, the bold title, the user and password boxes, the
+/// direct-login box and two picture buttons.
 int bareSignIn(const QString& folder)
 {
     reportWhenReadyForTyping();
     QMainWindow window;
     showBareMainWindow(window, QDir::toNativeSeparators(folder + QStringLiteral("/Data")));
     QDialog dialog(&window, Qt::Dialog | Qt::FramelessWindowHint);
-    auto* layout = new QFormLayout(&dialog);
-    auto* title = new QLabel(QStringLiteral("澄川收据通"), &dialog);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    dialog.setGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
+    auto* background = new QLabel(&dialog);
+    background->setScaledContents(true);
+    background->setGeometry(dialog.rect());
+    background->setPixmap(ArtWork::loginBackground(dialog.size()));
+    auto* panel = new QWidget(&dialog);
+    panel->setFixedSize(450, 330);
+    panel->move((dialog.width() - panel->width()) / 2, (dialog.height() - panel->height()) / 2);
+    auto* picture = new QLabel(panel);
+    picture->setGeometry(panel->rect());
+    picture->setPixmap(ArtWork::loginPanel(panel->size()));
+    auto* title = new QLabel(QStringLiteral("澄川收据通"), panel);
     title->setFont(boldFont(title->font(), 17));
-    layout->addRow(title);
-    auto* name = new QComboBox(&dialog);
+    title->setGeometry(40, 40, 370, 40);
+    const auto label = [panel](const QString& text, int y) {
+        auto* l = new QLabel(text, panel);
+        l->setGeometry(40, y, 80, 30);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    };
+    label(QStringLiteral("用户名:"), 108);
+    auto* name = new QComboBox(panel);
     name->setEditable(true);
     name->addItems({QStringLiteral("admin")});
-    auto* password = new QLineEdit(&dialog);
+    name->setGeometry(130, 108, 250, 30);
+    label(QStringLiteral("密码:"), 152);
+    auto* password = new QLineEdit(panel);
     password->setEchoMode(QLineEdit::Password);
-    layout->addRow(QStringLiteral("用户名:"), name);
-    layout->addRow(QStringLiteral("密码:"), password);
-    layout->addRow(new QCheckBox(QStringLiteral("下次直接进入系统"), &dialog));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        dialog.setGeometry(screen->geometry());
+    password->setPlaceholderText(QStringLiteral("初始密码为空"));
+    password->setGeometry(130, 152, 250, 30);
+    (new QCheckBox(panel))->setGeometry(130, 194, 20, 22);
+    (new QLabel(QStringLiteral("下次直接进入系统"), panel))->setGeometry(152, 194, 200, 22);
+    const QIcon icons[] = {ArtWork::loginButtonIcon(), ArtWork::exitButtonIcon()};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QToolButton(panel);
+        button->setIcon(icons[i]);
+        button->setIconSize(QSize(48, 48));
+        button->setAutoRaise(true);
+        button->setGeometry(150 + 90 * i, 240, 60, 60);
+    }
     QTimer::singleShot(0, &dialog, [&dialog, password] {
         password->setFocus();
         dialog.exec();
