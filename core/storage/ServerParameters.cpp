@@ -1,5 +1,7 @@
 #include "core/storage/ServerParameters.h"
 
+#include "core/common/Money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -79,30 +81,21 @@ std::optional<QByteArray> plainShortest(double d)
     const double magnitude = std::fabs(d);
     if (!(magnitude >= 1e-4 && magnitude < 1e15))
         return std::nullopt;
-    char digits[40];
+    char digits[48];
     // Most values are amounts in cents. Below 10^11 two texts of at most two decimals never read
-    // as the same double, so the cents' text that reads back as `d` is its only shortest one.
+    // as the same double, so the cents' text that reads back as `d` is its only shortest one,
+    // once the zeros ending its decimals are dropped ("12.50" is 12.5, "12.00" is 12).
     if (magnitude < 1e11) {
         const qint64 cents = std::llround(d * 100);
         if (double(cents) / 100 == d) {
-            char* end = digits + sizeof digits;
-            char* start = end;
-            qint64 rest = cents < 0 ? -cents : cents;
-            const int fraction = int(rest % 100);
-            if (fraction != 0) {
-                if (fraction % 10 != 0)
-                    *--start = char('0' + fraction % 10);
-                *--start = char('0' + fraction / 10);
-                *--start = '.';
-            }
-            rest /= 100;
-            do {
-                *--start = char('0' + rest % 10);
-                rest /= 10;
-            } while (rest != 0);
-            if (cents < 0)
-                *--start = '-';
-            return QByteArray(start, end - start);
+            char* const end = digits + sizeof digits;
+            const char* const start = WriteCents(cents, end);
+            const char* last = end;
+            while (last[-1] == '0')
+                --last;
+            if (last[-1] == '.')
+                --last;
+            return QByteArray(start, last - start);
         }
     }
     const std::to_chars_result written =

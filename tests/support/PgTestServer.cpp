@@ -134,19 +134,13 @@ void PgTestServer::stopLeftovers() const
         const qint64 pid = owner.readAll().trimmed().toLongLong(&ok);
         if (!ok || pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
             continue; // its test is still running
-        QProcess stop;
-        const QStringList arguments{QStringLiteral("-D"), folder + QStringLiteral("/data"),
-                                    QStringLiteral("-m"), QStringLiteral("immediate"),
-                                    QStringLiteral("-w"), QStringLiteral("stop")};
-        const QString program = m_bin + QStringLiteral("/pg_ctl");
-        if (runningAsRoot())
-            stop.start(
-                QStringLiteral("runuser"),
-                QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} +
-                    arguments);
-        else
-            stop.start(program, arguments);
-        stop.waitForFinished(60000); // a server that was not running any more is fine too
+        try {
+            runTool(QStringLiteral("pg_ctl"),
+                    {QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-m"),
+                     QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+        } catch (const std::exception&) {
+            // a server that was not running any more is fine too
+        }
         QDir(folder).removeRecursively();
     }
 }
