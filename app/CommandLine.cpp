@@ -6,6 +6,21 @@
 
 namespace {
 const char* const kDataFolder = "--data-folder";
+
+bool isHelp(const char* argument)
+{
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
+
+bool isVersion(const char* argument)
+{
+    return std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0;
+}
+
+bool isHelpOrVersion(const char* argument)
+{
+    return isHelp(argument) || isVersion(argument);
+}
 } // namespace
 
 CommandLine CommandLine::read(int argc, char** argv)
@@ -30,11 +45,23 @@ CommandLine CommandLine::read(int argc, char** argv)
             }
             continue;
         }
-        if (i > 0 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0))
+        if (i > 0 && isHelp(argument))
             line.m_help = true;
-        if (i > 0 && (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0))
+        if (i > 0 && isVersion(argument))
             line.m_version = true;
         line.m_argv.push_back(argv[i]);
+    }
+    // --help and --version stand alone: a word beside them is a mistake, not something to ignore.
+    if (line.m_fault.isEmpty() && (line.m_help || line.m_version)) {
+        bool flagSeen = false;
+        for (std::size_t i = 1; i < line.m_argv.size(); ++i) {
+            if (!flagSeen && isHelpOrVersion(line.m_argv[i])) {
+                flagSeen = true;
+                continue;
+            }
+            line.m_fault = unknownArgumentText(QString::fromLocal8Bit(line.m_argv[i])).trimmed();
+            break;
+        }
     }
     line.m_argc = int(line.m_argv.size());
     line.m_argv.push_back(nullptr); // argv[argc] is a null pointer, as the application object expects
@@ -56,6 +83,17 @@ QString CommandLine::helpText()
                "      环境变量 %1 作用相同，命令行优先。\n"
                "      都没有指定时：程序旁有可写的 Data 文件夹就用它（便携方式）；否则用本用户的\n"
                "      数据文件夹 %2，第一次启动时由随程序提供的默认文件建立。\n"
+               "\n"
+               "备份（窗口中的“数  据  库”）：\n"
+               "  备份目录为 ~/澄川收据通数据库备份；用 --data-folder 或 %1 指定的数据文件夹，为其中的\n"
+               "  澄川收据通数据库备份。手动备份名为 "
+               "Data_yyyy-MM-dd-hhmmss.bak；自动备份（每天第一次启动时，\n"
+               "  以及收据有改动后退出时）名为 Auto_yyyy-MM-dd-hhmmss.bak。一个备份目录只放一个数据库的备份\n"
+               "  （记在其中的 .receipts-backup-owner "
+               "文件里）；另一个数据库的备份放进其中以“数据库_”开头的文件夹，\n"
+               "  自动删除旧备份时只删本数据库的。Config.ini 的 [Backup] 节：AutoBackup=1（0 "
+               "关闭自动备份）、\n"
+               "  AutoBackupKeep=30（保留的自动备份份数）、SecondFolder=（第二备份目录，例如 U 盘）。\n"
                "\n"
                "模式：\n"
                "  --pdf 输出.pdf --template 模板名称 收据号…\n"

@@ -78,12 +78,13 @@ int reportFatal(int argc, char** argv, const QString& text)
 
 int runProgram(int argc, char** argv);
 
-/// Points the program at its data folder (see DataFolder::use); false, with the reason on
-/// standard error, when that folder cannot be used.
+/// Points the program at its data folder by the one rule every mode shares (DataFolder::use);
+/// false, with the reason on standard error, when that folder cannot be used. Runs before a
+/// mode makes its application object, so the program's folder is read from the system.
 bool useDataFolder()
 {
     try {
-        DataFolder::use(QCoreApplication::applicationDirPath());
+        DataFolder::use(DataFolder::programFolder());
         return true;
     } catch (const AppError& e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
@@ -135,8 +136,6 @@ bool isEncipherPassword(int argc, char** argv)
 int runEncipherPassword(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!useDataFolder()) // a site's own key is read there
-        return 2;
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
     termios saved{};
     if (terminal) {
@@ -184,8 +183,6 @@ bool isCopyToServer(int argc, char** argv)
 int runCopyToServer(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!useDataFolder())
-        return 1;
     try {
         std::printf("%s\n", ServerCopy::copy().text().toLocal8Bit().constData());
     } catch (const AppError& e) {
@@ -193,6 +190,37 @@ int runCopyToServer(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int runCommandLinePrinting(int argc, char** argv)
+{
+    UseOffscreenPlatform();
+    return RunCommandLinePrinting(argc, argv);
+}
+
+/// A mode that works on the data folder: every one of them finds it by the same rule, before it
+/// starts, and ends with `dataFolderFailure` when that folder cannot be used.
+struct CommandLineMode
+{
+    bool (*matches)(int argc, char** argv);
+    int (*run)(int argc, char** argv);
+    int dataFolderFailure;
+};
+
+const CommandLineMode* findMode(int argc, char** argv)
+{
+    static const CommandLineMode modes[] = {
+        {isEncipherPassword, runEncipherPassword, 2}, // a site's own key is read there
+        {isCopyToServer, runCopyToServer, 1},
+        {IsImportProducts, RunImportProducts, 1},
+        {IsCommandLinePrinting, runCommandLinePrinting, 1},
+        {IsCommandLineVerify, RunCommandLineVerify, 1},
+    };
+    for (const CommandLineMode& mode : modes) {
+        if (mode.matches(argc, argv))
+            return &mode;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -232,18 +260,11 @@ int runProgram(int commandArgc, char** commandArgv)
 
     if (isPrintSchema(argc, argv))
         return runPrintSchema(argc, argv);
-    if (isEncipherPassword(argc, argv))
-        return runEncipherPassword(argc, argv);
-    if (isCopyToServer(argc, argv))
-        return runCopyToServer(argc, argv);
-    if (IsImportProducts(argc, argv))
-        return RunImportProducts(argc, argv);
-    if (IsCommandLinePrinting(argc, argv)) {
-        UseOffscreenPlatform();
-        return RunCommandLinePrinting(argc, argv);
+    if (const CommandLineMode* mode = findMode(argc, argv)) {
+        if (!useDataFolder())
+            return mode->dataFolderFailure;
+        return mode->run(argc, argv);
     }
-    if (IsCommandLineVerify(argc, argv))
-        return RunCommandLineVerify(argc, argv);
     if (argc > 1) {
         std::fprintf(
             stderr, "%s",
@@ -260,7 +281,7 @@ int runProgram(int commandArgc, char** commandArgv)
     ReceiptsApplication app(argc, argv);
     noDisplay.reset();
     app.setUpWindows();
-    DataFolder::use(ReceiptsApplication::applicationDirPath()); // its reason is shown like any start failure
+    DataFolder::use(DataFolder::programFolder()); // its reason is shown like any start failure
 
     QtDialogs dialogs;
     Dialogs::install(&dialogs);

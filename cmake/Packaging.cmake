@@ -8,8 +8,30 @@ include(GNUInstallDirs)
 
 set(RECEIPTS_APP_ID cn.chengchuan.receipts)
 set(RECEIPTS_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/receipts)
-set(RECEIPTS_SCREENSHOT_URL "https://example.org/receipts/screenshots"
-    CACHE STRING "Web folder where the screenshots named in the AppStream metainfo are published")
+# The screenshots of the AppStream metainfo are the program's own, shipped in the package
+# (/usr/share/doc/receipts/screenshots). AppStream names them by web address only: a packager who
+# publishes that folder sets its address here, and the metainfo lists them; without one it lists none
+# rather than addresses that lead nowhere.
+set(RECEIPTS_SCREENSHOT_WEB_FOLDER "" CACHE STRING
+    "Web address where the shipped screenshots (/usr/share/doc/receipts/screenshots) are published")
+set(RECEIPTS_SCREENSHOTS main-window.png keyboard-2-ten-lines.png stats-receipt-bar.png print-designer.png)
+set(RECEIPTS_SCREENSHOT_CAPTIONS "登录后的主窗口" "只用键盘填写的一张收据" "收据统计的条型图表" "收据模板设计")
+set(RECEIPTS_METAINFO_SCREENSHOTS "")
+if(RECEIPTS_SCREENSHOT_WEB_FOLDER)
+    string(APPEND RECEIPTS_METAINFO_SCREENSHOTS "  <screenshots>\n")
+    foreach(shot caption IN ZIP_LISTS RECEIPTS_SCREENSHOTS RECEIPTS_SCREENSHOT_CAPTIONS)
+        if(shot STREQUAL "main-window.png")
+            string(APPEND RECEIPTS_METAINFO_SCREENSHOTS "    <screenshot type=\"default\">\n")
+        else()
+            string(APPEND RECEIPTS_METAINFO_SCREENSHOTS "    <screenshot>\n")
+        endif()
+        string(APPEND RECEIPTS_METAINFO_SCREENSHOTS "      <caption>${caption}</caption>\n"
+               "      <image>${RECEIPTS_SCREENSHOT_WEB_FOLDER}/${shot}</image>\n    </screenshot>\n")
+    endforeach()
+    string(APPEND RECEIPTS_METAINFO_SCREENSHOTS "  </screenshots>\n")
+endif()
+list(TRANSFORM RECEIPTS_SCREENSHOTS PREPEND docs/screenshots/ OUTPUT_VARIABLE shipped_screenshots)
+install(FILES ${shipped_screenshots} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/receipts/screenshots)
 
 install(TARGETS receipts RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES Data/Config.ini Data/schema.sql Data/rows.sql Data/schema-postgresql.sql

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +104,16 @@ private Q_SLOTS:
         QTest::newRow("schema of an unknown kind")
             << QStringList{QStringLiteral("--print-schema"), QStringLiteral("oracle")}
             << QStringLiteral("receipts --print-schema postgresql");
+        QTest::newRow("version with a word beside it")
+            << QStringList{QStringLiteral("-V"), QStringLiteral("extra")}
+            << QStringLiteral("未知的参数“extra”");
+        QTest::newRow("help with a word beside it")
+            << QStringList{QStringLiteral("--help"), QStringLiteral("extra")}
+            << QStringLiteral("未知的参数“extra”");
+        QTest::newRow("a word before help") << QStringList{QStringLiteral("extra"), QStringLiteral("--help")}
+                                            << QStringLiteral("未知的参数“extra”");
+        QTest::newRow("help and version") << QStringList{QStringLiteral("--version"), QStringLiteral("-h")}
+                                          << QStringLiteral("未知的参数“-h”");
         QTest::newRow("printing without a template")
             << QStringList{QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("SJ001")}
             << QStringLiteral("请用 --template 指定模板名称。");
@@ -142,26 +154,85 @@ private Q_SLOTS:
         QCOMPARE(program.readAllStandardOutput(), expected);
     }
 
-    void chosenDataFolderMustExist_data()
+    /// Every mode that works on the data folder finds it by the one rule, from the command line or
+    /// the environment (the built program has a portable Data/ beside it, which must stay unused).
+    static void addModeRows()
     {
+        QTest::addColumn<QStringList>("mode");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("told");
         QTest::addColumn<bool>("byVariable");
-        QTest::newRow("--data-folder") << false;
-        QTest::newRow("RECEIPTS_DATA_FOLDER") << true;
+        const QStringList pdf{QStringLiteral("--pdf"), QStringLiteral("<home>/x.pdf"),
+                              QStringLiteral("--template"), QStringLiteral("二等分（固定行数）"),
+                              QStringLiteral("NO-SUCH")};
+        const QStringList import{QStringLiteral("--import-products"), QStringLiteral("<home>/products.csv")};
+        const QStringList verify{QStringLiteral("--verify"), QStringLiteral("NOT-A-CODE")};
+        const QStringList copy{QStringLiteral("--copy-to-server")};
+        for (const bool byVariable : {false, true}) {
+            const char* how = byVariable ? "RECEIPTS_DATA_FOLDER" : "--data-folder";
+            QTest::addRow("--pdf, %s", how) << pdf << 1 << QStringLiteral("NO-SUCH") << byVariable;
+            QTest::addRow("--import-products, %s", how)
+                << import << 0 << QStringLiteral("新增 1") << byVariable;
+            QTest::addRow("--verify, %s", how) << verify << 7 << QStringLiteral("无法识别") << byVariable;
+            QTest::addRow("--copy-to-server, %s", how) << copy << 1 << QStringLiteral("<data>") << byVariable;
+        }
     }
+
+    static Run runMode(QStringList mode, const QString& home, const QString& dataFolder, bool byVariable)
+    {
+        for (QString& argument : mode)
+            argument.replace(QStringLiteral("<home>"), home);
+        QFile products(home + QStringLiteral("/products.csv"));
+        if (!products.exists() && products.open(QIODevice::WriteOnly))
+            products.write("产品名称,单位,单价\n回形针,个,3.50\n");
+        products.close();
+        if (!byVariable)
+            mode = QStringList{QStringLiteral("--data-folder"), dataFolder} + mode;
+        return runProgram(mode, home, byVariable ? dataFolder : QString());
+    }
+
+    void everyModeUsesTheChosenDataFolder_data() { addModeRows(); }
+    void everyModeUsesTheChosenDataFolder()
+    {
+        QFETCH(QStringList, mode);
+        QFETCH(int, exitCode);
+        QFETCH(QString, told);
+        QFETCH(bool, byVariable);
+        QTemporaryDir home;
+        QTemporaryDir chosen;
+        const Run run = runMode(mode, home.path(), chosen.path(), byVariable);
+        told.replace(QStringLiteral("<data>"), chosen.path());
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.err + run.out));
+        QVERIFY2(QString(run.out + run.err).contains(told), qPrintable(run.err + run.out));
+        QVERIFY(QFileInfo::exists(chosen.filePath(QStringLiteral("Data.mdb"))));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local/share/receipts"))));
+        if (mode.constFirst() == QLatin1String("--import-products")) {
+            const QString name = QStringLiteral("chosen-folder-check");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(chosen.filePath(QStringLiteral("Data.mdb")));
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("select count(*) from tb_Product where Name = '回形针'")) &&
+                        q.next());
+                QCOMPARE(q.value(0).toInt(), 1);
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    void chosenDataFolderMustExist_data() { addModeRows(); }
     void chosenDataFolderMustExist()
     {
+        QFETCH(QStringList, mode);
         QFETCH(bool, byVariable);
-        const QString missing = m_home.filePath(QStringLiteral("未挂载的共享/Data"));
-        QStringList arguments{QStringLiteral("--pdf"), m_home.filePath(QStringLiteral("x.pdf")),
-                              QStringLiteral("--template"), QStringLiteral("二等分（固定行数）"),
-                              QStringLiteral("000001")};
-        if (!byVariable)
-            arguments = QStringList{QStringLiteral("--data-folder"), missing} + arguments;
-        const Run run = runProgram(arguments, m_home.path(), byVariable ? missing : QString());
-        QCOMPARE(run.exitCode, 1);
+        QTemporaryDir home;
+        const QString missing = home.filePath(QStringLiteral("未挂载的共享/Data"));
+        const Run run = runMode(mode, home.path(), missing, byVariable);
+        QCOMPARE(run.exitCode, 1); // as --help says for every mode
         QVERIFY2(run.err.contains(QStringLiteral("数据文件夹 %1 不存在").arg(missing)), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(missing));
-        QVERIFY(!QFileInfo::exists(m_home.filePath(QStringLiteral("x.pdf"))));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("x.pdf"))));
     }
 
     void emptyChosenFolderIsFilledAndUsed_data()

@@ -35,14 +35,17 @@ struct Run
     QString err;
 };
 
-/// Starts `program` with a home folder of its own and no data folder named; waits for its end.
-Run start(const QString& program, const QStringList& arguments, const QString& home)
+/// Starts `program` with a home folder of its own and no data folder named but what `extra`
+/// sets; waits for its end.
+Run start(const QString& program, const QStringList& arguments, const QString& home,
+          const QProcessEnvironment& extra = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
     environment.remove(QStringLiteral("RECEIPTS_DATA_FOLDER"));
+    environment.insert(extra);
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run run;
@@ -166,8 +169,18 @@ private Q_SLOTS:
             bytes(m_root.filePath(QStringLiteral("usr/share/applications/cn.chengchuan.receipts.desktop"))));
         QVERIFY(desktop.contains(QStringLiteral("\nExec=receipts\n")));
         QVERIFY(desktop.contains(QStringLiteral("\nCategories=Office;Finance;\n")));
-        QVERIFY(QFileInfo::exists(
-            m_root.filePath(QStringLiteral("usr/share/metainfo/cn.chengchuan.receipts.metainfo.xml"))));
+        const QString metainfo = QString::fromUtf8(
+            bytes(m_root.filePath(QStringLiteral("usr/share/metainfo/cn.chengchuan.receipts.metainfo.xml"))));
+        QVERIFY(metainfo.contains(QStringLiteral("<id>cn.chengchuan.receipts</id>")));
+        QVERIFY2(!metainfo.contains(QStringLiteral("example.org")),
+                 qPrintable(metainfo)); // no address leading nowhere
+        // The program's own screenshots travel with it.
+        for (const char* shot :
+             {"main-window.png", "keyboard-2-ten-lines.png", "stats-receipt-bar.png", "print-designer.png"})
+            QCOMPARE(bytes(m_root.filePath(QStringLiteral("usr/share/doc/receipts/screenshots/") +
+                                           QLatin1String(shot))),
+                     bytes(qEnvironmentVariable("RECEIPTS_SOURCE_DIR") +
+                           QStringLiteral("/docs/screenshots/") + QLatin1String(shot)));
         QVERIFY(QFileInfo::exists(m_root.filePath(
             QStringLiteral("usr/share/icons/hicolor/scalable/apps/cn.chengchuan.receipts.svg"))));
         for (const char* size : {"16x16", "32x32", "48x48", "128x128", "256x256"})
@@ -254,6 +267,66 @@ private Q_SLOTS:
             QCOMPARE(q.value(0).toInt(), 1);
         }
         Database::closeAll();
+    }
+
+    /// Every mode of the installed program finds the user's data folder by the same rule as the
+    /// window does, and a named folder when one is given, never a folder beside /usr/bin.
+    void everyModeFindsItsDataFolder_data()
+    {
+        QTest::addColumn<QStringList>("mode");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("named");
+        for (const char* named : {"", "--data-folder", "RECEIPTS_DATA_FOLDER"}) {
+            const QString how = QString::fromLatin1(named);
+            QTest::addRow("--verify %s", named)
+                << QStringList{QStringLiteral("--verify"), QStringLiteral("NOT-A-CODE")} << 7
+                << QStringLiteral("无法识别") << how;
+            QTest::addRow("--import-products %s", named)
+                << QStringList{QStringLiteral("--import-products"), QStringLiteral("<home>/products.csv")}
+                << 0 << QStringLiteral("新增 1") << how;
+            QTest::addRow("--copy-to-server %s", named) << QStringList{QStringLiteral("--copy-to-server")}
+                                                        << 1 << QStringLiteral("Config.ini") << how;
+            QTest::addRow("--pdf %s", named)
+                << QStringList{QStringLiteral("--pdf"), QStringLiteral("<home>/x.pdf"),
+                               QStringLiteral("--template"), kTemplate, QStringLiteral("NO-SUCH")}
+                << 1 << QStringLiteral("NO-SUCH") << how;
+        }
+    }
+    void everyModeFindsItsDataFolder()
+    {
+        QFETCH(QStringList, mode);
+        QFETCH(int, exitCode);
+        QFETCH(QString, told);
+        QFETCH(QString, named);
+        QTemporaryDir home;
+        QFile products(home.filePath(QStringLiteral("products.csv")));
+        QVERIFY(products.open(QIODevice::WriteOnly));
+        QVERIFY(products.write("产品名称,单位,单价\n订书机,个,18.00\n") > 0);
+        products.close();
+        for (QString& argument : mode)
+            argument.replace(QStringLiteral("<home>"), home.path());
+        QString dataFolder = home.filePath(QStringLiteral(".local/share/receipts/Data"));
+        QProcessEnvironment environment;
+        if (!named.isEmpty()) {
+            dataFolder = home.filePath(QStringLiteral("共享的数据"));
+            QVERIFY(QDir().mkpath(dataFolder));
+            if (named == QLatin1String("--data-folder"))
+                mode = QStringList{named, dataFolder} + mode;
+            else
+                environment.insert(named, dataFolder);
+        }
+        const Run run = start(m_program, mode, home.path(), environment);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.err + run.out));
+        QVERIFY2(QString(run.out + run.err).contains(told), qPrintable(run.err + run.out));
+        QVERIFY2(!run.err.contains(QStringLiteral("/usr/bin")), qPrintable(run.err));
+        Database::checkFile(dataFolder + QStringLiteral("/Data.mdb"));
+        if (named.isEmpty()) {
+            QCOMPARE(QFile::permissions(dataFolder) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
+        } else {
+            QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local/share/receipts"))));
+        }
     }
 
     void portableFolderBesideTheProgramIsUsedAsBefore()

@@ -27,7 +27,6 @@ bool IsImportProducts(int argc, char** argv)
 int RunImportProducts(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    AppPaths::setProgramFolder(QCoreApplication::applicationDirPath());
     // Whoever may run the program on the data folder administers it: there is nobody to sign in.
     ImportRights::install([] { return true; }, {});
     QTextStream out(stdout);

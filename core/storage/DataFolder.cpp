@@ -166,9 +166,16 @@ bool isEmptyFolder(const QString& folder)
     return QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
+/// Makes `folder` and the folders above it that are missing, each readable by its owner only:
+/// the database, the settings and the templates are the office's own.
 void makeFolder(const QString& folder)
 {
-    if (!QDir().mkpath(folder))
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(path).isDir())
+        return;
+    makeFolder(QFileInfo(path).absolutePath());
+    if (!QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
+        !QFileInfo(path).isDir())
         throw AppError(
             QStringLiteral("无法创建文件夹 %1。请检查该位置是否可写。").arg(AppPaths::shown(folder)));
 }
@@ -188,11 +195,24 @@ void fillMissing(const QString& data, const QString& shipped, bool withDatabase)
 {
     const QString shippedConfig = shipped + QStringLiteral("/Config.ini");
     const QDir shippedTemplates(shipped + QStringLiteral("/Template"));
-    if (!QFileInfo(shippedConfig).isFile() || !shippedTemplates.exists())
-        throw AppError(
-            QStringLiteral("找不到随程序提供的默认文件（%1 中的 Config.ini 和 Template）。请重新安装程序。")
-                .arg(AppPaths::shown(shipped)));
     const QDir dir(data);
+    if (!QFileInfo(shippedConfig).isFile() || !shippedTemplates.exists()) {
+        // A complete folder (a portable copy's) needs no defaults; only what is missing does.
+        QStringList missing;
+        if (!QFileInfo(dir.filePath(QStringLiteral("Config.ini"))).isFile())
+            missing.append(QStringLiteral("Config.ini"));
+        if (!QFileInfo(dir.filePath(QStringLiteral("Template"))).isDir())
+            missing.append(QStringLiteral("Template"));
+        if (missing.isEmpty()) {
+            if (withDatabase && !QFileInfo::exists(dir.filePath(QStringLiteral("Data.mdb"))))
+                DataFolder::createDatabase(dir.filePath(QStringLiteral("Data.mdb")));
+            return;
+        }
+        throw AppError(
+            QStringLiteral("数据文件夹 %1 缺少 %2，而随程序提供的默认文件（%3 中的 Config.ini 和 "
+                           "Template）找不到，无法补上。请重新安装程序，或从完整的数据文件夹复制这些文件。")
+                .arg(AppPaths::shown(data), missing.join(QStringLiteral("、")), AppPaths::shown(shipped)));
+    }
     makeFolder(dir.filePath(QStringLiteral("Template")));
     const QString database = dir.filePath(QStringLiteral("Data.mdb"));
     if (withDatabase && !QFileInfo::exists(database))
@@ -252,6 +272,16 @@ QString DataFolder::userFolder()
 QString DataFolder::shippedFolder(const QString& programFolder)
 {
     return QDir::cleanPath(programFolder + QStringLiteral("/../share/receipts"));
+}
+
+QString DataFolder::programFolder()
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (!self.isEmpty())
+        return QFileInfo(self).absolutePath();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
 }
 
 void DataFolder::setRequested(const QString& folder)

@@ -34,6 +34,10 @@ public:
     /// package finds its own (/usr/bin/receipts reads /usr/share/receipts).
     static QString shippedFolder(const QString& programFolder);
 
+    /// The folder of the running program, as QCoreApplication::applicationDirPath() answers it,
+    /// also before an application object exists.
+    static QString programFolder();
+
     /// The folder named by --data-folder for this run; empty when none was named.
     static void setRequested(const QString& folder);
 

@@ -143,7 +143,6 @@ int RunCommandLinePrinting(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
-        DataFolder::use(QGuiApplication::applicationDirPath());
         Database::checkFile(AppPaths::databasePath());
         QStringList arguments = QGuiApplication::arguments();
         arguments.removeFirst();

@@ -41,7 +41,6 @@ bool IsCommandLineVerify(int argc, char** argv)
 int RunCommandLineVerify(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    AppPaths::setProgramFolder(QCoreApplication::applicationDirPath());
     QTextStream input(stdin);
     QTextStream out(stdout);
     QTextStream err(stderr);

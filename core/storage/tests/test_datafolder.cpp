@@ -251,6 +251,44 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dataHome.filePath(QStringLiteral("receipts"))).isEmpty());
     }
 
+    /// A complete folder named from a portable copy, whose program has no shipped defaults beside
+    /// it, is used as it is; an incomplete one is refused naming what it lacks.
+    void chosenFolderNeedsTheDefaultsOnlyForWhatItLacks()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("bin")));
+        const QString program = root.filePath(QStringLiteral("bin"));
+        QTemporaryDir source;
+        DataFolder::prepare(source.path(), TestEnvironment::shippedDataFolder());
+        const QString complete = source.filePath(QStringLiteral("Data"));
+        DataFolder::setRequested(complete);
+        const QByteArray settings = bytes(complete + QStringLiteral("/Config.ini"));
+        DataFolder::use(program);
+        QCOMPARE(AppPaths::dataFolder(), complete);
+        QCOMPARE(bytes(AppPaths::configPath()), settings);
+        Database::closeAll();
+
+        QVERIFY(QFile::remove(complete + QStringLiteral("/Config.ini")));
+        try {
+            DataFolder::use(program);
+            QFAIL("a folder without its settings and no defaults to fill it must be refused");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("缺少 Config.ini，")), qPrintable(e.message()));
+        }
+    }
+
+    /// Folders the program makes are its user's alone.
+    void madeFoldersAreTheOwnersAlone()
+    {
+        QTemporaryDir root;
+        DataFolder::use(makeInstalled(root));
+        for (const QString& folder : {m_dataHome.filePath(QStringLiteral("receipts")), AppPaths::dataFolder(),
+                                      AppPaths::templateFolder()})
+            QCOMPARE(QFile::permissions(folder) & (QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther),
+                     QFileDevice::Permissions());
+    }
+
     void printsTheShippedSchemas()
     {
         QVERIFY(DataFolder::schemaScript(QStringLiteral("postgresql")).toUtf8() ==
