@@ -5,6 +5,7 @@
 #include "core/settings/IniHelper.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/PasswordCipher.h"
+#include "core/storage/PgServiceFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,27 @@ SectionTexts sectionTexts()
     return texts;
 }
 
+/// What the service entry gives and Config.ini leaves out: the program then connects, dumps and
+/// names the server as psql "service=…" does (a port only there would else give way to 5432).
+void fillFromService(ServerSettings& s, bool hostFromService, bool sslModeFromService)
+{
+    const QHash<QString, QString> entry = PgServiceFile::lookup(s.service);
+    if (hostFromService) {
+        s.host = entry.value(QStringLiteral("host"));
+        bool ok = false;
+        const int port = entry.value(QStringLiteral("port")).toInt(&ok);
+        if (ok && port > 0 && port <= 65535)
+            s.port = port;
+    }
+    if (s.database.isEmpty())
+        s.database = entry.value(QStringLiteral("dbname"));
+    if (s.user.isEmpty())
+        s.user = entry.value(QStringLiteral("user"));
+    const QString mode = entry.value(QStringLiteral("sslmode")).toLower();
+    if (sslModeFromService && sslModes().contains(mode))
+        s.sslMode = mode;
+}
+
 } // namespace
 
 bool ServerSettings::parseDataSource(const QString& dataSource, QString* host, int* port)
@@ -156,6 +178,8 @@ ServerSettings ServerSettings::read()
     if (!dataSource.isEmpty() && !parseDataSource(dataSource, &s.host, &s.port))
         throw settingError(
             QStringLiteral("中的服务器地址 DataSource=%1 无效：冒号后应为端口号。").arg(dataSource));
+    if (fromService)
+        fillFromService(s, dataSource.isEmpty(), mode.isEmpty());
     if (s.database.isEmpty() && !fromService)
         throw missing(QStringLiteral("Database（数据库名）"));
     if (s.user.isEmpty() && !fromService)

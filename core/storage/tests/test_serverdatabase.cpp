@@ -230,6 +230,50 @@ private Q_SLOTS:
         QVERIFY2(unknown.contains("no_such_service"), qPrintable(unknown));
     }
 
+    /// What the entry gives is used unless Config.ini says otherwise: a port other than 5432 too
+    /// (the server's socket is reached under that port's name through a link in another folder).
+    void serviceEntryPortAndLoginAreUsed()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Server);
+        PgTestServer& server = PgTestServer::instance();
+        QTemporaryDir home;
+        const QString socket = home.filePath(".s.PGSQL.6543");
+        QVERIFY(
+            QFile::link(server.socketFolder() + QStringLiteral("/.s.PGSQL.%1").arg(server.port()), socket));
+        const QString serviceFile = home.filePath("pg_service.conf");
+        QFile file(serviceFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("# the office server\n[other]\nport=1\n\n[receipts]\nhost=%1\nport=6543\n"
+                                  "dbname=%2\nuser=%3\nsslmode=disable\n[later]\nport=2\n")
+                       .arg(home.path(), env.serverDatabase(), PgTestServer::superUser())
+                       .toUtf8());
+        file.close();
+        qputenv("PGSERVICEFILE", QFile::encodeName(serviceFile));
+        for (const char* key : {"DataSource", "Database", "UserID", "SSLMode"})
+            WriteIniString(kServerSection, key, QString());
+        WriteIniString(kServerSection, "Service", "receipts");
+        Database::closeAll();
+        const ServerSettings settings = ServerSettings::read();
+        const QString problem = connectionProblem();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QStringList users = GetQueryList(Statement{" select UserName from tb_User "});
+        // Config.ini still wins where it names a value.
+        WriteIniString(kServerSection, "UserID", "clerk");
+        const ServerSettings named = ServerSettings::read();
+        qunsetenv("PGSERVICEFILE");
+        Database::closeAll();
+        QCOMPARE(problem, QString());
+        QCOMPARE(users, QStringList{"admin"});
+        QCOMPARE(settings.host, home.path());
+        QCOMPARE(settings.port, 6543);
+        QCOMPARE(settings.database, env.serverDatabase());
+        QCOMPARE(settings.user, PgTestServer::superUser());
+        QCOMPARE(settings.sslMode, QStringLiteral("disable"));
+        QVERIFY2(settings.displayName().contains(":6543"), qPrintable(settings.displayName()));
+        QCOMPARE(named.user, QStringLiteral("clerk"));
+        QCOMPARE(named.port, 6543);
+    }
+
     void encryptionSettings_data()
     {
         QTest::addColumn<QString>("mode");
