@@ -363,9 +363,18 @@ QByteArray reportToXml(const Report& report)
 
 bool saveReportFile(const Report& report, const QString& path, QString* error)
 {
+    const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(reportToXml(report)) < 0 || !file.commit()) {
         *error = QStringLiteral("无法保存模板文件“%1”：%2").arg(path, file.errorString());
+        return false;
+    }
+    // A new template is readable by all, whatever the umask, as the shipped ones are: it holds a
+    // layout and no secret, and the data folder around it is the owner's alone. A replaced one
+    // keeps the mode it had.
+    if (!existed && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+        *error = QStringLiteral("模板文件“%1”已保存，但无法设置它的权限。").arg(path);
         return false;
     }
     return true;

@@ -86,6 +86,21 @@ bool AutoBackup::holdsDay(const QDate& day)
     return q.exec() && q.next() && q.value(0).toString() == workstation();
 }
 
+QDateTime AutoBackup::lastSharedDump(const QDateTime& now)
+{
+    try {
+        QSqlQuery q(Database::connection());
+        if (!q.prepare(QStringLiteral("select max(TakenAt) from tb_BackupDay where TakenAt <= ?")))
+            return {};
+        q.addBindValue(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        if (!q.exec() || !q.next())
+            return {};
+        return QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    } catch (const AppError&) {
+        return {}; // the status line then shows this workstation's own copies
+    }
+}
+
 void AutoBackup::releaseDay(const QDate& day)
 {
     // A failed dump gives the day back: the next start, here or elsewhere, tries again.
@@ -137,7 +152,7 @@ AutoBackup::Outcome AutoBackup::writeCopy()
     outcome.result = Outcome::Result::Failed;
     QString why;
     const QString folder = DatabaseBackup::folder();
-    if (!BackupFileSteps::makeFolder(folder, &why)) {
+    if (!DatabaseBackup::makeOwnFolder(folder, &why)) {
         outcome.problem = failureText(why);
         return outcome;
     }

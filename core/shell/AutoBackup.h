@@ -49,6 +49,9 @@ public:
     static bool claimDay(const QDate& day);
     /// The server kind: whether this workstation took `day`.
     static bool holdsDay(const QDate& day);
+    /// The server kind: when the newest dump of the shared database up to `now` was taken, by
+    /// whichever workstation; invalid when none was or the server cannot tell.
+    static QDateTime lastSharedDump(const QDateTime& now);
 
     /// "自动备份失败" with the folder and the reason, as told to the operator.
     static QString failureText(const QString& problem);

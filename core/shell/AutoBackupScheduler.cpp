@@ -113,13 +113,37 @@ bool AutoBackupScheduler::isStale(const QDateTime& lastCopy, const QDateTime& no
     return !lastCopy.isValid() || lastCopy.addDays(kStaleDays) < now;
 }
 
+AutoBackupScheduler::LastCopy AutoBackupScheduler::lastCopy()
+{
+    const QDateTime now = Clock::now();
+    LastCopy last;
+    last.moment = BackupCatalog::newestUntil(DatabaseBackup::folder(), now, &last.future);
+    // A shared server database is dumped by one workstation a day: every workstation shows it.
+    if (Database::kind() == DatabaseKind::Server) {
+        const QDateTime dumped = AutoBackup::lastSharedDump(now);
+        if (dumped.isValid() && (!last.moment.isValid() || dumped > last.moment))
+            last.moment = dumped;
+    }
+    return last;
+}
+
+QString AutoBackupScheduler::futureText(const QDateTime& future)
+{
+    return QStringLiteral("（备份 %1 的日期晚于现在，请检查电脑的时钟）")
+        .arg(future.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+}
+
 QString AutoBackupScheduler::statusText() const
 {
-    const QString text = statusTextFor(BackupCatalog::newest(DatabaseBackup::folder()));
+    const LastCopy last = lastCopy();
+    QString text = statusTextFor(last.moment);
+    if (last.future.isValid())
+        text += futureText(last.future);
     return m_note.isEmpty() ? text : text + QStringLiteral("  ") + m_note;
 }
 
 bool AutoBackupScheduler::warning() const
 {
-    return !m_note.isEmpty() || isStale(BackupCatalog::newest(DatabaseBackup::folder()), Clock::now());
+    const LastCopy last = lastCopy();
+    return !m_note.isEmpty() || last.future.isValid() || isStale(last.moment, Clock::now());
 }

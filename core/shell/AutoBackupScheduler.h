@@ -34,12 +34,24 @@ public:
     /// Waits for a background copy at work.
     void wait();
 
-    /// "上次备份：yyyy-MM-dd hh:mm" of the newest copy of the backup folder ("上次备份：无").
+    /// The newest copy up to now: of the backup folder, and with the server kind the newest dump
+    /// of the shared database, whichever workstation took it. A copy dated after now (the clock
+    /// was set back) is never taken for the last one; `future` names the newest such copy.
+    struct LastCopy
+    {
+        QDateTime moment;
+        QDateTime future;
+    };
+    static LastCopy lastCopy();
+
+    /// "上次备份：yyyy-MM-dd hh:mm" of the last copy ("上次备份：无"), with a word on a copy dated
+    /// after now.
     QString statusText() const;
     /// Whether the status text needs the warning colour.
     bool warning() const;
 
     static QString statusTextFor(const QDateTime& lastCopy);
+    static QString futureText(const QDateTime& future);
     static bool isStale(const QDateTime& lastCopy, const QDateTime& now);
 
 Q_SIGNALS:

@@ -68,6 +68,22 @@ QDateTime BackupCatalog::newest(const QString& folder)
     return entries.isEmpty() ? QDateTime() : entries.constFirst().moment;
 }
 
+QDateTime BackupCatalog::newestUntil(const QString& folder, const QDateTime& now, QDateTime* future)
+{
+    QDateTime newest;
+    if (future)
+        *future = QDateTime();
+    for (const Entry& entry : list(folder)) { // newest first
+        if (entry.moment <= now) {
+            newest = entry.moment;
+            break;
+        }
+        if (future && !future->isValid())
+            *future = entry.moment;
+    }
+    return newest;
+}
+
 bool BackupCatalog::hasAutomaticOf(const QString& folder, const QDate& day)
 {
     const QString prefix = kAutomatic + day.toString(QStringLiteral("yyyy-MM-dd-"));

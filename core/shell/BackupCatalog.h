@@ -28,6 +28,9 @@ public:
     static QDateTime momentOf(const QString& fileName, bool* automatic = nullptr);
     /// The moment of the newest copy of either kind; invalid when there is none.
     static QDateTime newest(const QString& folder);
+    /// The moment of the newest copy of either kind taken up to `now`; invalid when there is none.
+    /// `future` (when given) receives the newest moment after `now`, invalid when there is none.
+    static QDateTime newestUntil(const QString& folder, const QDateTime& now, QDateTime* future);
     /// Whether an automatic copy of `day` is in `folder`.
     static bool hasAutomaticOf(const QString& folder, const QDate& day);
 };

@@ -15,4 +15,13 @@ public:
     /// A copy of either kind, told by its first bytes, without the count: the check shown in
     /// the list of copies.
     static QString checkFile(const QString& path);
+    /// The reason alone, as the list of copies shows it after "未通过": not a database, the
+    /// integrity check's findings (naming the pages), the tables missing; empty when the copy is good.
+    static QString fileProblem(const QString& path);
+    /// "备份文件 … 未通过检查：<problem>。"; empty for no problem.
+    static QString failedText(const QString& path, const QString& problem);
+
+private:
+    static QString localProblem(const QString& path, qint64 receipts);
+    static QString serverProblem(const QString& path);
 };

@@ -7,8 +7,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,10 +23,11 @@ bool BackupFileSteps::makeFolder(const QString& dir, QString* why)
 {
     if (QFileInfo(dir).isDir())
         return true;
-    std::error_code error;
-    if (std::filesystem::create_directory(std::filesystem::path(QFile::encodeName(dir).toStdString()), error))
+    // Owner-only: the names and dates of the copies are nobody else's business, and the copies
+    // hold password hashes.
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(dir).isDir()))
         return true;
-    *why = QStringLiteral("无法创建备份目录 %1：%2。").arg(native(dir), PrivateFile::reasonOf(error.value()));
+    *why = QStringLiteral("无法创建备份目录 %1：%2。").arg(native(dir), PrivateFile::reasonOf(errno));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "core/shell/BackupListModel.h"
 
 #include "core/shell/BackupCopyCheck.h"
+#include "core/shell/BackupOwner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ void BackupListModel::reload(const QString& folder)
 {
     beginResetModel();
     m_entries = BackupCatalog::list(folder);
+    m_earlier = BackupOwner::earlierCopies(folder);
     endResetModel();
     startChecks();
 }
@@ -49,7 +51,7 @@ void BackupListModel::startChecks()
     const auto results = std::make_shared<QHash<QString, QString>>();
     m_worker = QThread::create([pending, results] {
         for (const auto& [key, path] : pending)
-            results->insert(key, BackupCopyCheck::checkFile(path));
+            results->insert(key, BackupCopyCheck::fileProblem(path));
     });
     m_worker->setParent(this);
     connect(m_worker, &QThread::finished, this, [this, results] {
@@ -82,7 +84,7 @@ QString BackupListModel::checkText(int row) const
     const auto found = m_results.constFind(keyOf(m_entries.at(row)));
     if (found == m_results.cend())
         return QStringLiteral("检查中…");
-    return found->isEmpty() ? QStringLiteral("通过") : QStringLiteral("未通过");
+    return found->isEmpty() ? QStringLiteral("通过") : QStringLiteral("未通过：") + *found;
 }
 
 QString BackupListModel::sizeText(qint64 bytes)
@@ -111,7 +113,8 @@ QVariant BackupListModel::data(const QModelIndex& index, int role) const
     const BackupCatalog::Entry& entry = m_entries.at(index.row());
     if (role == Qt::ToolTipRole && index.column() == CheckColumn) {
         const auto found = m_results.constFind(keyOf(entry));
-        return found == m_results.cend() ? QVariant() : QVariant(*found);
+        return found == m_results.cend() ? QVariant()
+                                         : QVariant(BackupCopyCheck::failedText(entry.path, *found));
     }
     if (role == Qt::TextAlignmentRole && index.column() == SizeColumn)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -126,6 +129,8 @@ QVariant BackupListModel::data(const QModelIndex& index, int role) const
         return entry.automatic ? QStringLiteral("自动") : QStringLiteral("手动");
     case CheckColumn:
         return checkText(index.row());
+    case DatabaseColumn:
+        return m_earlier.contains(QFileInfo(entry.path).fileName()) ? kEarlierText : kOwnText;
     case FileColumn:
         return QDir::toNativeSeparators(entry.path);
     default:
@@ -137,7 +142,8 @@ QVariant BackupListModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QString headers[] = {QStringLiteral("日期"), QStringLiteral("大小"), QStringLiteral("类型"),
-                                      QStringLiteral("检查结果"), QStringLiteral("文件")};
+    static const QString headers[] = {QStringLiteral("日期"),       QStringLiteral("大小"),
+                                      QStringLiteral("类型"),       QStringLiteral("检查结果"),
+                                      QStringLiteral("所属数据库"), QStringLiteral("文件")};
     return section >= 0 && section < ColumnCount ? QVariant(headers[section]) : QVariant();
 }

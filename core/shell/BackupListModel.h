@@ -8,7 +8,9 @@
 class QThread;
 
 /// The copies of the backup folder for the backup window, newest first: date, size, kind
-/// ("手动" hand-made, "自动" automatic), the check's result and the file name. The copies are
+/// ("手动" hand-made, "自动" automatic), the check's result ("未通过：" with the reason), whose
+/// copy it is ("本数据库", or "早于记录，来源未知" for a copy from before the folder recorded its
+/// database, see BackupOwner) and the file name. The copies are
 /// checked on a worker thread (BackupCopyCheck::checkFile); until a result is there the column
 /// says "检查中…". A result is kept while the file keeps its size and time.
 class BackupListModel : public QAbstractTableModel
@@ -23,6 +25,7 @@ public:
         SizeColumn,
         KindColumn,
         CheckColumn,
+        DatabaseColumn,
         FileColumn,
         ColumnCount
     };
@@ -37,6 +40,9 @@ public:
 
     const QList<BackupCatalog::Entry>& entries() const { return m_entries; }
     QString checkText(int row) const;
+
+    static inline const QString kOwnText = QStringLiteral("本数据库");
+    static inline const QString kEarlierText = QStringLiteral("早于记录，来源未知");
 
     /// "12.3 MB", "456 KB", "789 B".
     static QString sizeText(qint64 bytes);
@@ -55,6 +61,7 @@ private:
     void startChecks();
 
     QList<BackupCatalog::Entry> m_entries;
+    QStringList m_earlier;             ///< copies from before the folder recorded its database
     QHash<QString, QString> m_results; ///< by keyOf: empty when the copy passed
     QThread* m_worker = nullptr;
     bool m_again = false;

@@ -22,8 +22,12 @@ public:
     static bool setSecondFolder(const QString& folder);
 
     /// Writes the three settings; the problem in Chinese, empty when every key was written. A
-    /// second folder must be an absolute path other than the backup folder.
+    /// second folder must be an absolute path other than the backup folder, and usable now
+    /// (secondFolderProblem).
     static QString save(bool on, int kept, const QString& secondFolder);
+    /// Why `folder` cannot serve as the second folder now, empty when it can. A missing folder
+    /// whose parent is there is made (one level); a missing parent is told.
+    static QString secondFolderProblem(const QString& folder);
 
     static QString lastCopyMark();
     static bool setLastCopyMark(const QString& mark);

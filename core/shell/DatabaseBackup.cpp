@@ -8,6 +8,7 @@
 #include "core/settings/SafeFileWriter.h"
 #include "core/shell/BackupCatalog.h"
 #include "core/shell/BackupFileSteps.h"
+#include "core/shell/BackupOwner.h"
 #include "core/shell/PartFileLock.h"
 #include "core/shell/ServerDump.h"
 #include "core/storage/ChangeLog.h"
@@ -145,7 +146,7 @@ bool DatabaseBackup::replaceServerDatabase(const QString& source, QString* safet
     }
     // The database as it was goes into a dump of its own first, so a restore can be undone.
     const QString dir = folder();
-    if (!BackupFileSteps::makeFolder(dir, &::lastProblem()))
+    if (!makeOwnFolder(dir, &::lastProblem()))
         return false;
     cleanLeftovers();
     const QString safety = freshSafetyName(dir + QLatin1Char('/') + serverSafetyPrefix());
@@ -179,9 +180,30 @@ QString DatabaseBackup::defaultFolder()
     return QDir::homePath() + QStringLiteral("/澄川收据通数据库备份");
 }
 
-QString DatabaseBackup::folder()
+QString DatabaseBackup::baseFolder()
 {
     return folderOverride().isEmpty() ? defaultFolder() : folderOverride();
+}
+
+QString DatabaseBackup::folder()
+{
+    const QString base = baseFolder();
+    try {
+        return BackupOwner::folderFor(base, BackupOwner::currentDatabase());
+    } catch (const AppError&) {
+        return base; // unreadable server settings: no copy can be made or restored anyway
+    }
+}
+
+bool DatabaseBackup::makeOwnFolder(const QString& dir, QString* why)
+{
+    try {
+        return BackupFileSteps::makeFolder(dir, why) &&
+               BackupOwner::claim(dir, BackupOwner::currentDatabase(), why);
+    } catch (const AppError& e) {
+        *why = e.message();
+        return false;
+    }
 }
 
 void DatabaseBackup::setFolder(const QString& folder)
@@ -200,7 +222,7 @@ QString DatabaseBackup::backup()
     QString& why = ::lastProblem();
     why.clear();
     const QString dir = folder();
-    if (!BackupFileSteps::makeFolder(dir, &why))
+    if (!makeOwnFolder(dir, &why))
         return {};
     cleanLeftovers();
     const QString target = backupFileName(Clock::now());
@@ -388,7 +410,17 @@ void DatabaseBackup::runBackup()
 
 QString DatabaseBackup::restoreConfirmText()
 {
-    return QStringLiteral("此操作将删除当前使用的数据库，且不能恢复！\r\r先【是】执行操作，选【否】取消操作");
+    // The replaced database is not lost: it is kept as a safety copy, and the operator is told where.
+    const QString kept =
+        Database::kind() == DatabaseKind::Server
+            ? QStringLiteral("当前数据库会先另存到备份目录 %1 中的 before-restore-日期-时间.bak")
+                  .arg(native(folder()))
+            : QStringLiteral("当前数据库会先另存为 %1-日期-时间.bak")
+                  .arg(native(AppPaths::databasePath() + QStringLiteral(".before-restore")));
+    return QStringLiteral("此操作将用所选备份替换当前使用的数据库！\r%1（只保留最新的 %2 份），"
+                          "需要时可以用“还原数据库”选它恢复。\r\r先【是】执行操作，选【否】取消操作")
+        .arg(kept)
+        .arg(kSafetyCopiesKept);
 }
 
 bool DatabaseBackup::runRestore(const std::function<bool()>& mayDropUnsavedWork)

@@ -20,9 +20,15 @@ public:
     /// The folder "澄川收据通数据库备份" in the user's home folder; in the data folder itself when
     /// that was named with --data-folder or RECEIPTS_DATA_FOLDER.
     static QString defaultFolder();
-    /// The backup folder in use; tests put it elsewhere. An empty text restores the default.
+    /// The folder of the database in use's copies: the base folder (defaultFolder(), or the one a
+    /// test set), unless that is recorded for another database (BackupOwner).
     static QString folder();
+    /// The base folder; tests put it elsewhere. An empty text restores the default.
+    static QString baseFolder();
     static void setFolder(const QString& folder);
+    /// Makes folder() when it is missing and records the database in use for it; false with a
+    /// Chinese reason in `why`.
+    static bool makeOwnFolder(const QString& dir, QString* why);
 
     /// folder() + "/Data_yyyy-MM-dd-hhmmss.bak" for the moment.
     static QString backupFileName(const QDateTime& moment);

@@ -1,7 +1,9 @@
 #include "ui/shell/TfrmBackupList.h"
 
+#include "core/common/AppError.h"
 #include "core/common/Dialogs.h"
 #include "core/shell/BackupListModel.h"
+#include "core/shell/BackupOwner.h"
 #include "core/shell/BackupSettings.h"
 #include "core/shell/DatabaseBackup.h"
 #include "core/users/Session.h"
@@ -96,7 +98,14 @@ void TfrmBackupList::showSettings()
 
 void TfrmBackupList::btnRefreshClick()
 {
-    lblFolder->setText(QStringLiteral("备份目录: ") + QDir::toNativeSeparators(DatabaseBackup::folder()));
+    // Several databases may share a home folder: the list says whose copies it shows.
+    QString database;
+    try {
+        database = QStringLiteral("    数据库: ") + BackupOwner::currentDatabase();
+    } catch (const AppError&) {
+    }
+    lblFolder->setText(QStringLiteral("备份目录: ") + QDir::toNativeSeparators(DatabaseBackup::folder()) +
+                       database);
     m_model->reload(DatabaseBackup::folder());
 }
 

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
+#include <sys/stat.h>
 
 using namespace report;
 
@@ -473,6 +474,31 @@ private Q_SLOTS:
         QFile ini(env.dataFolder() + QStringLiteral("/Config.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(ini.readAll()).contains(QStringLiteral("[PrinterCalibration]")));
+    }
+
+    /// A template saved new is readable by all whatever the umask (it holds no secret, and the
+    /// data folder around it is the owner's); a replaced one keeps its mode.
+    void savedTemplateModes()
+    {
+        Report r;
+        r.page = {100, 60, 5, 5, 5, 5, {}};
+        r.setBand(band(BandKind::ReportTitle, QStringLiteral("Title"), 20));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("新模板.fr3"));
+        QString error;
+        const mode_t before = ::umask(077);
+        const bool saved = saveReportFile(r, path, &error);
+        ::umask(before);
+        QVERIFY2(saved, qPrintable(error));
+        const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QCOMPARE(QFile::permissions(path), everyone);
+        const QFileDevice::Permissions ownerOnly =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QVERIFY(QFile::setPermissions(path, ownerOnly));
+        QVERIFY2(saveReportFile(r, path, &error), qPrintable(error));
+        QCOMPARE(QFile::permissions(path), ownerOnly);
     }
 
     /// The scanned form is for the designer only: it never reaches paper or a PDF file.

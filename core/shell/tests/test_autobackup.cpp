@@ -7,11 +7,13 @@
 #include "core/shell/BackupCopyCheck.h"
 #include "core/shell/BackupListModel.h"
 #include "core/shell/BackupMirror.h"
+#include "core/shell/BackupOwner.h"
 #include "core/shell/BackupPruner.h"
 #include "core/shell/BackupSettings.h"
 #include "core/shell/DatabaseBackup.h"
 #include "core/shell/LocalSnapshot.h"
 #include "core/shell/ServerDump.h"
+#include "core/storage/DataFolder.h"
 #include "core/storage/Database.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
@@ -88,6 +90,8 @@ private Q_SLOTS:
         QFETCH(int, kept);
         TestEnvironment env(TestEnvironment::Kind::Local);
         QVERIFY(QDir().mkpath(m_folder));
+        QString why;
+        QVERIFY2(BackupOwner::claim(m_folder, BackupOwner::currentDatabase(), &why), qPrintable(why));
         // Days out of order, over a month's end: the moment decides, not the order of writing.
         for (int i = 0; i < automaticCopies; ++i) {
             const QDateTime moment = at(1, 8).addDays((i * 7) % automaticCopies).addSecs(i);
@@ -260,6 +264,7 @@ private Q_SLOTS:
         QTemporaryDir usb;
         const QString second = usb.filePath(QStringLiteral("收据备份"));
         QVERIFY(BackupSettings::save(true, 2, second).isEmpty());
+        QVERIFY(QDir(second).removeRecursively());
         // The disk is not there: the copy is taken all the same, the second folder is told.
         Clock::setFixed(at(6, 8));
         AutoBackup::Outcome outcome = AutoBackup::run(AutoBackup::Occasion::DayStart);
@@ -288,7 +293,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::Kind::Local);
         QTemporaryDir usb;
-        QVERIFY(BackupSettings::save(true, 2, usb.filePath(QStringLiteral("收据备份"))).isEmpty());
+        QVERIFY(BackupSettings::setSecondFolder(usb.filePath(QStringLiteral("拔下的U盘/收据备份"))));
         Clock::setFixed(at(6, 8));
         AutoBackupScheduler scheduler;
         scheduler.start();
@@ -316,16 +321,205 @@ private Q_SLOTS:
         QTest::newRow("relative") << QStringLiteral("backups") << QStringLiteral("须是完整路径");
         QTest::newRow("the backup folder")
             << QStringLiteral("<folder>") << QStringLiteral("不能就是备份目录");
+        QTest::newRow("a disk that is not there")
+            << QStringLiteral("<home>/media/U盘/收据备份")
+            << QStringLiteral("所在的文件夹 <home>/media/U盘 也不存在（U 盘或网络共享没有连接？）");
+        QTest::newRow("a file") << QStringLiteral("<home>/a-file")
+                                << QStringLiteral("是一个文件，不是文件夹");
     }
     void settingsAreCheckedBeforeWriting()
     {
         QFETCH(QString, second);
         QFETCH(QString, told);
         TestEnvironment env(TestEnvironment::Kind::Local);
+        touch(m_home.filePath(QStringLiteral("a-file")));
         second.replace(QStringLiteral("<folder>"), m_folder + QLatin1Char('/'));
-        QVERIFY(BackupSettings::save(false, 7, second).contains(told));
+        second.replace(QStringLiteral("<home>"), m_home.path());
+        told.replace(QStringLiteral("<home>"), m_home.path());
+        const QString problem = BackupSettings::save(false, 7, second);
+        QVERIFY2(problem.contains(told), qPrintable(problem));
+        QVERIFY(!QFileInfo::exists(m_home.filePath(QStringLiteral("media"))));
         QCOMPARE(BackupSettings::autoBackupOn(), true); // nothing written
         QCOMPARE(BackupSettings::copiesKept(), BackupSettings::kDefaultKept);
+    }
+
+    /// A second folder whose disk is there but that is not made yet is made when saved, owner-only.
+    void secondFolderIsMadeWhenItsParentIsThere()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        const QString second = m_home.filePath(QStringLiteral("新的收据备份"));
+        QDir(second).removeRecursively();
+        QCOMPARE(BackupSettings::save(true, 5, second), QString());
+        QVERIFY(QFileInfo(second).isDir());
+        QCOMPARE(BackupSettings::secondFolder(), second);
+        QCOMPARE(QFile::permissions(second) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+    }
+
+    /// An installed data folder and a portable copy in one account share the home folder's backup
+    /// folder: neither lists the other's copies, neither's settings prune the other's, and copies
+    /// from before the folder recorded its database are listed but never pruned.
+    void eachDatabaseKeepsAndPrunesOnlyItsOwnCopies()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString earlier = QStringLiteral("Auto_2026-02-01-080000.bak");
+        touch(QDir(m_folder).filePath(earlier));
+        for (int day = 1; day <= 3; ++day) {
+            Clock::setFixed(at(day, 8));
+            QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
+        }
+        QCOMPARE(DatabaseBackup::folder(), m_folder);
+        const QStringList copiesOfInstalled = automatic();
+        QCOMPARE(copiesOfInstalled.size(), 4);
+
+        // The portable copy keeps two: its copies go into a folder of its own.
+        QTemporaryDir portable;
+        DataFolder::prepare(portable.path(), TestEnvironment::shippedDataFolder());
+        Database::closeAll();
+        AppPaths::setProgramFolder(portable.path());
+        QVERIFY(BackupSettings::setCopiesKept(2));
+        for (int day = 4; day <= 7; ++day) {
+            Clock::setFixed(at(day, 8));
+            QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
+        }
+        const QString portableFolder = DatabaseBackup::folder();
+        QCOMPARE(portableFolder,
+                 QDir(m_folder).filePath(BackupOwner::ownFolderName(BackupOwner::currentDatabase())));
+        QCOMPARE(BackupCatalog::automaticNames(portableFolder),
+                 (QStringList{QStringLiteral("Auto_2026-03-06-080000.bak"),
+                              QStringLiteral("Auto_2026-03-07-080000.bak")}));
+        QCOMPARE(automatic(), copiesOfInstalled);
+        BackupListModel portableList;
+        portableList.reload(DatabaseBackup::folder());
+        QCOMPARE(portableList.rowCount(), 2);
+        Database::closeAll();
+
+        // Back in the installed database with one copy kept: its own recorded copies are pruned,
+        // the earlier one stays and is listed as of unknown source.
+        AppPaths::setProgramFolder(env.programFolder());
+        QVERIFY(BackupSettings::setCopiesKept(1));
+        Clock::setFixed(at(8, 8));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
+        QCOMPARE(automatic(), (QStringList{earlier, QStringLiteral("Auto_2026-03-08-080000.bak")}));
+        QCOMPARE(BackupCatalog::automaticNames(portableFolder).size(), 2);
+        BackupListModel installedList;
+        installedList.reload(DatabaseBackup::folder());
+        QCOMPARE(installedList.rowCount(), 2);
+        QCOMPARE(installedList.index(0, BackupListModel::DatabaseColumn).data().toString(),
+                 BackupListModel::kOwnText);
+        QCOMPARE(installedList.index(1, BackupListModel::DatabaseColumn).data().toString(),
+                 BackupListModel::kEarlierText);
+    }
+
+    /// The second folder, shared by two databases or on a small disk: the newest good copies
+    /// arrive first, a copy that fails its check is neither copied nor counted.
+    void secondFolderTakesTheNewestGoodCopiesFirst()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        QTemporaryDir usb;
+        for (int day = 1; day <= 4; ++day) {
+            Clock::setFixed(at(day, 8));
+            addReceipt(env, QStringLiteral("M%1").arg(day));
+            QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
+        }
+        // The newest copy was damaged after it was written; the oldest is far larger than the rest.
+        const QStringList copies = automatic();
+        QFile damaged(QDir(m_folder).filePath(copies.constLast()));
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(100));
+        QVERIFY(damaged.write(QByteArray(2000, '\x5a')) == 2000);
+        damaged.close();
+        const QString oldest = QDir(m_folder).filePath(copies.constFirst());
+        {
+            QFile big(oldest);
+            QVERIFY(big.open(QIODevice::Append));
+            QVERIFY(big.write(QByteArray(1 << 20, '\0')) == 1 << 20);
+        }
+        const qint64 limit = QFileInfo(oldest).size() - 1;
+        QString why;
+        bool mirrored = true;
+        {
+            FileSizeLimit smallDisk(limit); // the oldest copy cannot be written there
+            if (!smallDisk.active())
+                QSKIP("setrlimit(RLIMIT_FSIZE) is not allowed here, so a small disk cannot be staged");
+            mirrored = BackupMirror::catchUp(m_folder, usb.path(), 3, &why);
+        }
+        QVERIFY(!mirrored);
+        const QStringList arrived = BackupCatalog::automaticNames(usb.path());
+        QCOMPARE(arrived, (QStringList{copies.at(1), copies.at(2)}));
+        // With room again: the good ones are there, the damaged one is named and left out.
+        why.clear();
+        QVERIFY(!BackupMirror::catchUp(m_folder, usb.path(), 3, &why));
+        QCOMPARE(why, BackupMirror::failedCheckText({copies.constLast()}));
+        QCOMPARE(BackupCatalog::automaticNames(usb.path()), copies.mid(0, 3));
+    }
+
+    /// The clock set back: a copy dated after now is never taken for the last one, and is told.
+    void copyFromTheFutureIsToldAsSuch()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        Clock::setFixed(at(20, 8));
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written);
+        Clock::setFixed(at(12, 8)); // eight days back
+        AutoBackupScheduler scheduler;
+        const AutoBackupScheduler::LastCopy last = AutoBackupScheduler::lastCopy();
+        QVERIFY(!last.moment.isValid());
+        QCOMPARE(last.future, at(20, 8));
+        QCOMPARE(scheduler.statusText(),
+                 AutoBackupScheduler::statusTextFor({}) + AutoBackupScheduler::futureText(at(20, 8)));
+        QVERIFY(scheduler.warning());
+        QCOMPARE(AutoBackup::run(AutoBackup::Occasion::DayStart).result, Result::Written); // not today's
+        QCOMPARE(AutoBackupScheduler::lastCopy().moment, at(12, 8));
+    }
+
+    /// The list tells why a copy failed its check.
+    void failedCopiesSayWhy_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("not a database") << QStringLiteral("text") << QStringLiteral("未通过：不是数据库备份");
+        QTest::newRow("a table missing")
+            << QStringLiteral("drop") << QStringLiteral("未通过：缺少数据表 tb_Remark");
+        QTest::newRow("a damaged page") << QStringLiteral("page") << QStringLiteral("未通过：完整性检查");
+    }
+    void failedCopiesSayWhy()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, shown);
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        for (int i = 0; i < 200; ++i)
+            addReceipt(env, QStringLiteral("P%1").arg(i));
+        Clock::setFixed(at(21, 8));
+        const QString copy = AutoBackup::writeCopy().file;
+        QVERIFY(!copy.isEmpty());
+        if (damage == QLatin1String("text")) {
+            QFile::remove(copy);
+            touch(copy, QByteArray("a letter, not a database"));
+        } else if (damage == QLatin1String("drop")) {
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+                db.setDatabaseName(copy);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("drop table tb_Remark")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+        } else {
+            // A page of the receipts' table overwritten: the file still opens.
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 pages = file.size() / 4096;
+            QVERIFY(pages > 4);
+            QVERIFY(file.seek((pages - 2) * 4096));
+            QVERIFY(file.write(QByteArray(4096, '\x7f')) == 4096);
+        }
+        BackupListModel model;
+        model.reload(m_folder);
+        model.waitForChecks();
+        const QString text = model.index(0, BackupListModel::CheckColumn).data().toString();
+        QVERIFY2(text.startsWith(shown), qPrintable(text));
     }
 
     void statusTextAndWarning_data()
@@ -372,11 +566,14 @@ private Q_SLOTS:
         QCOMPARE(cell(0, BackupListModel::CheckColumn), QStringLiteral("通过"));
         QCOMPARE(cell(1, BackupListModel::KindColumn), QStringLiteral("自动"));
         QCOMPARE(cell(1, BackupListModel::CheckColumn), QStringLiteral("通过"));
-        QCOMPARE(cell(2, BackupListModel::CheckColumn), QStringLiteral("未通过"));
+        QVERIFY2(cell(2, BackupListModel::CheckColumn).startsWith(QStringLiteral("未通过：不是数据库备份")),
+                 qPrintable(cell(2, BackupListModel::CheckColumn)));
         QVERIFY(model.index(2, BackupListModel::CheckColumn)
                     .data(Qt::ToolTipRole)
                     .toString()
                     .contains(QStringLiteral("不是数据库备份")));
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(cell(row, BackupListModel::DatabaseColumn), BackupListModel::kOwnText);
         QCOMPARE(cell(2, BackupListModel::SizeColumn), QStringLiteral("11 B"));
     }
 
@@ -401,6 +598,14 @@ private Q_SLOTS:
             env.scalar(QStringLiteral("select Computer from tb_BackupDay where BackupDay = '2026-03-11'")),
             AutoBackup::workstation());
         QVERIFY(!AutoBackup::claimDay(QDate(2026, 3, 11)));
+        // Another workstation's dump of the shared database is the last backup on this one too.
+        Clock::setFixed(at(15, 9));
+        env.exec(QStringLiteral("insert into tb_BackupDay (BackupDay, Computer, TakenAt) "
+                                "values ('2026-03-15', '另一台', '2026-03-15 08:05:00')"));
+        QCOMPARE(AutoBackupScheduler::lastCopy().moment, at(15, 8, 5));
+        AutoBackupScheduler scheduler;
+        QCOMPARE(scheduler.statusText(), QStringLiteral("上次备份：2026-03-15 08:05"));
+        Clock::setFixed(at(11, 17));
         addReceipt(env, QStringLiteral("S2"));
         Clock::setFixed(at(11, 18));
         QCOMPARE(AutoBackup::run(AutoBackup::Occasion::Exit).result, Result::Written); // its own day

@@ -194,6 +194,10 @@ private Q_SLOTS:
         env.dialogs.confirmAnswers.enqueue(false);
         QVERIFY(!DatabaseBackup::runRestore());
         QCOMPARE(env.dialogs.confirmations, QStringList{DatabaseBackup::restoreConfirmText()});
+        // The replaced database is kept: the question says so and where, instead of "cannot be undone".
+        QVERIFY(env.dialogs.confirmations.constFirst().contains(
+            QDir::toNativeSeparators(AppPaths::databasePath() + QStringLiteral(".before-restore"))));
+        QVERIFY(!env.dialogs.confirmations.constFirst().contains(QStringLiteral("不能恢复")));
         QCOMPARE(env.dialogs.defaultNoQuestions, env.dialogs.confirmations); // Enter never restores
         QVERIFY(env.dialogs.fileRequests.isEmpty());
         env.dialogs.confirmAnswers.enqueue(true);
