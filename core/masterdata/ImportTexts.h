@@ -41,6 +41,20 @@ inline QString refusedRows(int refused)
     return QStringLiteral("有 %1 行被拒绝，没有导入任何数据。").arg(refused);
 }
 
+/// A file, or the sheet of a workbook, without any text.
+inline QString noData(const QString& file, const QString& sheet)
+{
+    if (sheet.isEmpty())
+        return QStringLiteral("无法导入“%1”：文件中没有任何数据。").arg(file);
+    return QStringLiteral("无法导入“%1”：工作表“%2”中没有任何数据。").arg(file, sheet);
+}
+
+/// A heading row chosen by its number where the file has no row with text.
+inline QString noHeadingRow(int number)
+{
+    return QStringLiteral("第 %1 行是空行或不在文件中，不能作为标题行。").arg(number);
+}
+
 inline QString emptyFile()
 {
     return QStringLiteral("文件中除标题行外没有数据。");
