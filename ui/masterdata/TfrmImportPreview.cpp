@@ -68,16 +68,18 @@ void TfrmImportPreview::build()
     lblRead->setObjectName(QStringLiteral("lblRead"));
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(lblFile);
+    fileRow->addSpacing(24);
     fileRow->addWidget(lblRead);
     if (!m_content.encoding) {
-        auto* lblSheet = new QLabel(QStringLiteral("工作表:"), this);
+        auto* lblSheet = new QLabel(QStringLiteral("改读工作表:"), this);
         cbSheet = new QComboBox(this);
         cbSheet->setObjectName(QStringLiteral("cbSheet"));
         lblSheet->setBuddy(cbSheet);
-        SetAccessibleName(cbSheet, QStringLiteral("工作表"));
+        SetAccessibleName(cbSheet, QStringLiteral("改读工作表"));
         for (const XlsxSheet& sheet : std::as_const(m_content.sheets))
             cbSheet->addItem(sheet.hidden ? sheet.name + QStringLiteral("（隐藏）") : sheet.name, sheet.name);
         cbSheet->setCurrentIndex(std::max(0, cbSheet->findData(m_content.sheet)));
+        fileRow->addSpacing(24);
         fileRow->addWidget(lblSheet);
         fileRow->addWidget(cbSheet);
     }

@@ -160,6 +160,25 @@ inline void writeSheetsXlsx(const QString& path, const QList<HandMadeSheet>& she
     writeZip(path, parts);
 }
 
+/// A workbook whose first sheet "旧价" is hidden (名称 旧瓜, 单价 1), then "说明" (one line of
+/// text), then the active sheet "产品" (名称 西瓜, 单价 9).
+inline void writeWorkbookWithHiddenFirstSheet(const QString& path)
+{
+    writeSheetsXlsx(path,
+                    {{QStringLiteral("旧价"),
+                      "hidden",
+                      inlineRow(1, {QStringLiteral("名称"), QStringLiteral("单价")}) +
+                          inlineRow(2, {QStringLiteral("旧瓜"), QStringLiteral("1")}),
+                      {}},
+                     {QStringLiteral("说明"), {}, inlineRow(1, {QStringLiteral("本表由采购部维护")}), {}},
+                     {QStringLiteral("产品"),
+                      {},
+                      inlineRow(1, {QStringLiteral("名称"), QStringLiteral("单价")}) +
+                          inlineRow(2, {QStringLiteral("西瓜"), QStringLiteral("9")}),
+                      {}}},
+                    2);
+}
+
 inline void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

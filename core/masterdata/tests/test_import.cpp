@@ -88,6 +88,14 @@ template <typename Work> QString failureOf(Work work)
     return {};
 }
 
+/// Runs the command line's import; what it printed goes to `out` and `err`.
+int runImport(const QStringList& arguments, QString& out, QString& err)
+{
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    return ImportProductsFromCommandLine(arguments, outStream, errStream);
+}
+
 QByteArray zipPart(const QString& path, const char* name)
 {
     unzFile zip = unzOpen64(path.toUtf8().constData());
@@ -493,11 +501,7 @@ private Q_SLOTS:
         ImportFiles::writeBytes(path, content.toUtf8());
         QString printed;
         QString errors;
-        QTextStream outStream(&printed);
-        QTextStream errStream(&errors);
-        QCOMPARE(ImportProductsFromCommandLine(QStringList{u"--import-products"_s, path} + arguments,
-                                               outStream, errStream),
-                 exitCode);
+        QCOMPARE(runImport(QStringList{u"--import-products"_s, path} + arguments, printed, errors), exitCode);
         QCOMPARE(printed, out);
         QCOMPARE(errors.isEmpty(), exitCode == 0);
         QCOMPARE(env.rows(kProducts), products);
@@ -536,26 +540,10 @@ private Q_SLOTS:
         Administrator admin;
         QTemporaryDir folder;
         const QString path = folder.filePath(u"价目表.xlsx"_s);
-        ImportFiles::writeSheetsXlsx(path,
-                                     {{u"旧价"_s,
-                                       "hidden",
-                                       ImportFiles::inlineRow(1, {u"名称"_s, u"单价"_s}) +
-                                           ImportFiles::inlineRow(2, {u"旧瓜"_s, u"1"_s}),
-                                       {}},
-                                      {u"说明"_s, {}, ImportFiles::inlineRow(1, {u"本表由采购部维护"_s}), {}},
-                                      {u"产品"_s,
-                                       {},
-                                       ImportFiles::inlineRow(1, {u"名称"_s, u"单价"_s}) +
-                                           ImportFiles::inlineRow(2, {u"西瓜"_s, u"9"_s}),
-                                       {}}},
-                                     2);
+        ImportFiles::writeWorkbookWithHiddenFirstSheet(path);
         QString printed;
         QString errors;
-        QTextStream outStream(&printed);
-        QTextStream errStream(&errors);
-        QCOMPARE(ImportProductsFromCommandLine(QStringList{u"--import-products"_s, path} + arguments,
-                                               outStream, errStream),
-                 exitCode);
+        QCOMPARE(runImport(QStringList{u"--import-products"_s, path} + arguments, printed, errors), exitCode);
         QCOMPARE(printed, out);
         QVERIFY2(errors.endsWith(error), qPrintable(errors));
         const QString name = exitCode == 0 ? arguments.isEmpty() ? u"西瓜"_s : u"旧瓜"_s : QString();
@@ -578,9 +566,7 @@ private Q_SLOTS:
         QCOMPARE(read, u"无法导入“%1”：文件中没有任何数据。"_s.arg(QDir::toNativeSeparators(path)));
         QString printed;
         QString errors;
-        QTextStream outStream(&printed);
-        QTextStream errStream(&errors);
-        QCOMPARE(ImportProductsFromCommandLine({u"--import-products"_s, path}, outStream, errStream), 2);
+        QCOMPARE(runImport({u"--import-products"_s, path}, printed, errors), 2);
         QCOMPARE(errors, read + u'\n');
     }
 
@@ -588,9 +574,7 @@ private Q_SLOTS:
     {
         QString printed;
         QString errors;
-        QTextStream outStream(&printed);
-        QTextStream errStream(&errors);
-        QCOMPARE(ImportProductsFromCommandLine({u"--import-products"_s}, outStream, errStream), 2);
+        QCOMPARE(runImport({u"--import-products"_s}, printed, errors), 2);
         QVERIFY(errors.contains(u"用法"_s));
     }
 };

@@ -319,6 +319,11 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 mark over other bytes") << u"bad bom"_s << u"不是 UTF-8 的字节"_s;
         QTest::newRow("folder") << u"folder"_s << u"是一个文件夹"_s;
         QTest::newRow("missing") << u"missing"_s << u"无法打开文件"_s;
+        // A file without any text: one message, whatever the file's kind (and the sheet of a workbook).
+        QTest::newRow("zero bytes") << u"zero"_s << u"：文件中没有任何数据。"_s;
+        QTest::newRow("a byte-order mark alone") << u"bom alone"_s << u"：文件中没有任何数据。"_s;
+        QTest::newRow("blank lines and separators") << u"blank"_s << u"：文件中没有任何数据。"_s;
+        QTest::newRow("an empty sheet") << u"empty sheet"_s << u"：工作表“产品”中没有任何数据。"_s;
     }
     void unreadableFiles()
     {
@@ -352,6 +357,13 @@ private Q_SLOTS:
         } else if (kind == u"bad bom") {
             path = folder.filePath(u"价目表.csv"_s);
             ImportFiles::writeBytes(path, "\xEF\xBB\xBF\xC3\x28,x\n");
+        } else if (kind == u"zero" || kind == u"bom alone" || kind == u"blank") {
+            path = folder.filePath(u"价目表.csv"_s);
+            ImportFiles::writeBytes(path, kind == u"zero"    ? QByteArray()
+                                          : kind == u"blank" ? QByteArray("\r\n , ,\r\n\t\r\n")
+                                                             : QByteArray("\xEF\xBB\xBF"));
+        } else if (kind == u"empty sheet") {
+            ImportFiles::writeSheetsXlsx(path, {{u"产品"_s, {}, {}, {}}});
         } else if (kind == u"folder") {
             path = folder.path();
         } else {
@@ -484,41 +496,6 @@ private Q_SLOTS:
         } catch (const ImportError& e) {
             QVERIFY2(e.message().endsWith(u"中没有名为“价目”的工作表；其中的工作表：“说明”、“产品”。"_s),
                      qPrintable(e.message()));
-        }
-    }
-
-    /// A file without any text: one message, whatever the file's kind, naming the file (and the
-    /// sheet of a workbook).
-    void emptyFiles_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("zero bytes") << u"zero"_s << u"文件中没有任何数据。"_s;
-        QTest::newRow("a byte-order mark alone") << u"bom"_s << u"文件中没有任何数据。"_s;
-        QTest::newRow("blank lines and separators") << u"blank"_s << u"文件中没有任何数据。"_s;
-        QTest::newRow("an empty sheet") << u"sheet"_s << u"工作表“产品”中没有任何数据。"_s;
-    }
-    void emptyFiles()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, message);
-        QTemporaryDir folder;
-        QString path = folder.filePath(u"价目表.csv"_s);
-        if (kind == u"zero")
-            ImportFiles::writeBytes(path, {});
-        else if (kind == u"bom")
-            ImportFiles::writeBytes(path, "\xEF\xBB\xBF");
-        else if (kind == u"blank")
-            ImportFiles::writeBytes(path, "\r\n , ,\r\n\t\r\n");
-        else {
-            path = folder.filePath(u"价目表.xlsx"_s);
-            ImportFiles::writeSheetsXlsx(path, {{u"产品"_s, {}, {}, {}}});
-        }
-        try {
-            ReadSheetContent(path);
-            QFAIL("the file was read");
-        } catch (const ImportError& e) {
-            QCOMPARE(e.message(), u"无法导入“%1”：%2"_s.arg(QDir::toNativeSeparators(path), message));
         }
     }
 

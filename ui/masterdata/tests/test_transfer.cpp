@@ -64,6 +64,22 @@ QString cellOf(QTableView* grid, int row, int column)
     return grid->model()->index(row, column).data().toString();
 }
 
+/// Shows the product window, imports the file through its button and answers the preview.
+TfrmImportPreview* openPreview(TestEnvironment& env, TfrmProduct& window, const QString& path)
+{
+    showWindow(window);
+    env.dialogs.fileAnswers.enqueue(path);
+    child<QPushButton>(&window, "btnImportFile")->click();
+    return previewOf(&window);
+}
+
+/// With RECEIPTS_SCREENSHOTS set, the window as a picture in that folder.
+void grab(QWidget* window, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("RECEIPTS_SCREENSHOTS"); !folder.isEmpty())
+        QVERIFY(window->grab().save(folder + u'/' + name + u".png"_s));
+}
+
 } // namespace
 
 class TestTransfer : public QObject
@@ -286,24 +302,9 @@ private Q_SLOTS:
         Rights rights(true);
         QTemporaryDir folder;
         const QString path = folder.filePath(u"价目表.xlsx"_s);
-        ImportFiles::writeSheetsXlsx(path,
-                                     {{u"旧价"_s,
-                                       "hidden",
-                                       ImportFiles::inlineRow(1, {u"名称"_s, u"单价"_s}) +
-                                           ImportFiles::inlineRow(2, {u"旧瓜"_s, u"1"_s}),
-                                       {}},
-                                      {u"说明"_s, {}, ImportFiles::inlineRow(1, {u"本表由采购部维护"_s}), {}},
-                                      {u"产品"_s,
-                                       {},
-                                       ImportFiles::inlineRow(1, {u"名称"_s, u"单价"_s}) +
-                                           ImportFiles::inlineRow(2, {u"西瓜"_s, u"9"_s}),
-                                       {}}},
-                                     2);
+        ImportFiles::writeWorkbookWithHiddenFirstSheet(path);
         TfrmProduct window;
-        showWindow(window);
-        env.dialogs.fileAnswers.enqueue(path);
-        child<QPushButton>(&window, "btnImportFile")->click();
-        TfrmImportPreview* preview = previewOf(&window);
+        TfrmImportPreview* preview = openPreview(env, window, path);
         auto* sheet = child<QComboBox>(preview, "cbSheet");
         auto* grid = child<QTableView>(preview, "sgPreview");
         QCOMPARE(child<QLabel>(preview, "lblRead")->text(), u"读取: 工作表“产品”"_s);
@@ -311,6 +312,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->count(), 3);
         QCOMPARE(sheet->itemText(0), u"旧价（隐藏）"_s);
         QCOMPARE(cellOf(grid, 0, 2), u"西瓜"_s);
+        grab(preview, u"import-preview-sheet"_s);
 
         sheet->setCurrentIndex(1);
         QCOMPARE(child<QLabel>(preview, "lblRead")->text(), u"读取: 工作表“说明”"_s);
@@ -345,10 +347,7 @@ private Q_SLOTS:
         const QString path = folder.filePath(u"价目表.csv"_s);
         writeFile(path, bytes);
         TfrmProduct window;
-        showWindow(window);
-        env.dialogs.fileAnswers.enqueue(path);
-        child<QPushButton>(&window, "btnImportFile")->click();
-        TfrmImportPreview* preview = previewOf(&window);
+        TfrmImportPreview* preview = openPreview(env, window, path);
         QCOMPARE(child<QLabel>(preview, "lblRead")->text(), read);
         QVERIFY(!preview->findChild<QComboBox*>(u"cbSheet"_s));
         QCOMPARE(cellOf(child<QTableView>(preview, "sgPreview"), 0, 2), u"橙子"_s);
@@ -365,10 +364,7 @@ private Q_SLOTS:
         const QString path = folder.filePath(u"价目表.csv"_s);
         writeFile(path, u"2024 年价目表\n编号,品名,计量单位,价格,单价\nX9,西瓜,筐,12.345,13\n"_s.toUtf8());
         TfrmProduct window;
-        showWindow(window);
-        env.dialogs.fileAnswers.enqueue(path);
-        child<QPushButton>(&window, "btnImportFile")->click();
-        TfrmImportPreview* preview = previewOf(&window);
+        TfrmImportPreview* preview = openPreview(env, window, path);
         auto* heading = child<QComboBox>(preview, "cbHeadingRow");
         auto* columns = child<QListWidget>(preview, "lstColumns");
         auto* summary = child<QLabel>(preview, "lblSummary");
@@ -383,6 +379,7 @@ private Q_SLOTS:
         QCOMPARE(cellOf(grid, 0, 7),
                  u"单位“筐”不在产品单位列表中；单价 12.345 的小数多于两位，收据上印作 12.35"_s);
         QCOMPARE(summary->text(), u"导入后：新增 1，更新 0，跳过 0，拒绝 0；1 行有提示，见“说明”"_s);
+        grab(preview, u"import-preview-columns"_s);
 
         heading->setCurrentIndex(0);
         QCOMPARE(summary->text(), u"无法确定“产品名称”所在的列：请在第一行写明列名，或在预览中指定。"_s);
