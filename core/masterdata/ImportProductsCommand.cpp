@@ -100,9 +100,9 @@ int ImportProductsFromCommandLine(const QStringList& arguments, QTextStream& out
         int columnCount = 0;
         for (const SheetRow& row : std::as_const(rows))
             columnCount = std::max(columnCount, int(row.cells.size()));
-        for (const QString& line : DescribeProductColumns(rows.first().cells, columns, columnCount))
-            if (line.contains(QStringLiteral("：不导入")))
-                out << line << Qt::endl;
+        for (const ProductColumnUse& use : DescribeProductColumns(rows.first().cells, columns, columnCount))
+            if (!use.imported)
+                out << use.text << Qt::endl;
     } catch (const AppError& e) {
         err << e.message() << Qt::endl;
         return 2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/masterdata/SheetRow.h"
+
 #include <QString>
 
 /// The texts the imports share.
@@ -23,6 +25,15 @@ inline QString headingKey(const QString& heading)
 inline QString columnMissing(const QString& field)
 {
     return QStringLiteral("无法确定“%1”所在的列：请在第一行写明列名，或在预览中指定。").arg(field);
+}
+
+/// A cell holding a spreadsheet's error value (#NAME?, #DIV/0! …), named by its address.
+inline QString errorValue(const SheetRow& row, int column, const QString& field)
+{
+    return QStringLiteral("单元格 %1%2 是错误值“%3”（%4）")
+        .arg(SheetColumnName(column))
+        .arg(row.number)
+        .arg(row.cell(column), field);
 }
 
 inline QString tooLong(const QString& field, qsizetype length)

@@ -138,10 +138,7 @@ QString valueProblem(const SheetRow& row, ProductEntry& product, const ProductCo
     for (const Field field : kFields) {
         const int column = columnOf(columns, field);
         if (column >= 0 && row.errorColumns.contains(column))
-            return QStringLiteral("单元格 %1%2 是错误值“%3”（%4）")
-                .arg(SheetColumnName(column))
-                .arg(row.number)
-                .arg(row.cell(column), fieldName(field));
+            return ImportTexts::errorValue(row, column, fieldName(field));
     }
     switch (CheckProductInput({product.code, product.name, product.unit, product.price, product.remark})) {
     case ProductProblem::NameMissing:
@@ -258,10 +255,10 @@ int FindProductHeadingRow(const SheetRows& fileRows)
     return 0;
 }
 
-QStringList DescribeProductColumns(const QStringList& headings, const ProductColumns& columns,
-                                   int columnCount)
+QList<ProductColumnUse> DescribeProductColumns(const QStringList& headings, const ProductColumns& columns,
+                                               int columnCount)
 {
-    QStringList lines;
+    QList<ProductColumnUse> uses;
     for (int c = 0; c < columnCount; ++c) {
         const QString heading = TrimBlanks(headings.value(c));
         QString line = SheetColumnName(c) + QStringLiteral(" 列");
@@ -283,9 +280,9 @@ QStringList DescribeProductColumns(const QStringList& headings, const ProductCol
             line += QStringLiteral("：不导入，没有列名");
         else
             line += QStringLiteral("：不导入，不是产品的字段（产品名称、单位、单价、备注、编码）");
-        lines.append(line);
+        uses.append({taken != nullptr, line});
     }
-    return lines;
+    return uses;
 }
 
 QString ProductColumnsProblem(const ProductColumns& columns)

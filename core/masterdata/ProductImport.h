@@ -42,10 +42,17 @@ constexpr int kHeadingRowsLooked = 10;
 /// none does.
 int FindProductHeadingRow(const SheetRows& fileRows);
 
+/// What a column of the file is used for.
+struct ProductColumnUse
+{
+    bool imported = false;
+    QString text; ///< "A 列“编号”：作为编码", "E 列“单价”：不导入，单价已取自 D 列"
+};
+
 /// Every column of the file (`columnCount` of them) with what it is taken as, or that it is left
-/// out and why: "A 列“编号”：作为编码", "E 列“单价”：不导入，单价已取自 D 列".
-QStringList DescribeProductColumns(const QStringList& headings, const ProductColumns& columns,
-                                   int columnCount);
+/// out and why.
+QList<ProductColumnUse> DescribeProductColumns(const QStringList& headings, const ProductColumns& columns,
+                                               int columnCount);
 
 /// What is missing for a preview ("请指定“单价”所在的列。"), empty when name and price have columns.
 QString ProductColumnsProblem(const ProductColumns& columns);

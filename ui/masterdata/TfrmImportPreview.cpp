@@ -288,8 +288,10 @@ void TfrmImportPreview::refreshPreview()
         for (const SheetRow& row : std::as_const(m_rows))
             columnCount = std::max(columnCount, int(row.cells.size()));
         lstColumns->clear();
-        lstColumns->addItems(DescribeProductColumns(m_rows.isEmpty() ? QStringList() : m_rows.first().cells,
-                                                    chosenProductColumns(), columnCount));
+        for (const ProductColumnUse& use :
+             DescribeProductColumns(m_rows.isEmpty() ? QStringList() : m_rows.first().cells,
+                                    chosenProductColumns(), columnCount))
+            lstColumns->addItem(use.text);
         showProductRows();
     }
     showSummary();

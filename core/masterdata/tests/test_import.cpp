@@ -382,12 +382,16 @@ private Q_SLOTS:
         TestEnvironment env;
         Administrator admin;
         env.exec(u"insert into tb_Payee (Name) values ('张三')"_s);
-        const SheetRows rows = sheet({{u"序号"_s, u"收款人"_s},
-                                      {u"1"_s, u"李四"_s},
-                                      {u"2"_s, u"张三"_s},
-                                      {u"3"_s, u" 李四 "_s},
-                                      {u"4"_s, QString()},
-                                      {u"5"_s, u"王五"_s}});
+        SheetRows rows = sheet({{u"序号"_s, u"收款人"_s},
+                                {u"#REF!"_s, u"李四"_s},
+                                {u"2"_s, u"张三"_s},
+                                {u"3"_s, u" 李四 "_s},
+                                {u"4"_s, QString()},
+                                {u"5"_s, u"王五"_s},
+                                {u"6"_s, u"#NAME?"_s}});
+        // A workbook's error values: in the column of names the row is refused, elsewhere it does not matter.
+        rows[1].errorColumns = {0};
+        rows[6].errorColumns = {1};
         const NameColumn column = GuessNameColumn(rows, u"收款人"_s);
         QCOMPARE(column, (NameColumn{1, true}));
         const NameImportPreview preview = PreviewNameImport(rows, column, ReadStoredNames(u"tb_Payee"_s));
@@ -395,13 +399,13 @@ private Q_SLOTS:
         for (const NameImportRow& row : preview.rows)
             shown.append(QString::number(row.fileRow) + u' ' + ImportOutcomeText(row.outcome) + u' ' +
                          (row.outcome == ImportOutcome::Refused ? row.detail : row.name));
-        QCOMPARE(shown,
-                 (QStringList{u"2 新增 李四"_s, u"3 相同，跳过 张三"_s, u"4 拒绝 与第 2 行的名称重复"_s,
-                              u"5 拒绝 名称为空"_s, u"6 新增 王五"_s}));
+        QCOMPARE(shown, (QStringList{u"2 新增 李四"_s, u"3 相同，跳过 张三"_s,
+                                     u"4 拒绝 与第 2 行的名称重复"_s, u"5 拒绝 名称为空"_s, u"6 新增 王五"_s,
+                                     u"7 拒绝 单元格 B7 是错误值“#NAME?”（名称）"_s}));
         QCOMPARE(failureOf([&] { ApplyNameImport(u"tb_Payee"_s, rows, column, false, preview); }),
-                 u"有 2 行被拒绝，没有导入任何数据。"_s);
+                 u"有 3 行被拒绝，没有导入任何数据。"_s);
         QCOMPARE(ApplyNameImport(u"tb_Payee"_s, rows, column, true, preview).text(),
-                 u"新增 2，更新 0，跳过 1，拒绝 2"_s);
+                 u"新增 2，更新 0，跳过 1，拒绝 3"_s);
         QCOMPARE(env.rows(u"select Name from tb_Payee order by ID"_s), u"张三,李四,王五"_s);
         // A file of names alone: its first row is a name.
         QCOMPARE(GuessNameColumn(sheet({{u"赵六"_s}}), u"收款人"_s), (NameColumn{0, false}));

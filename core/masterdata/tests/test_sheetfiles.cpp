@@ -522,7 +522,13 @@ private Q_SLOTS:
         QFETCH(QStringList, headings);
         QFETCH(int, columnCount);
         QFETCH(QStringList, lines);
-        QCOMPARE(DescribeProductColumns(headings, GuessProductColumns(headings), columnCount), lines);
+        QStringList described;
+        for (const ProductColumnUse& use :
+             DescribeProductColumns(headings, GuessProductColumns(headings), columnCount)) {
+            QCOMPARE(use.imported, !use.text.contains(u"：不导入"_s));
+            described.append(use.text);
+        }
+        QCOMPARE(described, lines);
     }
 
     void columnLeftOutByHand()
@@ -530,7 +536,7 @@ private Q_SLOTS:
         const QStringList headings{u"名称"_s, u"单价"_s, u"备注"_s};
         ProductColumns columns = GuessProductColumns(headings);
         columns.remark = -1;
-        QCOMPARE(DescribeProductColumns(headings, columns, 3).last(),
+        QCOMPARE(DescribeProductColumns(headings, columns, 3).last().text,
                  u"C 列“备注”：不导入，已指定不导入备注"_s);
     }
 
