@@ -342,7 +342,7 @@ ProductImportPreview PreviewProductImport(const SheetRows& fileRows, const Produ
         storedByName[AsciiLower(TrimBlanks(stored.products.at(i).name))].append(i);
     QSet<QString> units;
     for (const QString& unit : stored.units)
-        units.insert(AsciiLower(unit));
+        units.insert(AsciiLower(TrimBlanks(unit)));
     QHash<QString, int> firstRowOfName;
 
     preview.rows.reserve(fileRows.size() - 1);
@@ -403,9 +403,10 @@ ProductImportPreview PreviewProductImport(const SheetRows& fileRows, const Produ
             row.outcome = ImportOutcome::New;
         }
         // A unit is looked up where the row writes it: a new product's, or one that changes. As in
-        // the product window, a unit outside the list is stored; it is added to the list on request.
-        const QString& unit = row.product.unit;
-        if (!unit.isEmpty() && unit != row.stored.unit && !units.contains(AsciiLower(unit))) {
+        // the product window, a unit outside the list is stored as it is; on request it is added
+        // to the list, which holds names without blanks around them.
+        const QString unit = TrimBlanks(row.product.unit);
+        if (!unit.isEmpty() && row.product.unit != row.stored.unit && !units.contains(AsciiLower(unit))) {
             row.unknownUnit = unit;
             if (addMissingUnits && !preview.addedUnits.contains(unit, Qt::CaseInsensitive))
                 preview.addedUnits.append(unit);

@@ -65,7 +65,8 @@ struct ProductImportRow
     ProductEntry product; ///< as it would be stored (the stored ID for a stored product)
     ProductEntry stored;  ///< the stored product it matches, for Same and Changed
     QString detail;       ///< Refused: the reason; Changed: what changes, "单价 12.5 → 13"
-    QString unknownUnit;  ///< a unit that is not in the unit list (stored; added to it on request)
+    QString unknownUnit;  ///< the row's unit without blanks around it, when the unit list lacks it
+                          ///< (the unit is stored; this name is added to the list on request)
     QString warning;      ///< what the row stores that may surprise: a price with more decimals than cents
 };
 

@@ -445,7 +445,7 @@ private Q_SLOTS:
         QTest::newRow("damaged workbook")
             << QStringList{} << u"PK\x03\x04 broken"_s << 2 << QString() << stored << units;
         // What the product window stores, the import stores: a negative price, a unit outside the
-        // list (kept as it is, blanks included); --add-units adds it to the list.
+        // list (kept as it is, blanks included); --add-units adds it to the list without the blanks.
         const QString windowValues = u"产品名称,单位,单价\n西瓜,\"筐 \",-2\n"_s;
         QTest::newRow("negative price, unit outside the list")
             << QStringList{} << windowValues << 0
@@ -454,8 +454,8 @@ private Q_SLOTS:
         QTest::newRow("units added")
             << QStringList{u"--add-units"_s} << windowValues << 0
             << read +
-                   u"新增 1，更新 0，跳过 0，拒绝 0\n已导入：新增 1，更新 0，跳过 0，拒绝 0\n已添加单位：筐 \n"_s
-            << stored + u",|西瓜|筐 |-2|"_s << units + u",筐 "_s;
+                   u"新增 1，更新 0，跳过 0，拒绝 0\n已导入：新增 1，更新 0，跳过 0，拒绝 0\n已添加单位：筐\n"_s
+            << stored + u",|西瓜|筐 |-2|"_s << units + u",筐"_s;
         // The heading row below a title is found, or named.
         const QString titled = u"2024 年价目表\n\n产品名称,单价\n西瓜,9\n"_s;
         const QString readTitled = u"读取：编码 UTF-8，分隔符 逗号，标题在第 3 行\n"_s;
