@@ -6,8 +6,10 @@
 
 namespace {
 
-QString quoted(const QString& cell)
+QString quoted(QString cell)
 {
+    if (CsvCellReadAsFormula(cell))
+        cell.prepend(kCsvFormulaGuard);
     static const QString special = QStringLiteral(",\"\r\n");
     bool needsQuotes = false;
     for (const QChar c : cell)
@@ -26,6 +28,27 @@ QString quoted(const QString& cell)
 }
 
 } // namespace
+
+bool CsvCellReadAsFormula(QStringView cell)
+{
+    if (cell.isEmpty() || !QStringView(u"=+-@").contains(cell.front()))
+        return false;
+    if (cell.front() != u'-')
+        return true;
+    // A plain negative number: digits with at most one decimal point.
+    const QStringView digits = cell.mid(1);
+    qsizetype points = 0;
+    qsizetype figures = 0;
+    for (const QChar c : digits) {
+        if (c == u'.')
+            ++points;
+        else if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            ++figures;
+        else
+            return true;
+    }
+    return points > 1 || figures == 0;
+}
 
 QByteArray CsvLine(const QStringList& cells)
 {

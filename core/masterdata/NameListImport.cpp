@@ -78,7 +78,9 @@ NameImportPreview PreviewNameImport(const SheetRows& fileRows, const NameColumn&
         row.fileRow = fileRows.at(r).number;
         row.name = TrimBlanks(fileRows.at(r).cell(column.column));
         const QString key = AsciiLower(row.name);
-        if (row.name.isEmpty()) {
+        if (fileRows.at(r).errorColumns.contains(column.column)) {
+            row.detail = ImportTexts::errorValue(fileRows.at(r), column.column, QStringLiteral("名称"));
+        } else if (row.name.isEmpty()) {
             row.detail = QStringLiteral("名称为空");
         } else if (const auto first = firstRowOfName.constFind(key); first != firstRowOfName.cend()) {
             row.detail = QStringLiteral("与第 %1 行的名称重复").arg(*first);

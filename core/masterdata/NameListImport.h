@@ -46,7 +46,8 @@ struct NameImportPreview
 /// Every name of the list; throws DatabaseError. `table` is one of the six fixed table names.
 QStringList ReadStoredNames(const QString& table);
 
-/// Refused: an empty name, a name longer than 255 characters, a name met earlier in the file.
+/// Refused: a cell holding an error value, an empty name, a name longer than 255 characters, a
+/// name met earlier in the file.
 NameImportPreview PreviewNameImport(const SheetRows& fileRows, const NameColumn& column,
                                     const QStringList& storedNames);
 

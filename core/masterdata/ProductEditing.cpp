@@ -1,8 +1,5 @@
 #include "core/masterdata/ProductEditing.h"
 
-#include "core/common/Decimal.h"
-#include "core/common/NumberInput.h"
-#include "core/common/TextRules.h"
 #include "core/masterdata/EditorMessages.h"
 #include "core/masterdata/NameLists.h"
 #include "core/masterdata/ProductCatalogue.h"
@@ -11,20 +8,20 @@
 
 namespace {
 
-ProductInput readInput(const ProductInput& typed)
-{
-    return {TrimBlanks(typed.code), TrimBlanks(typed.name), typed.unit,
-            NormalizeNumberInput(TrimBlanks(typed.price)), TrimBlanks(typed.remark)};
-}
-
+/// A price of more than ten whole digits goes on to the catalogue, which refuses it with its report.
 std::optional<EntryOutcome> missingInput(const ProductInput& input)
 {
-    if (input.name.isEmpty())
+    switch (CheckProductInput(input)) {
+    case ProductProblem::NameMissing:
         return EntryOutcome{false, EditorMessages::nameMissing(), EntryOutcome::Input::Name};
-    if (input.price.isEmpty())
+    case ProductProblem::PriceMissing:
         return EntryOutcome{false, EditorMessages::priceMissing(), EntryOutcome::Input::Price};
-    if (!Decimal::tryParse(input.price)) // pasted text: never stored in part, never lost unsaid
+    case ProductProblem::PriceNotNumber: // pasted text: never stored in part, never lost unsaid
         return EntryOutcome{false, EditorMessages::priceNotNumber(input.price), EntryOutcome::Input::Price};
+    case ProductProblem::PriceTooLarge:
+    case ProductProblem::None:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -32,7 +29,7 @@ std::optional<EntryOutcome> missingInput(const ProductInput& input)
 
 EntryOutcome AddProductEntry(const ProductInput& typed)
 {
-    const ProductInput input = readInput(typed);
+    const ProductInput input = StoredProductInput(typed);
     if (const auto missing = missingInput(input))
         return *missing;
     if (NameExists(QStringLiteral("tb_Product"), input.name))
@@ -44,7 +41,7 @@ EntryOutcome AddProductEntry(const ProductInput& typed)
 
 EntryOutcome ChangeProductEntry(const QString& id, const ProductInput& typed)
 {
-    const ProductInput input = readInput(typed);
+    const ProductInput input = StoredProductInput(typed);
     if (const auto missing = missingInput(input))
         return *missing;
     if (!UpdateProduct(id, input.code, input.name, input.unit, input.price, input.remark))

@@ -1,11 +1,13 @@
 #include "core/masterdata/ProductImport.h"
 
 #include "core/common/Decimal.h"
+#include "core/common/Money.h"
 #include "core/common/TextRules.h"
 #include "core/masterdata/ImportError.h"
 #include "core/masterdata/ImportRights.h"
 #include "core/masterdata/ImportTexts.h"
 #include "core/masterdata/NameLists.h"
+#include "core/masterdata/ProductRules.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
 #include "core/storage/ResultSet.h"
@@ -26,9 +28,6 @@ struct ProductImportBasis
 };
 
 namespace {
-
-/// A receipt line takes prices of at most ten whole digits.
-const Decimal kPriceLimit = Decimal::parse(QStringLiteral("10000000000"));
 
 enum Field
 {
@@ -97,9 +96,11 @@ std::optional<Decimal> priceNumber(const QString& text)
 }
 
 /// Whether a stored value equals the file's: blanks around a stored text do not count, as the
-/// file's values are read without them.
+/// file's values are read without them; a unit is read and stored exactly as it is.
 bool sameValue(Field field, const QString& a, const QString& b)
 {
+    if (field == Unit)
+        return a == b;
     if (field != Price)
         return TrimBlanks(a) == b;
     const std::optional<Decimal> x = priceNumber(a);
@@ -114,36 +115,58 @@ QString shownValue(const QString& value)
 
 constexpr Field kFields[] = {Name, Code, Unit, Price, Remark};
 
-/// The row's values in the mapped columns; what the file does not have stays as `base` holds it.
+/// The row's values in the mapped columns, read as the product window reads what is typed; what
+/// the file does not have stays as `base` holds it.
 ProductEntry rowProduct(const SheetRow& row, const ProductColumns& columns, const ProductEntry& base)
 {
+    ProductInput given;
+    for (const Field field : kFields)
+        valueOf(given, field) = row.cell(columnOf(columns, field));
+    const ProductInput read = StoredProductInput(given);
     ProductEntry product = base;
     for (const Field field : kFields)
         if (columnOf(columns, field) >= 0)
-            valueOf(product, field) = TrimBlanks(row.cell(columnOf(columns, field)));
+            valueOf(product, field) = valueOf(read, field);
     return product;
 }
 
-/// Why the row's own values cannot be stored; empty when they can. The price is made the shortest
-/// text of its number.
-QString valueProblem(ProductEntry& product, const ProductColumns& columns)
+/// Why the row's own values cannot be stored, by the product window's rule; empty when they can.
+/// A cell holding a spreadsheet's error value is named by its address. The price is made the
+/// shortest text of its number.
+QString valueProblem(const SheetRow& row, ProductEntry& product, const ProductColumns& columns)
 {
-    if (product.name.isEmpty())
+    for (const Field field : kFields) {
+        const int column = columnOf(columns, field);
+        if (column >= 0 && row.errorColumns.contains(column))
+            return ImportTexts::errorValue(row, column, fieldName(field));
+    }
+    switch (CheckProductInput({product.code, product.name, product.unit, product.price, product.remark})) {
+    case ProductProblem::NameMissing:
         return QStringLiteral("产品名称为空");
-    if (product.price.isEmpty())
+    case ProductProblem::PriceMissing:
         return QStringLiteral("单价为空");
-    const std::optional<Decimal> price = Decimal::tryParse(product.price);
-    if (!price)
+    case ProductProblem::PriceNotNumber:
         return QStringLiteral("单价“%1”不是数字").arg(product.price);
-    if (price->isNegative())
-        return QStringLiteral("单价 %1 是负数").arg(product.price);
-    if (*price >= kPriceLimit)
+    case ProductProblem::PriceTooLarge:
         return QStringLiteral("单价 %1 超出范围：整数部分最多十位").arg(product.price);
-    product.price = price->toString();
+    case ProductProblem::None:
+        break;
+    }
+    product.price = Decimal::parse(product.price).toString();
     for (const Field field : kFields)
         if (columnOf(columns, field) >= 0 && valueOf(product, field).size() > kMaxImportedTextLength)
             return ImportTexts::tooLong(fieldName(field), valueOf(product, field).size());
     return {};
+}
+
+/// A price with more decimals than cents: what a receipt prints of it.
+QString priceWarning(const QString& price)
+{
+    const std::optional<Decimal> number = Decimal::tryParse(price);
+    if (!number || number->rounded(2) == *number)
+        return {};
+    return QStringLiteral("单价 %1 的小数多于两位，收据上印作 %2")
+        .arg(price, StoredAmountText(number->toDouble()));
 }
 
 QString changes(const ProductEntry& stored, const ProductEntry& product)
@@ -181,7 +204,10 @@ bool samePlan(const ProductImportPreview& a, const ProductImportPreview& b)
 
 } // namespace
 
-ProductColumns GuessProductColumns(const QStringList& headings)
+namespace {
+
+/// The field a heading names, if it names one.
+std::optional<Field> headingField(const QString& heading)
 {
     static const QHash<QString, Field> known{
         {QStringLiteral("产品名称"), Name},    {QStringLiteral("名称"), Name},
@@ -196,18 +222,67 @@ ProductColumns GuessProductColumns(const QStringList& headings)
         {QStringLiteral("notes"), Remark},     {QStringLiteral("编码"), Code},
         {QStringLiteral("助记码"), Code},      {QStringLiteral("代码"), Code},
         {QStringLiteral("产品编码"), Code},    {QStringLiteral("code"), Code},
-        {QStringLiteral("productcode"), Code},
+        {QStringLiteral("productcode"), Code}, {QStringLiteral("编号"), Code},
+        {QStringLiteral("产品编号"), Code},    {QStringLiteral("商品编码"), Code},
+        {QStringLiteral("计量单位"), Unit},    {QStringLiteral("售价"), Price},
     };
+    const auto found = known.constFind(ImportTexts::headingKey(heading));
+    return found == known.cend() ? std::nullopt : std::optional<Field>(*found);
+}
+
+} // namespace
+
+ProductColumns GuessProductColumns(const QStringList& headings)
+{
     ProductColumns columns;
     for (int c = 0; c < headings.size(); ++c) {
-        const auto found = known.constFind(ImportTexts::headingKey(headings.at(c)));
-        if (found == known.cend())
+        const std::optional<Field> field = headingField(headings.at(c));
+        if (!field)
             continue;
-        int& column = columnOf(columns, *found);
+        int& column = columnOf(columns, *field);
         if (column < 0)
             column = c;
     }
     return columns;
+}
+
+int FindProductHeadingRow(const SheetRows& fileRows)
+{
+    const qsizetype looked = std::min<qsizetype>(fileRows.size(), kHeadingRowsLooked);
+    for (qsizetype r = 0; r < looked; ++r)
+        if (ProductColumnsProblem(GuessProductColumns(fileRows.at(r).cells)).isEmpty())
+            return int(r);
+    return 0;
+}
+
+QList<ProductColumnUse> DescribeProductColumns(const QStringList& headings, const ProductColumns& columns,
+                                               int columnCount)
+{
+    QList<ProductColumnUse> uses;
+    for (int c = 0; c < columnCount; ++c) {
+        const QString heading = TrimBlanks(headings.value(c));
+        QString line = SheetColumnName(c) + QStringLiteral(" 列");
+        if (!heading.isEmpty())
+            line += QStringLiteral("“%1”").arg(heading);
+        const Field* taken = nullptr;
+        for (const Field& field : kFields)
+            if (columnOf(columns, field) == c)
+                taken = &field;
+        const std::optional<Field> named = headingField(heading);
+        if (taken)
+            line += QStringLiteral("：作为%1").arg(fieldName(*taken));
+        else if (named && columnOf(columns, *named) >= 0)
+            line += QStringLiteral("：不导入，%1已取自 %2 列")
+                        .arg(fieldName(*named), SheetColumnName(columnOf(columns, *named)));
+        else if (named)
+            line += QStringLiteral("：不导入，已指定不导入%1").arg(fieldName(*named));
+        else if (heading.isEmpty())
+            line += QStringLiteral("：不导入，没有列名");
+        else
+            line += QStringLiteral("：不导入，不是产品的字段（产品名称、单位、单价、备注、编码）");
+        uses.append({taken != nullptr, line});
+    }
+    return uses;
 }
 
 QString ProductColumnsProblem(const ProductColumns& columns)
@@ -267,7 +342,7 @@ ProductImportPreview PreviewProductImport(const SheetRows& fileRows, const Produ
         storedByName[AsciiLower(TrimBlanks(stored.products.at(i).name))].append(i);
     QSet<QString> units;
     for (const QString& unit : stored.units)
-        units.insert(AsciiLower(unit));
+        units.insert(AsciiLower(TrimBlanks(unit)));
     QHash<QString, int> firstRowOfName;
 
     preview.rows.reserve(fileRows.size() - 1);
@@ -290,7 +365,7 @@ ProductImportPreview PreviewProductImport(const SheetRows& fileRows, const Produ
             }
             firstRowOfName.insert(key, fileRow.number);
         }
-        if (const QString problem = valueProblem(row.product, columns); !problem.isEmpty()) {
+        if (const QString problem = valueProblem(fileRow, row.product, columns); !problem.isEmpty()) {
             refuse(problem);
             continue;
         }
@@ -327,17 +402,16 @@ ProductImportPreview PreviewProductImport(const SheetRows& fileRows, const Produ
         } else {
             row.outcome = ImportOutcome::New;
         }
-        // A unit is checked where the row writes it: a new product's, or one that changes.
-        const QString& unit = row.product.unit;
-        if (!unit.isEmpty() && unit != row.stored.unit && !units.contains(AsciiLower(unit))) {
+        // A unit is looked up where the row writes it: a new product's, or one that changes. As in
+        // the product window, a unit outside the list is stored as it is; on request it is added
+        // to the list, which holds names without blanks around them.
+        const QString unit = TrimBlanks(row.product.unit);
+        if (!unit.isEmpty() && row.product.unit != row.stored.unit && !units.contains(AsciiLower(unit))) {
             row.unknownUnit = unit;
-            if (!addMissingUnits) {
-                refuse(QStringLiteral("单位“%1”不在产品单位列表中").arg(unit));
-                continue;
-            }
-            if (!preview.addedUnits.contains(unit, Qt::CaseInsensitive))
+            if (addMissingUnits && !preview.addedUnits.contains(unit, Qt::CaseInsensitive))
                 preview.addedUnits.append(unit);
         }
+        row.warning = priceWarning(row.product.price);
         preview.rows.append(row);
     }
     return preview;

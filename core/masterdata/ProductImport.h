@@ -29,10 +29,30 @@ struct ProductColumns
     bool operator==(const ProductColumns&) const = default;
 };
 
-/// The columns recognised by their headings: 产品名称 / 名称 / 品名 / Name, 单位 / Unit, 单价 / 价格 /
-/// Price, 备注 / Remark / Note, 编码 / 助记码 / Code (blanks, letter case and a trailing colon do
-/// not matter). The first column with a heading counts.
+/// The columns recognised by their headings: 产品名称 / 名称 / 品名 / Name, 单位 / 计量单位 / Unit,
+/// 单价 / 价格 / 售价 / Price, 备注 / Remark / Note, 编码 / 编号 / 助记码 / Code (blanks, letter
+/// case and a trailing colon do not matter). The first column with a heading counts.
 ProductColumns GuessProductColumns(const QStringList& headings);
+
+/// How many rows from the top are looked at for the heading row.
+constexpr int kHeadingRowsLooked = 10;
+
+/// The heading row (an index into the rows): the first of the top rows whose headings name the
+/// name and price columns, so title rows above the headings are passed over; the first row when
+/// none does.
+int FindProductHeadingRow(const SheetRows& fileRows);
+
+/// What a column of the file is used for.
+struct ProductColumnUse
+{
+    bool imported = false;
+    QString text; ///< "A 列“编号”：作为编码", "E 列“单价”：不导入，单价已取自 D 列"
+};
+
+/// Every column of the file (`columnCount` of them) with what it is taken as, or that it is left
+/// out and why.
+QList<ProductColumnUse> DescribeProductColumns(const QStringList& headings, const ProductColumns& columns,
+                                               int columnCount);
 
 /// What is missing for a preview ("请指定“单价”所在的列。"), empty when name and price have columns.
 QString ProductColumnsProblem(const ProductColumns& columns);
@@ -45,7 +65,9 @@ struct ProductImportRow
     ProductEntry product; ///< as it would be stored (the stored ID for a stored product)
     ProductEntry stored;  ///< the stored product it matches, for Same and Changed
     QString detail;       ///< Refused: the reason; Changed: what changes, "单价 12.5 → 13"
-    QString unknownUnit;  ///< a unit that is not in the unit list (refused unless units are added)
+    QString unknownUnit;  ///< the row's unit without blanks around it, when the unit list lacks it
+                          ///< (the unit is stored; this name is added to the list on request)
+    QString warning;      ///< what the row stores that may surprise: a price with more decimals than cents
 };
 
 struct ProductImportBasis;
@@ -75,11 +97,12 @@ struct ProductCatalogueSnapshot
 /// Reads the catalogue and the unit list; throws DatabaseError.
 ProductCatalogueSnapshot ReadProductCatalogueSnapshot();
 
-/// The outcome of every row below the heading row. Refused: empty name, empty price, a price that
-/// is no number, negative or of more than ten whole digits, a text longer than 255 characters, a
-/// name met earlier in the file, a unit not in the unit list (unless `addMissingUnits`), a name
-/// that several stored products share while none of them equals the row. `columns` must have
-/// name and price.
+/// The outcome of every row below the heading row (the first of `fileRows`). What the product
+/// window refuses is refused (CheckProductInput: empty name or price, a price that is no number or
+/// of more than ten whole digits), and a cell holding an error value, a text longer than 255
+/// characters, a name met earlier in the file, a name that several stored products share while
+/// none of them equals the row. A unit not in the unit list is stored, and added to the list with
+/// `addMissingUnits`. `columns` must have name and price.
 ProductImportPreview PreviewProductImport(const SheetRows& fileRows, const ProductColumns& columns,
                                           const ProductCatalogueSnapshot& stored, bool addMissingUnits);
 

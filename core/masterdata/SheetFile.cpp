@@ -2,6 +2,7 @@
 
 #include "core/masterdata/CsvReader.h"
 #include "core/masterdata/ImportError.h"
+#include "core/masterdata/ImportTexts.h"
 #include "core/masterdata/XlsxReader.h"
 
 #include <QDir>
@@ -15,7 +16,20 @@ constexpr qint64 kMaxCsvBytes = qint64(256) << 20;
 
 } // namespace
 
+QString SheetContent::description() const
+{
+    if (encoding)
+        return QStringLiteral("编码 %1，分隔符 %2")
+            .arg(CsvEncodingName(*encoding), CsvSeparatorName(separator));
+    return QStringLiteral("工作表“%1”").arg(sheet);
+}
+
 SheetRows ReadSheetFile(const QString& path)
+{
+    return ReadSheetContent(path).rows;
+}
+
+SheetContent ReadSheetContent(const QString& path, const QString& sheet)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
@@ -33,19 +47,30 @@ SheetRows ReadSheetFile(const QString& path)
                               .arg(shown));
     if (head.startsWith("PK\x03\x04") || suffix == QLatin1String("xlsx")) {
         file.close();
-        return ReadXlsx(path);
+        XlsxContent book = ReadXlsxSheet(path, sheet);
+        if (book.rows.isEmpty())
+            throw ImportError(ImportTexts::noData(shown, book.sheet));
+        return {std::move(book.rows), book.sheet, std::move(book.sheets), std::nullopt, QChar()};
     }
     if (file.size() > kMaxCsvBytes)
         throw ImportError(QStringLiteral("无法导入“%1”：文件过大（超过 256 MB）。").arg(shown));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ImportError(QStringLiteral("无法读取文件“%1”：%2").arg(shown, file.errorString()));
-    if (bytes.contains('\0') && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
-        throw ImportError(
-            QStringLiteral("无法导入“%1”：这不是 CSV 文本文件，也不是 .xlsx 工作簿。").arg(shown));
+    SheetContent content;
     try {
-        return ParseCsv(DecodeCsvBytes(bytes));
+        CsvEncoding encoding = CsvEncoding::Utf8;
+        const QString text = DecodeCsvBytes(bytes, &encoding);
+        // Text holds no NUL character: one decoded from the bytes means they are no text.
+        if (text.contains(QChar(0)))
+            throw ImportError(QStringLiteral("这不是 CSV 文本文件，也不是 .xlsx 工作簿。"));
+        content.encoding = encoding;
+        content.separator = DetectCsvSeparator(text);
+        content.rows = ParseCsv(text, content.separator);
     } catch (const ImportError& e) {
         throw ImportError(QStringLiteral("无法导入“%1”：%2").arg(shown, e.message()));
     }
+    if (content.rows.isEmpty())
+        throw ImportError(ImportTexts::noData(shown, {}));
+    return content;
 }

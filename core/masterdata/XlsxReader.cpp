@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unzip.h>
@@ -305,12 +306,16 @@ int columnOf(QStringView reference)
 struct Workbook
 {
     QString sheetPart;
+    QString sheetName;
+    QList<XlsxSheet> sheets;
     QString sharedStringsPart;
     QString stylesPart;
     bool date1904 = false;
 };
 
-Workbook findFirstSheet(Package& package, const QString& path)
+/// The workbook's sheets and the one to read: the one named `wanted`, or without a name the one
+/// the workbook opens on (its active sheet when that is visible, else the first visible one).
+Workbook findSheet(Package& package, const QString& path, const QString& wanted)
 {
     const QHash<QString, Relationship> packageRels =
         relationships(package, QStringLiteral("_rels/.rels"), {});
@@ -325,7 +330,8 @@ Workbook findFirstSheet(Package& package, const QString& path)
     const QHash<QString, Relationship> rels = relationships(package, relsName, folder);
 
     Workbook found;
-    QString firstSheetId;
+    QStringList sheetIds;
+    qsizetype activeTab = 0;
     QXmlStreamReader reader(book);
     while (!reader.atEnd()) {
         reader.readNext();
@@ -335,20 +341,116 @@ Workbook findFirstSheet(Package& package, const QString& path)
         if (reader.name() == QLatin1String("workbookPr")) {
             const QStringView value = a.value(QLatin1String("date1904"));
             found.date1904 = value == QLatin1String("1") || value == QLatin1String("true");
-        } else if (reader.name() == QLatin1String("sheet") && firstSheetId.isEmpty()) {
+        } else if (reader.name() == QLatin1String("workbookView") &&
+                   a.hasAttribute(QLatin1String("activeTab"))) {
+            activeTab = a.value(QLatin1String("activeTab")).toInt();
+        } else if (reader.name() == QLatin1String("sheet")) {
+            QString id;
             for (const QXmlStreamAttribute& attribute : a)
                 if (attribute.name() == QLatin1String("id")) // r:id, whatever the prefix
-                    firstSheetId = attribute.value().toString();
+                    id = attribute.value().toString();
+            if (!rels.contains(id))
+                continue;
+            const QStringView state = a.value(QLatin1String("state"));
+            found.sheets.append({a.value(QLatin1String("name")).toString(),
+                                 state == QLatin1String("hidden") || state == QLatin1String("veryHidden")});
+            sheetIds.append(id);
         }
     }
     if (reader.hasError())
         package.xmlError(bookPart, reader);
-    if (firstSheetId.isEmpty() || !rels.contains(firstSheetId))
+    if (found.sheets.isEmpty())
         throw ImportError(QStringLiteral("文件“%1”中没有工作表。").arg(fileShown(path)));
-    found.sheetPart = rels.value(firstSheetId).target;
+    qsizetype chosen = -1;
+    if (!wanted.isEmpty()) {
+        for (qsizetype i = 0; i < found.sheets.size() && chosen < 0; ++i)
+            if (found.sheets.at(i).name == wanted)
+                chosen = i;
+        if (chosen < 0) {
+            QStringList names;
+            for (const XlsxSheet& sheet : std::as_const(found.sheets))
+                names.append(QStringLiteral("“%1”").arg(sheet.name));
+            throw ImportError(QStringLiteral("文件“%1”中没有名为“%2”的工作表；其中的工作表：%3。")
+                                  .arg(fileShown(path), wanted, names.join(QStringLiteral("、"))));
+        }
+    } else if (activeTab >= 0 && activeTab < found.sheets.size() && !found.sheets.at(activeTab).hidden) {
+        chosen = activeTab;
+    } else {
+        for (qsizetype i = 0; i < found.sheets.size() && chosen < 0; ++i)
+            if (!found.sheets.at(i).hidden)
+                chosen = i;
+        chosen = std::max<qsizetype>(chosen, 0);
+    }
+    found.sheetName = found.sheets.at(chosen).name;
+    found.sheetPart = rels.value(sheetIds.at(chosen)).target;
     found.sharedStringsPart = targetOfType(rels, QLatin1String("/sharedStrings"));
     found.stylesPart = targetOfType(rels, QLatin1String("/styles"));
     return found;
+}
+
+/// A cell range "B2:C4" (or one cell "B2") as first and last row (from 1) and column (from 0).
+struct CellRange
+{
+    int firstRow = 0;
+    int lastRow = 0;
+    int firstColumn = 0;
+    int lastColumn = 0;
+};
+
+std::optional<CellRange> cellRange(QStringView reference)
+{
+    const auto corner = [](QStringView cell) -> std::optional<std::pair<int, int>> {
+        const int column = columnOf(cell);
+        qsizetype digits = 0;
+        while (digits < cell.size() && cell.at(digits).isLetter())
+            ++digits;
+        bool ok = false;
+        const int row = cell.mid(digits).toInt(&ok);
+        if (column < 0 || !ok || row < 1)
+            return std::nullopt;
+        return std::pair{row, column};
+    };
+    const qsizetype colon = reference.indexOf(u':');
+    const auto first = corner(colon < 0 ? reference : reference.left(colon));
+    const auto last = corner(colon < 0 ? reference : reference.mid(colon + 1));
+    if (!first || !last)
+        return std::nullopt;
+    return CellRange{std::min(first->first, last->first), std::max(first->first, last->first),
+                     std::min(first->second, last->second), std::max(first->second, last->second)};
+}
+
+/// Every cell of a merged range shows the value of its first cell: the rows of the file that the
+/// range covers get that value in each of its columns. No workbook merges more cells than this.
+constexpr qint64 kMaxMergedCells = 20'000'000;
+
+void fillMergedCells(SheetRows& rows, const QList<CellRange>& merges, const QString& path)
+{
+    qint64 filled = 0;
+    for (const CellRange& range : merges) {
+        const auto anchorRow =
+            std::lower_bound(rows.cbegin(), rows.cend(), range.firstRow,
+                             [](const SheetRow& r, int number) { return r.number < number; });
+        if (anchorRow == rows.cend() || anchorRow->number != range.firstRow)
+            continue;
+        const QString value = anchorRow->cell(range.firstColumn);
+        const bool error = anchorRow->errorColumns.contains(range.firstColumn);
+        if (value.isEmpty())
+            continue;
+        const qsizetype start = anchorRow - rows.cbegin();
+        for (qsizetype r = start; r < rows.size() && rows.at(r).number <= range.lastRow; ++r) {
+            SheetRow& row = rows[r];
+            filled += range.lastColumn - range.firstColumn + 1;
+            if (filled > kMaxMergedCells)
+                damaged(path, QStringLiteral("合并的单元格过多"));
+            while (row.cells.size() <= range.lastColumn)
+                row.cells.append(QString());
+            for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+                row.cells[c] = value;
+                if (error && !row.errorColumns.contains(c))
+                    row.errorColumns.append(c);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -438,8 +540,13 @@ bool IsDateFormat(int numFmtId, const QString& formatCode)
 
 SheetRows ReadXlsx(const QString& path)
 {
+    return ReadXlsxSheet(path, {}).rows;
+}
+
+XlsxContent ReadXlsxSheet(const QString& path, const QString& sheetName)
+{
     Package package(path);
-    const Workbook book = findFirstSheet(package, path);
+    const Workbook book = findSheet(package, path, sheetName);
     const QStringList strings = sharedStrings(package, book.sharedStringsPart);
     const QList<bool> dates = dateStyles(package, book.stylesPart);
     const QByteArray sheet = package.requiredPart(book.sheetPart);
@@ -458,6 +565,7 @@ SheetRows ReadXlsx(const QString& path)
         inRow = false;
     };
 
+    QList<CellRange> merges;
     QXmlStreamReader reader(sheet);
     int nextRowNumber = 1;
     int nextColumn = 0;
@@ -469,6 +577,11 @@ SheetRows ReadXlsx(const QString& path)
         }
         if (!reader.isStartElement())
             continue;
+        if (reader.name() == QLatin1String("mergeCell")) {
+            if (const auto range = cellRange(reader.attributes().value(QLatin1String("ref"))))
+                merges.append(*range);
+            continue;
+        }
         if (reader.name() == QLatin1String("row")) {
             endRow();
             bool ok = false;
@@ -518,7 +631,10 @@ SheetRows ReadXlsx(const QString& path)
             text = hasInline ? inlineText : value;
         } else if (type == QLatin1String("b")) {
             text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == QLatin1String("str") || type == QLatin1String("e") || value.isEmpty()) {
+        } else if (type == QLatin1String("e")) {
+            text = value.isEmpty() ? QStringLiteral("#N/A") : value;
+            row.errorColumns.append(column);
+        } else if (type == QLatin1String("str") || value.isEmpty()) {
             text = value;
         } else {
             const std::optional<double> number = cellNumber(value);
@@ -538,5 +654,11 @@ SheetRows ReadXlsx(const QString& path)
     if (reader.hasError())
         package.xmlError(book.sheetPart, reader);
     endRow();
-    return rows;
+    if (!merges.isEmpty()) {
+        // Rows are read in the order the sheet lists them, which is the order of their numbers.
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const SheetRow& a, const SheetRow& b) { return a.number < b.number; });
+        fillMergedCells(rows, merges, path);
+    }
+    return {std::move(rows), book.sheetName, book.sheets};
 }

@@ -4,7 +4,31 @@
 
 #include <QString>
 
-/// Reads the first sheet of an .xlsx workbook (Office Open XML) through the zip library and the XML
+/// A sheet of a workbook: its name, and whether the workbook hides it.
+struct XlsxSheet
+{
+    QString name;
+    bool hidden = false;
+
+    bool operator==(const XlsxSheet&) const = default;
+};
+
+/// One sheet's rows, its name and every sheet of the workbook in the workbook's order.
+struct XlsxContent
+{
+    SheetRows rows;
+    QString sheet;
+    QList<XlsxSheet> sheets;
+};
+
+/// Reads the sheet named `sheet`, or without a name the sheet the user sees on opening the
+/// workbook: its active sheet, or the first visible one when that is hidden. Cells merged into
+/// one show its value in each of them; an error value (#NAME? …) keeps its text and is listed in
+/// the row's errorColumns. Throws ImportError naming the file, and the sheets there are when no
+/// sheet has that name.
+XlsxContent ReadXlsxSheet(const QString& path, const QString& sheet);
+
+/// Reads the sheet a user sees of an .xlsx workbook (Office Open XML) through the zip library and the XML
 /// stream reader: shared and inline strings, numbers in their shortest text (12.3, not
 /// 12.300000000000001), numbers in a date format as dates (yyyy-MM-dd, with the time when there
 /// is one; 1900 and 1904 date systems), booleans as TRUE / FALSE, formulas by their cached value.

@@ -37,7 +37,7 @@ std::pair<QPushButton*, QPushButton*> addButtons(QGroupBox* list)
 }
 
 void importFile(QWidget* window,
-                const std::function<TfrmImportPreview*(SheetRows rows, const QString& path)>& preview,
+                const std::function<TfrmImportPreview*(SheetContent content, const QString& path)>& preview,
                 const std::function<void()>& refresh)
 {
     if (!ImportRights::mayImport()) {
@@ -51,14 +51,14 @@ void importFile(QWidget* window,
     const QString path = Dialogs::current().openFile(request);
     if (path.trimmed().isEmpty())
         return;
-    SheetRows rows;
+    SheetContent content;
     try {
-        rows = ReadSheetFile(path);
+        content = ReadSheetContent(path);
     } catch (const AppError& e) {
         ShowError(e.message());
         return;
     }
-    TfrmImportPreview* dialog = preview(std::move(rows), path);
+    TfrmImportPreview* dialog = preview(std::move(content), path);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::accepted, window, [refresh] { refresh(); });
     dialog->open();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/ExportSheet.h"
-#include "core/masterdata/SheetRow.h"
+#include "core/masterdata/SheetFile.h"
 
 #include <QString>
 #include <functional>
@@ -22,7 +22,7 @@ std::pair<QPushButton*, QPushButton*> addButtons(QGroupBox* list);
 /// has imported. Refused with the rights tip for anyone but an administrator; a file that cannot
 /// be read is told in an error box.
 void importFile(QWidget* window,
-                const std::function<TfrmImportPreview*(SheetRows rows, const QString& path)>& preview,
+                const std::function<TfrmImportPreview*(SheetContent content, const QString& path)>& preview,
                 const std::function<void()>& refresh);
 
 /// Asks for a file (.xlsx or .csv) and writes the sheet there; tells the outcome.

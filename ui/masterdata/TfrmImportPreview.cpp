@@ -5,6 +5,7 @@
 #include "core/masterdata/ImportTexts.h"
 #include "core/masterdata/TextTableModel.h"
 #include "ui/common/GuardedHandler.h"
+#include "ui/common/InputNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,81 +16,109 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-
-/// The spreadsheet's name of a column: A, B, …, Z, AA, …
-QString columnLetters(int column)
-{
-    QString letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters;
-}
 
 QString rowOutcome(ImportOutcome outcome)
 {
     return ImportOutcomeText(outcome);
 }
 
+/// A row as the heading row box offers it: its number and its first texts.
+QString headingChoice(const SheetRow& row)
+{
+    QStringList texts;
+    for (const QString& cell : row.cells)
+        if (!cell.trimmed().isEmpty() && texts.size() < 6)
+            texts.append(cell.trimmed().left(20));
+    return QStringLiteral("第 %1 行: ").arg(row.number) + texts.join(QStringLiteral(" | "));
+}
+
 } // namespace
 
-TfrmImportPreview::TfrmImportPreview(SheetRows rows, const QString& fileName, QWidget* parent)
-    : QDialog(parent), m_rows(std::move(rows))
+TfrmImportPreview::TfrmImportPreview(SheetContent content, const QString& path, QWidget* parent)
+    : QDialog(parent), m_path(path), m_content(std::move(content))
 {
-    build(fileName);
+    build();
 }
 
-TfrmImportPreview::TfrmImportPreview(SheetRows rows, const QString& fileName, const NameListFamily& family,
+TfrmImportPreview::TfrmImportPreview(SheetContent content, const QString& path, const NameListFamily& family,
                                      QWidget* parent)
-    : QDialog(parent), m_rows(std::move(rows)), m_family(family)
+    : QDialog(parent), m_path(path), m_content(std::move(content)), m_family(family)
 {
-    build(fileName);
+    build();
 }
 
-void TfrmImportPreview::build(const QString& fileName)
+void TfrmImportPreview::build()
 {
     setObjectName(QStringLiteral("TfrmImportPreview"));
     setWindowTitle(QStringLiteral("导入预览") +
                    (m_family ? QStringLiteral(" - ") + m_family->caption : QStringLiteral(" - 产品")));
-    resize(1000, 640);
+    resize(1000, 680);
 
-    auto* lblFile = new QLabel(QStringLiteral("文件: ") + QDir::toNativeSeparators(fileName), this);
+    auto* lblFile = new QLabel(QStringLiteral("文件: ") + QDir::toNativeSeparators(m_path), this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblRead = new QLabel(this);
+    lblRead->setObjectName(QStringLiteral("lblRead"));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(lblFile);
+    fileRow->addSpacing(24);
+    fileRow->addWidget(lblRead);
+    if (!m_content.encoding) {
+        auto* lblSheet = new QLabel(QStringLiteral("改读工作表:"), this);
+        cbSheet = new QComboBox(this);
+        cbSheet->setObjectName(QStringLiteral("cbSheet"));
+        lblSheet->setBuddy(cbSheet);
+        SetAccessibleName(cbSheet, QStringLiteral("改读工作表"));
+        for (const XlsxSheet& sheet : std::as_const(m_content.sheets))
+            cbSheet->addItem(sheet.hidden ? sheet.name + QStringLiteral("（隐藏）") : sheet.name, sheet.name);
+        cbSheet->setCurrentIndex(std::max(0, cbSheet->findData(m_content.sheet)));
+        fileRow->addSpacing(24);
+        fileRow->addWidget(lblSheet);
+        fileRow->addWidget(cbSheet);
+    }
+    fileRow->addStretch(1);
 
     auto* gbColumns = new QGroupBox(QStringLiteral("文件中的列"), this);
     gbColumns->setObjectName(QStringLiteral("gbColumns"));
-    auto* columns = new QFormLayout(gbColumns);
+    auto* columnsLayout = new QHBoxLayout(gbColumns);
+    auto* columns = new QFormLayout;
+    columnsLayout->addLayout(columns);
     if (m_family) {
-        const NameColumn guessed = GuessNameColumn(m_rows, m_family->caption);
-        QComboBox* box = columnBox(QStringLiteral("cbColName"), guessed.column);
-        columns->addRow(m_family->caption + u':', box);
+        columns->addRow(m_family->caption + u':', columnBox(QStringLiteral("cbColName")));
         chkHeadingRow = new QCheckBox(QStringLiteral("第一行是标题"), gbColumns);
         chkHeadingRow->setObjectName(QStringLiteral("chkHeadingRow"));
-        chkHeadingRow->setChecked(guessed.headingRow);
         columns->addRow(chkHeadingRow);
-        connectGuarded(chkHeadingRow, &QCheckBox::toggled, this, [this] { refreshPreview(); });
     } else {
-        const ProductColumns guessed =
-            GuessProductColumns(m_rows.isEmpty() ? QStringList() : m_rows.first().cells);
-        const QList<std::pair<QString, int>> fields{{QStringLiteral("产品名称"), guessed.name},
-                                                    {QStringLiteral("单位"), guessed.unit},
-                                                    {QStringLiteral("单价"), guessed.price},
-                                                    {QStringLiteral("备注"), guessed.remark},
-                                                    {QStringLiteral("编码"), guessed.code}};
-        const QStringList names{QStringLiteral("cbColName"), QStringLiteral("cbColUnit"),
-                                QStringLiteral("cbColPrice"), QStringLiteral("cbColRemark"),
-                                QStringLiteral("cbColCode")};
-        for (int i = 0; i < fields.size(); ++i)
-            columns->addRow(fields.at(i).first + u':', columnBox(names.at(i), fields.at(i).second));
+        cbHeadingRow = new QComboBox(gbColumns);
+        cbHeadingRow->setObjectName(QStringLiteral("cbHeadingRow"));
+        SetAccessibleName(cbHeadingRow, QStringLiteral("标题行"));
+        columns->addRow(QStringLiteral("标题行:"), cbHeadingRow);
+        const QList<std::pair<QString, QString>> fields{
+            {QStringLiteral("产品名称"), QStringLiteral("cbColName")},
+            {QStringLiteral("单位"), QStringLiteral("cbColUnit")},
+            {QStringLiteral("单价"), QStringLiteral("cbColPrice")},
+            {QStringLiteral("备注"), QStringLiteral("cbColRemark")},
+            {QStringLiteral("编码"), QStringLiteral("cbColCode")}};
+        for (const auto& [field, name] : fields)
+            columns->addRow(field + u':', columnBox(name));
         chkAddUnits = new QCheckBox(QStringLiteral("把不在产品单位列表中的单位添加到列表"), gbColumns);
         chkAddUnits->setObjectName(QStringLiteral("chkAddUnits"));
         columns->addRow(chkAddUnits);
-        connectGuarded(chkAddUnits, &QCheckBox::toggled, this, [this] { refreshPreview(); });
+        lstColumns = new QListWidget(gbColumns);
+        lstColumns->setObjectName(QStringLiteral("lstColumns"));
+        SetAccessibleName(lstColumns, QStringLiteral("各列的用途"));
+        lstColumns->setSelectionMode(QAbstractItemView::NoSelection);
+        auto* uses = new QVBoxLayout;
+        uses->addWidget(new QLabel(QStringLiteral("各列的用途:"), gbColumns));
+        uses->addWidget(lstColumns, 1);
+        columnsLayout->addLayout(uses, 1);
     }
 
     sgPreview = new QTableView(this);
@@ -131,33 +160,102 @@ void TfrmImportPreview::build(const QString& fileName)
     buttons->addWidget(btnCancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblFile);
+    layout->addLayout(fileRow);
     layout->addWidget(gbColumns);
     layout->addWidget(sgPreview, 1);
     layout->addWidget(lblSummary);
     layout->addLayout(buttons);
 
+    RunGuarded([this] { takeContent(); });
     connectGuarded(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QComboBox* box : std::as_const(m_columnBoxes))
         connectGuarded(box, &QComboBox::currentIndexChanged, this, [this] { refreshPreview(); });
-    RunGuarded([this] { refreshPreview(); });
+    if (chkHeadingRow)
+        connectGuarded(chkHeadingRow, &QCheckBox::toggled, this, [this] { refreshPreview(); });
+    if (chkAddUnits)
+        connectGuarded(chkAddUnits, &QCheckBox::toggled, this, [this] { refreshPreview(); });
+    if (cbHeadingRow)
+        connectGuarded(cbHeadingRow, &QComboBox::currentIndexChanged, this, [this] { takeHeadingRow(); });
+    if (cbSheet)
+        connectGuarded(cbSheet, &QComboBox::currentIndexChanged, this, [this] { cbSheetChange(); });
 }
 
-QComboBox* TfrmImportPreview::columnBox(const QString& name, int column)
+QComboBox* TfrmImportPreview::columnBox(const QString& name)
 {
     auto* box = new QComboBox(this);
     box->setObjectName(name);
-    box->addItem(QStringLiteral("（无）"), -1);
+    m_columnBoxes.append(box);
+    return box;
+}
+
+void TfrmImportPreview::cbSheetChange()
+{
+    const QString sheet = cbSheet->currentData().toString();
+    try {
+        m_content = ReadSheetContent(m_path, sheet);
+    } catch (const AppError& e) {
+        // An empty or unreadable sheet: nothing of it to import, and the reason shown.
+        m_content.rows.clear();
+        m_content.sheet = sheet;
+        takeContent();
+        m_problem = e.message();
+        showSummary();
+        return;
+    }
+    takeContent();
+}
+
+void TfrmImportPreview::takeContent()
+{
+    lblRead->setText(QStringLiteral("读取: ") + m_content.description());
+    if (m_family) {
+        m_rows = m_content.rows;
+        const NameColumn guessed = GuessNameColumn(m_rows, m_family->caption);
+        const QSignalBlocker blocker(chkHeadingRow);
+        chkHeadingRow->setChecked(guessed.headingRow);
+        fillColumnBoxes({guessed.column});
+        return;
+    }
+    const QSignalBlocker blocker(cbHeadingRow);
+    cbHeadingRow->clear();
+    const qsizetype offered = std::min<qsizetype>(m_content.rows.size(), kHeadingRowsLooked);
+    for (qsizetype r = 0; r < offered; ++r)
+        cbHeadingRow->addItem(headingChoice(m_content.rows.at(r)), int(r));
+    cbHeadingRow->setCurrentIndex(FindProductHeadingRow(m_content.rows));
+    takeHeadingRow();
+}
+
+void TfrmImportPreview::takeHeadingRow()
+{
+    m_rows = m_content.rows.mid(std::max(0, cbHeadingRow->currentData().toInt()));
+    const ProductColumns guessed =
+        GuessProductColumns(m_rows.isEmpty() ? QStringList() : m_rows.first().cells);
+    fillColumnBoxes({guessed.name, guessed.unit, guessed.price, guessed.remark, guessed.code});
+}
+
+void TfrmImportPreview::fillColumnBoxes(const QList<int>& guessed)
+{
     const QStringList first = m_rows.isEmpty() ? QStringList() : m_rows.first().cells;
     int columns = 0;
     for (const SheetRow& row : std::as_const(m_rows))
         columns = std::max(columns, int(row.cells.size()));
-    for (int c = 0; c < columns; ++c)
-        box->addItem(columnLetters(c) + QStringLiteral(" 列: ") + first.value(c), c);
-    box->setCurrentIndex(std::max(0, box->findData(column)));
-    m_columnBoxes.append(box);
-    return box;
+    for (qsizetype i = 0; i < m_columnBoxes.size(); ++i) {
+        QComboBox* box = m_columnBoxes.at(i);
+        const QSignalBlocker blocker(box);
+        box->clear();
+        box->addItem(QStringLiteral("（无）"), -1);
+        for (int c = 0; c < columns; ++c)
+            box->addItem(SheetColumnName(c) + QStringLiteral(" 列: ") + first.value(c), c);
+        box->setCurrentIndex(std::max(0, box->findData(guessed.value(i, -1))));
+    }
+    refreshPreview();
+}
+
+ProductColumns TfrmImportPreview::chosenProductColumns() const
+{
+    const auto columnOf = [this](int i) { return m_columnBoxes.at(i)->currentData().toInt(); };
+    return {columnOf(4), columnOf(0), columnOf(1), columnOf(2), columnOf(3)};
 }
 
 void TfrmImportPreview::refreshPreview()
@@ -174,7 +272,7 @@ void TfrmImportPreview::refreshPreview()
             else
                 m_names = PreviewNameImport(m_rows, column, ReadStoredNames(m_family->table));
         } else {
-            const ProductColumns columns{columnOf(4), columnOf(0), columnOf(1), columnOf(2), columnOf(3)};
+            const ProductColumns columns = chosenProductColumns();
             m_problem = ProductColumnsProblem(columns);
             if (m_problem.isEmpty())
                 m_products = PreviewProductImport(m_rows, columns, ReadProductCatalogueSnapshot(),
@@ -183,10 +281,19 @@ void TfrmImportPreview::refreshPreview()
     } catch (const AppError& e) {
         m_problem = e.message();
     }
-    if (m_family)
+    if (m_family) {
         showNameRows();
-    else
+    } else {
+        int columnCount = 0;
+        for (const SheetRow& row : std::as_const(m_rows))
+            columnCount = std::max(columnCount, int(row.cells.size()));
+        lstColumns->clear();
+        for (const ProductColumnUse& use :
+             DescribeProductColumns(m_rows.isEmpty() ? QStringList() : m_rows.first().cells,
+                                    chosenProductColumns(), columnCount))
+            lstColumns->addItem(use.text);
         showProductRows();
+    }
     showSummary();
 }
 
@@ -199,9 +306,14 @@ void TfrmImportPreview::showProductRows()
     rows.reserve(m_products.rows.size());
     for (const ProductImportRow& row : std::as_const(m_products.rows)) {
         QString detail = row.detail;
-        if (row.outcome != ImportOutcome::Refused && !row.unknownUnit.isEmpty())
-            detail = QStringLiteral("添加单位“%1”").arg(row.unknownUnit) +
-                     (detail.isEmpty() ? QString() : QStringLiteral("；") + detail);
+        if (row.outcome != ImportOutcome::Refused && !row.unknownUnit.isEmpty()) {
+            const QString unit = m_products.addedUnits.contains(row.unknownUnit, Qt::CaseInsensitive)
+                                     ? QStringLiteral("添加单位“%1”").arg(row.unknownUnit)
+                                     : QStringLiteral("单位“%1”不在产品单位列表中").arg(row.unknownUnit);
+            detail = unit + (detail.isEmpty() ? QString() : QStringLiteral("；") + detail);
+        }
+        if (!row.warning.isEmpty())
+            detail += (detail.isEmpty() ? QString() : QStringLiteral("；")) + row.warning;
         const ProductEntry& p = row.product;
         rows.append({QString::number(row.fileRow), rowOutcome(row.outcome), p.name, p.unit, p.price, p.remark,
                      p.code, detail});
@@ -246,6 +358,12 @@ void TfrmImportPreview::showSummary()
     QString text = QStringLiteral("导入后：") + s.text();
     if (!m_family && !m_products.addedUnits.isEmpty())
         text += QStringLiteral("；添加单位 ") + m_products.addedUnits.join(QStringLiteral("、"));
+    if (!m_family) {
+        const auto warned = std::count_if(m_products.rows.cbegin(), m_products.rows.cend(),
+                                          [](const ProductImportRow& row) { return !row.warning.isEmpty(); });
+        if (warned > 0)
+            text += QStringLiteral("；%1 行有提示，见“说明”").arg(warned);
+    }
     if (rows == 0)
         text = ImportTexts::emptyFile();
     lblSummary->setText(text);
@@ -265,12 +383,10 @@ void TfrmImportPreview::btnImportClick()
                 m_family->table, m_rows,
                 {m_columnBoxes.at(0)->currentData().toInt(), chkHeadingRow->isChecked()}, true, m_names);
         } else {
-            const auto columnOf = [this](int i) { return m_columnBoxes.at(i)->currentData().toInt(); };
-            m_summary = ApplyProductImport(
-                m_rows, {columnOf(4), columnOf(0), columnOf(1), columnOf(2), columnOf(3)},
-                chkAddUnits->isChecked(),
-                rbNewAndChanged->isChecked() ? ImportMode::NewAndChanged : ImportMode::NewOnly, true,
-                m_products);
+            m_summary = ApplyProductImport(m_rows, chosenProductColumns(), chkAddUnits->isChecked(),
+                                           rbNewAndChanged->isChecked() ? ImportMode::NewAndChanged
+                                                                        : ImportMode::NewOnly,
+                                           true, m_products);
         }
     } catch (const AppError& e) {
         ShowError(e.message());

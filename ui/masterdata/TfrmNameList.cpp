@@ -25,8 +25,8 @@ void TfrmNameList::btnImportFileClick()
 {
     MasterDataTransfer::importFile(
         this,
-        [this](SheetRows rows, const QString& path) {
-            return new TfrmImportPreview(std::move(rows), path, m_family, this);
+        [this](SheetContent content, const QString& path) {
+            return new TfrmImportPreview(std::move(content), path, m_family, this);
         },
         [this] { refresh(); });
 }

@@ -127,8 +127,8 @@ void TfrmProduct::btnImportFileClick()
 {
     MasterDataTransfer::importFile(
         this,
-        [this](SheetRows rows, const QString& path) {
-            return new TfrmImportPreview(std::move(rows), path, this);
+        [this](SheetContent content, const QString& path) {
+            return new TfrmImportPreview(std::move(content), path, this);
         },
         [this] { refresh(); });
 }

@@ -103,6 +103,82 @@ inline void writeHandMadeXlsx(const QString& path, const QByteArray& workbookCon
           "<?xml version=\"1.0\"?><styleSheet" + ns + ">" + styles + "</styleSheet>"}});
 }
 
+/// A sheet of a hand-made workbook: its name, its state ("hidden", "veryHidden" or none), the
+/// <sheetData> content and what follows it in the sheet (<mergeCells> …).
+struct HandMadeSheet
+{
+    QString name;
+    QByteArray state;
+    QByteArray sheetData;
+    QByteArray afterData;
+};
+
+/// A row of inline-string cells for a hand-made sheet: row `number`, column A first.
+inline QByteArray inlineRow(int number, const QStringList& cells)
+{
+    QByteArray row = "<row r=\"" + QByteArray::number(number) + "\">";
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (cells.at(c).isEmpty())
+            continue;
+        const QByteArray ref = QByteArray(1, char('A' + c)) + QByteArray::number(number);
+        row += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + cells.at(c).toHtmlEscaped().toUtf8() +
+               "</t></is></c>";
+    }
+    return row + "</row>";
+}
+
+/// A hand-made workbook of several sheets; `activeTab` (from 0) is the workbook view's active
+/// sheet, none when negative.
+inline void writeSheetsXlsx(const QString& path, const QList<HandMadeSheet>& sheets, int activeTab = -1)
+{
+    const QByteArray ns =
+        R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    QByteArray book = "<?xml version=\"1.0\"?><workbook" + ns + ">";
+    if (activeTab >= 0)
+        book += "<bookViews><workbookView activeTab=\"" + QByteArray::number(activeTab) + "\"/></bookViews>";
+    book += "<sheets>";
+    QByteArray rels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    QList<QPair<QString, QByteArray>> parts{{QStringLiteral("[Content_Types].xml"), kContentTypes},
+                                            {QStringLiteral("_rels/.rels"), kPackageRels}};
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        const HandMadeSheet& sheet = sheets.at(i);
+        const QByteArray n = QByteArray::number(i + 1);
+        book += "<sheet name=\"" + sheet.name.toHtmlEscaped().toUtf8() + "\" sheetId=\"" + n +
+                "\" r:id=\"rId" + n + "\"" +
+                (sheet.state.isEmpty() ? QByteArray() : " state=\"" + sheet.state + "\"") + "/>";
+        rels +=
+            R"(<Relationship Id="rId)" + n +
+            R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet)" +
+            n + R"(.xml"/>)";
+        parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+                      "<?xml version=\"1.0\"?><worksheet" + ns + "><sheetData>" + sheet.sheetData +
+                          "</sheetData>" + sheet.afterData + "</worksheet>"});
+    }
+    parts.append({QStringLiteral("xl/workbook.xml"), book + "</sheets></workbook>"});
+    parts.append({QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>"});
+    writeZip(path, parts);
+}
+
+/// A workbook whose first sheet "旧价" is hidden (名称 旧瓜, 单价 1), then "说明" (one line of
+/// text), then the active sheet "产品" (名称 西瓜, 单价 9).
+inline void writeWorkbookWithHiddenFirstSheet(const QString& path)
+{
+    writeSheetsXlsx(path,
+                    {{QStringLiteral("旧价"),
+                      "hidden",
+                      inlineRow(1, {QStringLiteral("名称"), QStringLiteral("单价")}) +
+                          inlineRow(2, {QStringLiteral("旧瓜"), QStringLiteral("1")}),
+                      {}},
+                     {QStringLiteral("说明"), {}, inlineRow(1, {QStringLiteral("本表由采购部维护")}), {}},
+                     {QStringLiteral("产品"),
+                      {},
+                      inlineRow(1, {QStringLiteral("名称"), QStringLiteral("单价")}) +
+                          inlineRow(2, {QStringLiteral("西瓜"), QStringLiteral("9")}),
+                      {}}},
+                    2);
+}
+
 inline void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -11,6 +11,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -86,6 +88,14 @@ template <typename Work> QString failureOf(Work work)
     return {};
 }
 
+/// Runs the command line's import; what it printed goes to `out` and `err`.
+int runImport(const QStringList& arguments, QString& out, QString& err)
+{
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    return ImportProductsFromCommandLine(arguments, outStream, errStream);
+}
+
 QByteArray zipPart(const QString& path, const char* name)
 {
     unzFile zip = unzOpen64(path.toUtf8().constData());
@@ -116,11 +126,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("products");
         QTest::addColumn<QString>("units");
-        QTest::newRow("new only") << int(ImportMode::NewOnly) << false << u"新增 1，更新 0，跳过 2，拒绝 2"_s
-                                  << u"A1|苹果|斤|5|,|香蕉|斤|3.5|进口,|橙子|个|2.5|"_s << u"斤,个"_s;
+        // A unit outside the unit list is stored as the product window stores it.
+        QTest::newRow("new only") << int(ImportMode::NewOnly) << false << u"新增 2，更新 0，跳过 2，拒绝 1"_s
+                                  << u"A1|苹果|斤|5|,|香蕉|斤|3.5|进口,|橙子|个|2.5|,|葡萄|箱|8|"_s
+                                  << u"斤,个"_s;
         QTest::newRow("new and changed")
-            << int(ImportMode::NewAndChanged) << false << u"新增 1，更新 1，跳过 1，拒绝 2"_s
-            << u"A1|苹果|斤|5|,|香蕉|斤|4|进口,|橙子|个|2.5|"_s << u"斤,个"_s;
+            << int(ImportMode::NewAndChanged) << false << u"新增 2，更新 1，跳过 1，拒绝 1"_s
+            << u"A1|苹果|斤|5|,|香蕉|斤|4|进口,|橙子|个|2.5|,|葡萄|箱|8|"_s << u"斤,个"_s;
         QTest::newRow("missing unit added")
             << int(ImportMode::NewAndChanged) << true << u"新增 2，更新 1，跳过 1，拒绝 1"_s
             << u"A1|苹果|斤|5|,|香蕉|斤|4|进口,|橙子|个|2.5|,|葡萄|箱|8|"_s << u"斤,个,箱"_s;
@@ -147,7 +159,7 @@ private Q_SLOTS:
         Administrator admin;
         const QString before = env.rows(kProducts);
         QCOMPARE(failureOf([] { apply(mixedFile(), ImportMode::NewAndChanged, false); }),
-                 u"有 2 行被拒绝，没有导入任何数据。"_s);
+                 u"有 1 行被拒绝，没有导入任何数据。"_s);
         QCOMPARE(env.rows(kProducts), before);
     }
 
@@ -308,7 +320,14 @@ private Q_SLOTS:
                 u"char("_s, env.usesServer() ? u"chr("_s : u"char("_s));
         env.exec(
             u"insert into tb_Product (Code, Name, Unit, Price, Remark) values ('=1+1', ' 前后空格 ', '斤', 12345678.9, NULL)"_s);
+        // What the product window stores: a negative price, a unit outside the unit list, a unit
+        // with a blank after it; and texts a spreadsheet would run as formulas.
+        env.exec(
+            u"insert into tb_Product (Code, Name, Unit, Price, Remark) values ('@cmd', '+SUM(1,2)', '个 ', -3.5, '-2+3')"_s);
+        env.exec(
+            u"insert into tb_Product (Code, Name, Unit, Price, Remark) values ('', '=HYPERLINK(\"http://x\",\"y\")', '箱', 12.345, '')"_s);
         env.exec(u"insert into tb_PayUnit (Name) values ('澄川商贸')"_s);
+        env.exec(u"insert into tb_PayUnit (Name) values ('=1+1')"_s);
         env.exec(u"insert into tb_PayUnit (Name) values ('O''Brien, Ltd.')"_s);
         QTemporaryDir folder;
         const QString productsFile = folder.filePath(u"产品."_s + suffix);
@@ -322,16 +341,23 @@ private Q_SLOTS:
 
         const SheetRows productRows = ReadSheetFile(productsFile);
         const ProductImportPreview preview = previewOf(productRows);
-        QCOMPARE(preview.summary(ImportMode::NewAndChanged).text(), u"新增 0，更新 0，跳过 4，拒绝 0"_s);
+        QCOMPARE(preview.summary(ImportMode::NewAndChanged).text(), u"新增 0，更新 0，跳过 6，拒绝 0"_s);
         QCOMPARE(apply(productRows, ImportMode::NewAndChanged, false).text(),
-                 u"新增 0，更新 0，跳过 4，拒绝 0"_s);
+                 u"新增 0，更新 0，跳过 6，拒绝 0"_s);
+        if (suffix == u"csv") {
+            QFile written(productsFile);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QByteArray bytes = written.readAll();
+            for (const char* cell : {"\"\t=1+1\"", "\"\t+SUM(1,2)\"", "\"\t@cmd\"", "\"\t-2+3\"", ",-3.5,"})
+                QVERIFY2(bytes.contains(cell), cell);
+        }
         const SheetRows nameRows = ReadSheetFile(namesFile);
         const NameColumn column = GuessNameColumn(nameRows, payUnits.caption);
         QCOMPARE(column, (NameColumn{0, true}));
         const NameImportPreview namePreview =
             PreviewNameImport(nameRows, column, ReadStoredNames(payUnits.table));
         QCOMPARE(ApplyNameImport(payUnits.table, nameRows, column, false, namePreview).text(),
-                 u"新增 0，更新 0，跳过 2，拒绝 0"_s);
+                 u"新增 0，更新 0，跳过 3，拒绝 0"_s);
         QCOMPARE(env.rows(u"select ID, Code, Name, Unit, Price, Remark from tb_Product order by ID"_s),
                  products);
         QCOMPARE(env.rows(u"select ID, Name from tb_PayUnit order by ID"_s), names);
@@ -356,12 +382,16 @@ private Q_SLOTS:
         TestEnvironment env;
         Administrator admin;
         env.exec(u"insert into tb_Payee (Name) values ('张三')"_s);
-        const SheetRows rows = sheet({{u"序号"_s, u"收款人"_s},
-                                      {u"1"_s, u"李四"_s},
-                                      {u"2"_s, u"张三"_s},
-                                      {u"3"_s, u" 李四 "_s},
-                                      {u"4"_s, QString()},
-                                      {u"5"_s, u"王五"_s}});
+        SheetRows rows = sheet({{u"序号"_s, u"收款人"_s},
+                                {u"#REF!"_s, u"李四"_s},
+                                {u"2"_s, u"张三"_s},
+                                {u"3"_s, u" 李四 "_s},
+                                {u"4"_s, QString()},
+                                {u"5"_s, u"王五"_s},
+                                {u"6"_s, u"#NAME?"_s}});
+        // A workbook's error values: in the column of names the row is refused, elsewhere it does not matter.
+        rows[1].errorColumns = {0};
+        rows[6].errorColumns = {1};
         const NameColumn column = GuessNameColumn(rows, u"收款人"_s);
         QCOMPARE(column, (NameColumn{1, true}));
         const NameImportPreview preview = PreviewNameImport(rows, column, ReadStoredNames(u"tb_Payee"_s));
@@ -369,13 +399,13 @@ private Q_SLOTS:
         for (const NameImportRow& row : preview.rows)
             shown.append(QString::number(row.fileRow) + u' ' + ImportOutcomeText(row.outcome) + u' ' +
                          (row.outcome == ImportOutcome::Refused ? row.detail : row.name));
-        QCOMPARE(shown,
-                 (QStringList{u"2 新增 李四"_s, u"3 相同，跳过 张三"_s, u"4 拒绝 与第 2 行的名称重复"_s,
-                              u"5 拒绝 名称为空"_s, u"6 新增 王五"_s}));
+        QCOMPARE(shown, (QStringList{u"2 新增 李四"_s, u"3 相同，跳过 张三"_s,
+                                     u"4 拒绝 与第 2 行的名称重复"_s, u"5 拒绝 名称为空"_s, u"6 新增 王五"_s,
+                                     u"7 拒绝 单元格 B7 是错误值“#NAME?”（名称）"_s}));
         QCOMPARE(failureOf([&] { ApplyNameImport(u"tb_Payee"_s, rows, column, false, preview); }),
-                 u"有 2 行被拒绝，没有导入任何数据。"_s);
+                 u"有 3 行被拒绝，没有导入任何数据。"_s);
         QCOMPARE(ApplyNameImport(u"tb_Payee"_s, rows, column, true, preview).text(),
-                 u"新增 2，更新 0，跳过 1，拒绝 2"_s);
+                 u"新增 2，更新 0，跳过 1，拒绝 3"_s);
         QCOMPARE(env.rows(u"select Name from tb_Payee order by ID"_s), u"张三,李四,王五"_s);
         // A file of names alone: its first row is a name.
         QCOMPARE(GuessNameColumn(sheet({{u"赵六"_s}}), u"收款人"_s), (NameColumn{0, false}));
@@ -388,25 +418,76 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("products");
+        QTest::addColumn<QString>("units");
         const QString stored = u"A1|苹果|斤|5|,|香蕉|斤|3.5|进口"_s;
+        const QString units = u"斤,个"_s;
         const QString mixed = u"产品名称,单位,单价\n苹果,斤,5\n香蕉,斤,4\n橙子,个,2.5\n桃,个,\n"_s;
-        QTest::newRow("refused rows") << QStringList{} << mixed << 1
-                                      << u"新增 1，更新 0，跳过 2，拒绝 1\n第 5 行：单价为空\n"_s << stored;
+        const QString read = u"读取：编码 UTF-8，分隔符 逗号，标题在第 1 行\n"_s;
+        QTest::newRow("refused rows")
+            << QStringList{} << mixed << 1 << read + u"新增 1，更新 0，跳过 2，拒绝 1\n第 5 行：单价为空\n"_s
+            << stored << units;
         QTest::newRow("skip refused")
             << QStringList{u"--skip-refused"_s} << mixed << 0
-            << u"新增 1，更新 0，跳过 2，拒绝 1\n第 5 行：单价为空\n已导入：新增 1，更新 0，跳过 2，拒绝 1\n"_s
-            << stored + u",|橙子|个|2.5|"_s;
+            << read +
+                   u"新增 1，更新 0，跳过 2，拒绝 1\n第 5 行：单价为空\n已导入：新增 1，更新 0，跳过 2，拒绝 1\n"_s
+            << stored + u",|橙子|个|2.5|"_s << units;
         QTest::newRow("update")
             << QStringList{u"--skip-refused"_s, u"--update"_s} << mixed << 0
-            << u"新增 1，更新 1，跳过 1，拒绝 1\n第 5 行：单价为空\n已导入：新增 1，更新 1，跳过 1，拒绝 1\n"_s
-            << u"A1|苹果|斤|5|,|香蕉|斤|4|进口,|橙子|个|2.5|"_s;
+            << read +
+                   u"新增 1，更新 1，跳过 1，拒绝 1\n第 5 行：单价为空\n已导入：新增 1，更新 1，跳过 1，拒绝 1\n"_s
+            << u"A1|苹果|斤|5|,|香蕉|斤|4|进口,|橙子|个|2.5|"_s << units;
         QTest::newRow("no price column")
-            << QStringList{} << u"产品名称,单位\n橙子,个\n"_s << 2 << QString() << stored;
-        QTest::newRow("unknown option") << QStringList{u"--force"_s} << mixed << 2 << QString() << stored;
+            << QStringList{} << u"产品名称,单位\n橙子,个\n"_s << 2 << read << stored << units;
+        QTest::newRow("unknown option")
+            << QStringList{u"--force"_s} << mixed << 2 << QString() << stored << units;
         QTest::newRow("option twice")
-            << QStringList{u"--update"_s, u"--update"_s} << mixed << 2 << QString() << stored;
+            << QStringList{u"--update"_s, u"--update"_s} << mixed << 2 << QString() << stored << units;
         QTest::newRow("damaged workbook")
-            << QStringList{} << u"PK\x03\x04 broken"_s << 2 << QString() << stored;
+            << QStringList{} << u"PK\x03\x04 broken"_s << 2 << QString() << stored << units;
+        // What the product window stores, the import stores: a negative price, a unit outside the
+        // list (kept as it is, blanks included); --add-units adds it to the list without the blanks.
+        const QString windowValues = u"产品名称,单位,单价\n西瓜,\"筐 \",-2\n"_s;
+        QTest::newRow("negative price, unit outside the list")
+            << QStringList{} << windowValues << 0
+            << read + u"新增 1，更新 0，跳过 0，拒绝 0\n已导入：新增 1，更新 0，跳过 0，拒绝 0\n"_s
+            << stored + u",|西瓜|筐 |-2|"_s << units;
+        QTest::newRow("units added")
+            << QStringList{u"--add-units"_s} << windowValues << 0
+            << read +
+                   u"新增 1，更新 0，跳过 0，拒绝 0\n已导入：新增 1，更新 0，跳过 0，拒绝 0\n已添加单位：筐\n"_s
+            << stored + u",|西瓜|筐 |-2|"_s << units + u",筐"_s;
+        // The heading row below a title is found, or named.
+        const QString titled = u"2024 年价目表\n\n产品名称,单价\n西瓜,9\n"_s;
+        const QString readTitled = u"读取：编码 UTF-8，分隔符 逗号，标题在第 3 行\n"_s;
+        const QString added = u"新增 1，更新 0，跳过 0，拒绝 0\n已导入：新增 1，更新 0，跳过 0，拒绝 0\n"_s;
+        QTest::newRow("title row above the headings")
+            << QStringList{} << titled << 0 << readTitled + added << stored + u",|西瓜||9|"_s << units;
+        QTest::newRow("heading row named") << QStringList{u"--heading-row"_s, u"3"_s} << titled << 0
+                                           << readTitled + added << stored + u",|西瓜||9|"_s << units;
+        QTest::newRow("heading row named: the title")
+            << QStringList{u"--heading-row"_s, u"1"_s} << titled << 2
+            << u"读取：编码 UTF-8，分隔符 逗号，标题在第 1 行\n"_s << stored << units;
+        QTest::newRow("heading row named: a blank row")
+            << QStringList{u"--heading-row"_s, u"2"_s} << titled << 2 << QString() << stored << units;
+        QTest::newRow("heading row not a number")
+            << QStringList{u"--heading-row"_s, u"三"_s} << titled << 2 << QString() << stored << units;
+        // Every column left out is named with the reason.
+        QTest::newRow("columns left out")
+            << QStringList{} << u"编号,品名,计量单位,价格,单价,规格\nX9,西瓜,个,9,10,大\n"_s << 0
+            << read +
+                   u"E 列“单价”：不导入，单价已取自 D 列\n"
+                   "F 列“规格”：不导入，不是产品的字段（产品名称、单位、单价、备注、编码）\n"_s +
+                   added
+            << stored + u",X9|西瓜|个|9|"_s << units;
+        QTest::newRow("more decimals than cents")
+            << QStringList{} << u"名称;单价\n西瓜;12.345\n"_s << 0
+            << u"读取：编码 UTF-8，分隔符 分号，标题在第 1 行\n新增 1，更新 0，跳过 0，拒绝 0\n"
+               "第 2 行（提示）：单价 12.345 的小数多于两位，收据上印作 12.35\n"
+               "已导入：新增 1，更新 0，跳过 0，拒绝 0\n"_s
+            << stored + u",|西瓜||12.345|"_s << units;
+        QTest::newRow("unterminated quote")
+            << QStringList{} << u"名称,单价\n\"西瓜,9\n甜瓜,3\n"_s << 2 << QString() << stored << units;
+        QTest::newRow("zero bytes") << QStringList{} << QString() << 2 << QString() << stored << units;
     }
     void commandLine()
     {
@@ -415,6 +496,7 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, out);
         QFETCH(QString, products);
+        QFETCH(QString, units);
         TestEnvironment env;
         storeCatalogue(env);
         Administrator admin;
@@ -423,23 +505,80 @@ private Q_SLOTS:
         ImportFiles::writeBytes(path, content.toUtf8());
         QString printed;
         QString errors;
-        QTextStream outStream(&printed);
-        QTextStream errStream(&errors);
-        QCOMPARE(ImportProductsFromCommandLine(QStringList{u"--import-products"_s, path} + arguments,
-                                               outStream, errStream),
-                 exitCode);
+        QCOMPARE(runImport(QStringList{u"--import-products"_s, path} + arguments, printed, errors), exitCode);
         QCOMPARE(printed, out);
         QCOMPARE(errors.isEmpty(), exitCode == 0);
         QCOMPARE(env.rows(kProducts), products);
+        QCOMPARE(env.rows(kUnits), units);
+    }
+
+    /// The command line reads the sheet a user sees (the workbook's active sheet), or the one
+    /// named, and says which.
+    void commandLineSheets_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("error");
+        const QString added = u"新增 1，更新 0，跳过 0，拒绝 0\n已导入：新增 1，更新 0，跳过 0，拒绝 0\n"_s;
+        QTest::newRow("the visible sheet")
+            << QStringList{} << 0 << u"读取：工作表“产品”，标题在第 1 行\n"_s + added << QString();
+        QTest::newRow("a hidden sheet named")
+            << QStringList{u"--sheet"_s, u"旧价"_s} << 0 << u"读取：工作表“旧价”，标题在第 1 行\n"_s + added
+            << QString();
+        QTest::newRow("a sheet without products")
+            << QStringList{u"--sheet"_s, u"说明"_s} << 2 << u"读取：工作表“说明”，标题在第 1 行\n"_s
+            << u"无法确定“产品名称”所在的列：请在第一行写明列名，或在预览中指定。\n"_s;
+        QTest::newRow("no such sheet")
+            << QStringList{u"--sheet"_s, u"价目"_s} << 2 << QString()
+            << u"中没有名为“价目”的工作表；其中的工作表：“旧价”、“说明”、“产品”。\n"_s;
+    }
+    void commandLineSheets()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, error);
+        TestEnvironment env;
+        storeCatalogue(env);
+        Administrator admin;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"价目表.xlsx"_s);
+        ImportFiles::writeWorkbookWithHiddenFirstSheet(path);
+        QString printed;
+        QString errors;
+        QCOMPARE(runImport(QStringList{u"--import-products"_s, path} + arguments, printed, errors), exitCode);
+        QCOMPARE(printed, out);
+        QVERIFY2(errors.endsWith(error), qPrintable(errors));
+        const QString name = exitCode == 0 ? arguments.isEmpty() ? u"西瓜"_s : u"旧瓜"_s : QString();
+        QCOMPARE(env.scalar(u"select count(*) from tb_Product where Name not in ('苹果', '香蕉')"_s),
+                 name.isEmpty() ? u"0"_s : u"1"_s);
+        if (!name.isEmpty())
+            QCOMPARE(env.scalar(u"select count(*) from tb_Product where Name = '%1'"_s.arg(name)), u"1"_s);
+    }
+
+    /// A file without any data is told alike by the command line and the window: both read it
+    /// through ReadSheetContent, whose message the command line prints as it is.
+    void emptyFileIsOneMessage()
+    {
+        TestEnvironment env;
+        Administrator admin;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"空.csv"_s);
+        ImportFiles::writeBytes(path, {});
+        const QString read = failureOf([&] { ReadSheetContent(path); });
+        QCOMPARE(read, u"无法导入“%1”：文件中没有任何数据。"_s.arg(QDir::toNativeSeparators(path)));
+        QString printed;
+        QString errors;
+        QCOMPARE(runImport({u"--import-products"_s, path}, printed, errors), 2);
+        QCOMPARE(errors, read + u'\n');
     }
 
     void commandLineWithoutAFile()
     {
         QString printed;
         QString errors;
-        QTextStream outStream(&printed);
-        QTextStream errStream(&errors);
-        QCOMPARE(ImportProductsFromCommandLine({u"--import-products"_s}, outStream, errStream), 2);
+        QCOMPARE(runImport({u"--import-products"_s}, printed, errors), 2);
         QVERIFY(errors.contains(u"用法"_s));
     }
 };

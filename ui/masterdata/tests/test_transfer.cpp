@@ -1,6 +1,7 @@
 #include "core/masterdata/ImportRights.h"
 #include "core/masterdata/NameListFamily.h"
 #include "core/masterdata/TextTableModel.h"
+#include "core/masterdata/tests/ImportFiles.h"
 #include "tests/support/Child.h"
 #include "tests/support/GuiTestMain.h"
 #include "tests/support/TestEnvironment.h"
@@ -10,8 +11,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -59,6 +62,22 @@ TfrmImportPreview* previewOf(QWidget* window)
 QString cellOf(QTableView* grid, int row, int column)
 {
     return grid->model()->index(row, column).data().toString();
+}
+
+/// Shows the product window, imports the file through its button and answers the preview.
+TfrmImportPreview* openPreview(TestEnvironment& env, TfrmProduct& window, const QString& path)
+{
+    showWindow(window);
+    env.dialogs.fileAnswers.enqueue(path);
+    child<QPushButton>(&window, "btnImportFile")->click();
+    return previewOf(&window);
+}
+
+/// With RECEIPTS_SCREENSHOTS set, the window as a picture in that folder.
+void grab(QWidget* window, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("RECEIPTS_SCREENSHOTS"); !folder.isEmpty())
+        QVERIFY(window->grab().save(folder + u'/' + name + u".png"_s));
 }
 
 } // namespace
@@ -241,21 +260,136 @@ private Q_SLOTS:
         QCOMPARE(window.gridModel()->rowCount(), 3);
     }
 
+    /// A file that cannot be read, or holds no data, is told in an error box and opens no preview;
+    /// an empty file in the words the command line uses.
+    void unreadableFileIsTold_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // %1: the file
+        QTest::newRow("damaged workbook")
+            << u"坏.xlsx"_s << QByteArray("PK\x03\x04 not a workbook")
+            << u"无法读取文件“%1”：它不是有效的 .xlsx 工作簿（压缩包无法打开或已损坏）。"_s;
+        QTest::newRow("zero bytes") << u"空.csv"_s << QByteArray() << u"无法导入“%1”：文件中没有任何数据。"_s;
+        QTest::newRow("unterminated quote")
+            << u"引号.csv"_s << u"产品名称,单价\n\"橙子,2\n"_s.toUtf8()
+            << u"无法导入“%1”：第 2 行的引号没有结束：从这个引号起到文件末尾都成了一个单元格。"
+               "请在这一行补上结束的引号（单元格中的引号要写成两个 \"\"）。"_s;
+    }
     void unreadableFileIsTold()
     {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         TestEnvironment env;
         Rights rights(true);
         QTemporaryDir folder;
-        const QString path = folder.filePath(u"坏.xlsx"_s);
-        writeFile(path, "PK\x03\x04 not a workbook");
+        const QString path = folder.filePath(fileName);
+        writeFile(path, bytes);
         TfrmProduct window;
         showWindow(window);
         env.dialogs.fileAnswers.enqueue(path);
         child<QPushButton>(&window, "btnImportFile")->click();
         QVERIFY(!window.findChild<TfrmImportPreview*>());
-        const QStringList errors = env.dialogs.texts(Dialogs::Kind::Error);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().contains(u"不是有效的 .xlsx 工作簿"_s), qPrintable(errors.first()));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error),
+                 QStringList{message.arg(QDir::toNativeSeparators(path))});
+    }
+
+    /// The preview reads the sheet the user sees, names it and offers the others.
+    void previewNamesTheSheetAndOffersTheOthers()
+    {
+        TestEnvironment env;
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"价目表.xlsx"_s);
+        ImportFiles::writeWorkbookWithHiddenFirstSheet(path);
+        TfrmProduct window;
+        TfrmImportPreview* preview = openPreview(env, window, path);
+        auto* sheet = child<QComboBox>(preview, "cbSheet");
+        auto* grid = child<QTableView>(preview, "sgPreview");
+        QCOMPARE(child<QLabel>(preview, "lblRead")->text(), u"读取: 工作表“产品”"_s);
+        QCOMPARE(sheet->currentText(), u"产品"_s);
+        QCOMPARE(sheet->count(), 3);
+        QCOMPARE(sheet->itemText(0), u"旧价（隐藏）"_s);
+        QCOMPARE(cellOf(grid, 0, 2), u"西瓜"_s);
+        grab(preview, u"import-preview-sheet"_s);
+
+        sheet->setCurrentIndex(1);
+        QCOMPARE(child<QLabel>(preview, "lblRead")->text(), u"读取: 工作表“说明”"_s);
+        QCOMPARE(child<QLabel>(preview, "lblSummary")->text(),
+                 u"无法确定“产品名称”所在的列：请在第一行写明列名，或在预览中指定。"_s);
+        QVERIFY(!child<QPushButton>(preview, "btnImport")->isEnabled());
+
+        sheet->setCurrentIndex(0);
+        QCOMPARE(cellOf(grid, 0, 2), u"旧瓜"_s);
+        child<QPushButton>(preview, "btnImport")->click();
+        QCOMPARE(env.rows(u"select Name, Price from tb_Product"_s), u"旧瓜|1"_s);
+    }
+
+    /// How a CSV file was read is shown.
+    void previewShowsHowACsvFileWasRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("semicolons, UTF-8")
+            << u"产品名称;单价\n橙子;2\n"_s.toUtf8() << u"读取: 编码 UTF-8，分隔符 分号"_s;
+        QTest::newRow("Excel's Unicode text")
+            << QByteArray("\xFF\xFE" + ImportFiles::encoded(u"产品名称\t单价\r\n橙子\t2\r\n"_s, "UTF-16LE"))
+            << u"读取: 编码 UTF-16（带 BOM），分隔符 制表符"_s;
+    }
+    void previewShowsHowACsvFileWasRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, read);
+        TestEnvironment env;
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"价目表.csv"_s);
+        writeFile(path, bytes);
+        TfrmProduct window;
+        TfrmImportPreview* preview = openPreview(env, window, path);
+        QCOMPARE(child<QLabel>(preview, "lblRead")->text(), read);
+        QVERIFY(!preview->findChild<QComboBox*>(u"cbSheet"_s));
+        QCOMPARE(cellOf(child<QTableView>(preview, "sgPreview"), 0, 2), u"橙子"_s);
+        QCOMPARE(child<QLabel>(preview, "lblSummary")->text(), u"导入后：新增 1，更新 0，跳过 0，拒绝 0"_s);
+    }
+
+    /// The heading row below a title is found and can be chosen; every column says what it is
+    /// taken as or why it is left out; a price with more decimals than cents is noted.
+    void headingRowColumnsAndNotes()
+    {
+        TestEnvironment env;
+        Rights rights(true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"价目表.csv"_s);
+        writeFile(path, u"2024 年价目表\n编号,品名,计量单位,价格,单价\nX9,西瓜,筐,12.345,13\n"_s.toUtf8());
+        TfrmProduct window;
+        TfrmImportPreview* preview = openPreview(env, window, path);
+        auto* heading = child<QComboBox>(preview, "cbHeadingRow");
+        auto* columns = child<QListWidget>(preview, "lstColumns");
+        auto* summary = child<QLabel>(preview, "lblSummary");
+        QCOMPARE(heading->currentText(), u"第 2 行: 编号 | 品名 | 计量单位 | 价格 | 单价"_s);
+        QStringList uses;
+        for (int i = 0; i < columns->count(); ++i)
+            uses.append(columns->item(i)->text());
+        QCOMPARE(uses, (QStringList{u"A 列“编号”：作为编码"_s, u"B 列“品名”：作为产品名称"_s,
+                                    u"C 列“计量单位”：作为单位"_s, u"D 列“价格”：作为单价"_s,
+                                    u"E 列“单价”：不导入，单价已取自 D 列"_s}));
+        auto* grid = child<QTableView>(preview, "sgPreview");
+        QCOMPARE(cellOf(grid, 0, 7),
+                 u"单位“筐”不在产品单位列表中；单价 12.345 的小数多于两位，收据上印作 12.35"_s);
+        QCOMPARE(summary->text(), u"导入后：新增 1，更新 0，跳过 0，拒绝 0；1 行有提示，见“说明”"_s);
+        grab(preview, u"import-preview-columns"_s);
+
+        heading->setCurrentIndex(0);
+        QCOMPARE(summary->text(), u"无法确定“产品名称”所在的列：请在第一行写明列名，或在预览中指定。"_s);
+        QCOMPARE(columns->item(0)->text(),
+                 u"A 列“2024 年价目表”：不导入，不是产品的字段（产品名称、单位、单价、备注、编码）"_s);
+        heading->setCurrentIndex(1);
+        child<QComboBox>(preview, "cbColPrice")->setCurrentIndex(5); // E 列: 单价
+        QCOMPARE(columns->item(3)->text(), u"D 列“价格”：不导入，单价已取自 E 列"_s);
+        child<QPushButton>(preview, "btnImport")->click();
+        QCOMPARE(env.rows(u"select Code, Name, Unit, Price from tb_Product"_s), u"X9|西瓜|筐|13"_s);
     }
 };
 
