@@ -2,6 +2,7 @@
 
 #include "core/common/AppError.h"
 #include "core/receipts/PrintSettings.h"
+#include "core/report/OpenSslHandles.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/SafeFileWriter.h"
 
@@ -9,9 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUuid>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
@@ -22,25 +20,12 @@
 #include <openssl/provider.h>
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
-#include <unistd.h>
 
 namespace {
 
-struct BioFree
-{
-    void operator()(BIO* p) const { BIO_free_all(p); }
-};
-struct KeyFree
-{
-    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-};
-struct CertFree
-{
-    void operator()(X509* p) const { X509_free(p); }
-};
-using Bio = std::unique_ptr<BIO, BioFree>;
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-using Cert = std::unique_ptr<X509, CertFree>;
+using openssl::Bio;
+using openssl::Cert;
+using openssl::Key;
 
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -113,24 +98,6 @@ QByteArray makeSelfSigned(const QString& company)
     return identityText(key.get(), cert.get(), nullptr);
 }
 
-/// Writes a new identity under a passing name, owner-only, then links it to the final name,
-/// which fails when another copy of the program was faster: its certificate is then used.
-void writeNew(const QString& path, const QByteArray& text)
-{
-    const QString passing = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
-    QString why;
-    if (!SafeFileWriter::write(passing, text, &why))
-        throw AppError(QStringLiteral("无法写入签名证书文件“%1”：%2").arg(path, why));
-    const QByteArray from = QFile::encodeName(passing);
-    const QByteArray to = QFile::encodeName(path);
-    const int linked = ::link(from.constData(), to.constData());
-    const int linkError = errno;
-    QFile::remove(passing);
-    if (linked != 0 && linkError != EEXIST)
-        throw AppError(QStringLiteral("无法写入签名证书文件“%1”：%2")
-                           .arg(path, QString::fromLocal8Bit(std::strerror(linkError))));
-}
-
 QByteArray readIdentityFile(const QString& path)
 {
     QFile file(path);
@@ -162,23 +129,6 @@ QByteArray firstCertificateDer(const QByteArray& pem)
     return bytes;
 }
 
-QString subjectOf(const QByteArray& der)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
-    const Cert cert(d2i_X509(nullptr, &p, long(der.size())));
-    if (!cert)
-        return {};
-    X509_NAME* subject = X509_get_subject_name(cert.get());
-    const int at = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
-    unsigned char* utf8 = nullptr;
-    const int length =
-        at < 0 ? -1 : ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, at)));
-    const QString name =
-        length < 0 ? QString() : QString::fromUtf8(reinterpret_cast<const char*>(utf8), length);
-    OPENSSL_free(utf8);
-    return name;
-}
-
 QString companyFromSettings()
 {
     const std::optional<PrintSettings> settings = PrintSettings::read();
@@ -208,8 +158,11 @@ QString PdfCertificate::companyName(const QString& receiptTitle)
 report::PdfSigningIdentity PdfCertificate::forThisInstallation()
 {
     const QString path = identityFilePath();
-    if (!QFileInfo::exists(path))
-        writeNew(path, makeSelfSigned(companyFromSettings()));
+    if (!QFileInfo::exists(path)) {
+        QString why; // another copy of the program that was faster keeps its certificate
+        if (!SafeFileWriter::writeNew(path, makeSelfSigned(companyFromSettings()), &why))
+            throw AppError(QStringLiteral("无法写入签名证书文件“%1”：%2").arg(path, why));
+    }
     const QByteArray text = readIdentityFile(path);
     const qsizetype certificates = text.indexOf(kCertificateBegin);
     if (certificates < 0 || !text.contains("PRIVATE KEY-----"))
@@ -305,5 +258,5 @@ QString PdfCertificate::currentSubject()
 {
     if (!QFileInfo::exists(identityFilePath()))
         return {};
-    return subjectOf(firstCertificateDer(readIdentityFile(identityFilePath())));
+    return report::PdfSignature::subjectName(firstCertificateDer(readIdentityFile(identityFilePath())));
 }

@@ -1,5 +1,7 @@
 #include "core/report/PdfSignature.h"
 
+#include "core/report/OpenSslHandles.h"
+
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -18,32 +20,11 @@ namespace report {
 
 namespace {
 
-// Owners of OpenSSL's objects, so that every road out of a function frees them.
-struct BioFree
-{
-    void operator()(BIO* p) const { BIO_free_all(p); }
-};
-struct KeyFree
-{
-    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-};
-struct CertFree
-{
-    void operator()(X509* p) const { X509_free(p); }
-};
-struct CmsFree
-{
-    void operator()(CMS_ContentInfo* p) const { CMS_ContentInfo_free(p); }
-};
-struct CertStackFree
-{
-    void operator()(STACK_OF(X509) * p) const { sk_X509_pop_free(p, X509_free); }
-};
-using Bio = std::unique_ptr<BIO, BioFree>;
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-using Cert = std::unique_ptr<X509, CertFree>;
-using Cms = std::unique_ptr<CMS_ContentInfo, CmsFree>;
-using CertStack = std::unique_ptr<STACK_OF(X509), CertStackFree>;
+using openssl::Bio;
+using openssl::Cert;
+using openssl::CertStack;
+using openssl::Cms;
+using openssl::Key;
 
 /// The last OpenSSL error as text, for a message that tells the reason.
 QString openSslReason()
@@ -533,6 +514,14 @@ PdfSignature::Check PdfSignature::check(const QByteArray& pdf)
     sk_X509_free(signers);
     result.state = State::Valid;
     return result;
+}
+
+QString PdfSignature::subjectName(const QByteArray& certificateDer)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(certificateDer.constData());
+    const Cert cert(d2i_X509(nullptr, &p, long(certificateDer.size())));
+    ERR_clear_error();
+    return cert ? commonName(cert.get()) : QString();
 }
 
 QString PdfSignature::fingerprint(const QByteArray& certificateDer)

@@ -69,6 +69,9 @@ public:
     /// Checks the last signature of the PDF bytes against the bytes.
     static Check check(const QByteArray& pdf);
 
+    /// The common name of a DER certificate's subject; empty when it has none or cannot be read.
+    static QString subjectName(const QByteArray& certificateDer);
+
     /// The SHA-256 fingerprint of a DER certificate, as uppercase hexadecimal pairs joined by ':'.
     static QString fingerprint(const QByteArray& certificateDer);
 };

@@ -4,6 +4,7 @@
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
 #include "core/report/PdfSignature.h"
+#include "tests/support/CompanyCertificate.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestMain.h"
 
@@ -62,6 +63,16 @@ QStringList numbers(int count)
     for (int i = 1; i <= count; ++i)
         list.append(QStringLiteral("SJ%1").arg(i, 6, 10, QLatin1Char('0')));
     return list;
+}
+
+/// The receipt written unsigned to 未签名.pdf and signed to 签名.pdf in the data folder.
+bool writeBoth(const TestEnvironment& env, const QString& templateName, QString* plain, QString* signedPdf,
+               QString* error)
+{
+    *plain = env.dataFolder() + QStringLiteral("/未签名.pdf");
+    *signedPdf = env.dataFolder() + QStringLiteral("/签名.pdf");
+    return WriteReceiptsPdf(templateName, {kNumber}, *plain, error) &&
+           WriteReceiptsPdf(templateName, {kNumber}, *signedPdf, error, nullptr, nullptr, true);
 }
 
 /// Files left beside the target: a signed PDF that failed leaves none.
@@ -262,12 +273,10 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         InsertReceipt(env, kNumber, 3);
-        const QString plain = env.dataFolder() + QStringLiteral("/未签名.pdf");
-        const QString signedPdf = env.dataFolder() + QStringLiteral("/签名.pdf");
+        QString plain;
+        QString signedPdf;
         QString error;
-        QVERIFY2(WriteReceiptsPdf(kStandard, {kNumber}, plain, &error), qPrintable(error));
-        QVERIFY2(WriteReceiptsPdf(kStandard, {kNumber}, signedPdf, &error, nullptr, nullptr, true),
-                 qPrintable(error));
+        QVERIFY2(writeBoth(env, kStandard, &plain, &signedPdf, &error), qPrintable(error));
         CodeCheckResult check = CheckReceiptPdf(plain);
         QCOMPARE(check.verdict, CodeVerdict::Unreadable);
         QVERIFY2(check.details.contains(QStringLiteral("没有电子签名")), qPrintable(check.details));
@@ -341,23 +350,10 @@ private Q_SLOTS:
         const QByteArray selfSigned = readAll(PdfCertificate::identityFilePath());
 
         const QString folder = env.dataFolder() + QStringLiteral("/../company");
-        QVERIFY(QDir().mkpath(folder));
-        const QString p12 = folder + QStringLiteral("/company.p12");
         const QString secret = QStringLiteral("Kx9-印章");
-        Run made = run(QStringLiteral("openssl"),
-                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                        QStringLiteral("30"), QStringLiteral("-subj"),
-                        QStringLiteral("/CN=Example Trading Co/O=Example"), QStringLiteral("-keyout"),
-                        folder + QStringLiteral("/key.pem"), QStringLiteral("-out"),
-                        folder + QStringLiteral("/cert.pem")});
-        QVERIFY2(made.code == 0, qPrintable(made.out));
-        made = run(QStringLiteral("openssl"),
-                   {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"),
-                    folder + QStringLiteral("/key.pem"), QStringLiteral("-in"),
-                    folder + QStringLiteral("/cert.pem"), QStringLiteral("-passout"),
-                    QStringLiteral("pass:") + secret, QStringLiteral("-out"), p12});
-        QVERIFY2(made.code == 0, qPrintable(made.out));
+        QString why;
+        const QString p12 = MakeCompanyP12(folder, QStringLiteral("Example Trading Co"), secret, &why);
+        QVERIFY2(!p12.isEmpty(), qPrintable(why));
 
         QString refused;
         try {
@@ -455,12 +451,10 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         InsertReceipt(env, kNumber, 3);
-        const QString plain = env.dataFolder() + QStringLiteral("/未签名.pdf");
-        const QString signedPdf = env.dataFolder() + QStringLiteral("/签名.pdf");
+        QString plain;
+        QString signedPdf;
         QString error;
-        QVERIFY2(WriteReceiptsPdf(kWithCode, {kNumber}, plain, &error), qPrintable(error));
-        QVERIFY2(WriteReceiptsPdf(kWithCode, {kNumber}, signedPdf, &error, nullptr, nullptr, true),
-                 qPrintable(error));
+        QVERIFY2(writeBoth(env, kWithCode, &plain, &signedPdf, &error), qPrintable(error));
         const QString text = QStringLiteral("-layout");
         const Run withMark = run(QStringLiteral("pdftotext"), {text, signedPdf, QStringLiteral("-")});
         const Run without = run(QStringLiteral("pdftotext"), {text, plain, QStringLiteral("-")});
