@@ -185,7 +185,11 @@ void PdfCertificate::importPkcs12(const QString& path, const QString& password)
         throw AppError(QStringLiteral("“%1”不是 .p12/.pfx 证书文件，或文件已损坏。").arg(path));
     }
     const QByteArray secret = password.toUtf8();
-    if (PKCS12_verify_mac(p12, secret.constData(), int(secret.size())) != 1) {
+    // A file without a password may have been sealed with no password at all rather than an empty one.
+    const char* pass = secret.constData();
+    if (secret.isEmpty() && PKCS12_verify_mac(p12, pass, 0) != 1)
+        pass = nullptr;
+    if (PKCS12_verify_mac(p12, pass, pass ? int(secret.size()) : 0) != 1) {
         PKCS12_free(p12);
         ERR_clear_error();
         throw AppError(QStringLiteral("证书文件的密码不对。"));
@@ -193,13 +197,13 @@ void PdfCertificate::importPkcs12(const QString& path, const QString& password)
     EVP_PKEY* rawKey = nullptr;
     X509* rawCert = nullptr;
     STACK_OF(X509)* chain = nullptr;
-    bool parsed = PKCS12_parse(p12, secret.constData(), &rawKey, &rawCert, &chain) == 1;
+    bool parsed = PKCS12_parse(p12, pass, &rawKey, &rawCert, &chain) == 1;
     if (!parsed) {
         // Files made by older systems are encrypted with ciphers OpenSSL keeps in its legacy part.
         ERR_clear_error();
         OSSL_PROVIDER_load(nullptr, "legacy");
         OSSL_PROVIDER_load(nullptr, "default");
-        parsed = PKCS12_parse(p12, secret.constData(), &rawKey, &rawCert, &chain) == 1;
+        parsed = PKCS12_parse(p12, pass, &rawKey, &rawCert, &chain) == 1;
     }
     PKCS12_free(p12);
     const Key key(rawKey);

@@ -10,32 +10,36 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 PdfSigningBox::PdfSigningBox(QWidget* parent)
-    : QGroupBox(QStringLiteral("PDF 电子签名"), parent),
-      chkSignSavedPdf(new QCheckBox(QStringLiteral("保存PDF时一律电子签名"))), lblCertificate(new QLabel),
-      btnImportCertificate(new QPushButton(QStringLiteral("导入单位证书…")))
+    : QWidget(parent), chkSignSavedPdf(new QCheckBox(QStringLiteral("保存PDF时一律电子签名"))),
+      lblCertificate(new QLabel), btnImportCertificate(new QPushButton(QStringLiteral("导入单位证书…")))
 {
     setObjectName(QStringLiteral("gbPdfSigning"));
     chkSignSavedPdf->setObjectName(QStringLiteral("chkSignSavedPdf"));
     chkSignSavedPdf->setToolTip(QStringLiteral("预览中“签名”的初始选择，以及命令行 --pdf 是否签名"));
     lblCertificate->setObjectName(QStringLiteral("lblCertificate"));
-    lblCertificate->setWordWrap(true);
-    lblCertificate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // One row: the subject shows, the fingerprint is in the tooltip; a long name does not widen the box.
+    lblCertificate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btnImportCertificate->setObjectName(QStringLiteral("btnImportCertificate"));
     btnImportCertificate->setToolTip(
         QStringLiteral("用单位的 .p12/.pfx 证书代替本机的自签名证书（仅管理员）"));
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(lblCertificate, 1);
-    row->addWidget(btnImportCertificate, 0, Qt::AlignTop);
-    auto* layout = new QVBoxLayout(this);
+    // The print settings fill a small screen's height already: this takes one row, without a frame.
+    auto* caption = new QLabel(QStringLiteral("PDF 电子签名："));
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption);
     layout->addWidget(chkSignSavedPdf);
-    layout->addLayout(row);
+    layout->addWidget(lblCertificate, 1);
+    layout->addWidget(btnImportCertificate);
 
     connectGuarded(chkSignSavedPdf, &QCheckBox::clicked, this,
                    [this](bool checked) { chkSignSavedPdfClick(checked); });
@@ -45,7 +49,7 @@ PdfSigningBox::PdfSigningBox(QWidget* parent)
 
 void PdfSigningBox::showEvent(QShowEvent* event)
 {
-    QGroupBox::showEvent(event);
+    QWidget::showEvent(event);
     chkSignSavedPdf->setChecked(SignSavedPdfs());
     showCertificate();
 }
@@ -61,10 +65,14 @@ void PdfSigningBox::showCertificate()
         lblCertificate->setText(e.message());
         return;
     }
-    lblCertificate->setText(subject.isEmpty() && known.isEmpty()
-                                ? QStringLiteral("签名证书：尚未生成（第一次签名时生成本机的自签名证书）")
-                                : QStringLiteral("签名证书：%1\n指纹（SHA-256）：%2")
-                                      .arg(subject, known.value(0).left(47) + QStringLiteral("…")));
+    if (subject.isEmpty() && known.isEmpty()) {
+        lblCertificate->setText(QStringLiteral("签名证书：尚未生成"));
+        lblCertificate->setToolTip(QStringLiteral("第一次签名时生成本机的自签名证书"));
+        return;
+    }
+    lblCertificate->setText(QStringLiteral("签名证书：%1").arg(subject));
+    lblCertificate->setToolTip(
+        QStringLiteral("签名证书：%1\n指纹（SHA-256）：%2").arg(subject, known.value(0)));
 }
 
 void PdfSigningBox::chkSignSavedPdfClick(bool checked)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QGroupBox>
+#include <QWidget>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
-/// "PDF 电子签名" in the print settings: whether every saved PDF is signed, which certificate signs
-/// (the installation's self-signed one or the company's), and, for an administrator, importing the
-/// company's certificate from a .p12/.pfx file (its password is asked and never kept).
-class PdfSigningBox : public QGroupBox
+/// "PDF 电子签名" in the print settings, one row under its caption: whether every saved PDF is signed, which
+/// certificate signs (the installation's self-signed one or the company's), and, for an administrator,
+/// importing the company's certificate from a .p12/.pfx file (its password is asked and never kept).
+class PdfSigningBox : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY(PdfSigningBox)
