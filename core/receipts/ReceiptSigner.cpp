@@ -61,6 +61,9 @@ void writeNewSeed(const QString& path)
 
 void recordPublicKey(const QString& keyId, const QByteArray& publicKey)
 {
+    // Looked up first: a read needs no write transaction, and the key is there after its first use.
+    if (const std::optional<QByteArray> known = ReceiptSigner::storedPublicKey(keyId); known == publicKey)
+        return;
     const QString stored = QString::fromLatin1(publicKey.toBase64());
     RunQuery(Statement{QStringLiteral(" insert into tb_SignKey (KeyID, PublicKey, Computer, CreateDate) "),
                        QStringLiteral(" select ?, ?, ?, ? "),

@@ -65,6 +65,15 @@ QStringList numbers(int count)
     return list;
 }
 
+/// Receipt kNumber stored and written signed to 签名.pdf in the data folder: the file's path, or
+/// an empty text with the reason in `error`.
+QString signedReceiptPdf(const TestEnvironment& env, QString* error)
+{
+    InsertReceipt(env, kNumber, 3);
+    const QString pdf = env.dataFolder() + QStringLiteral("/签名.pdf");
+    return WriteReceiptsPdf(kStandard, {kNumber}, pdf, error, nullptr, nullptr, true) ? pdf : QString();
+}
+
 /// The receipt written unsigned to 未签名.pdf and signed to 签名.pdf in the data folder.
 bool writeBoth(const TestEnvironment& env, const QString& templateName, QString* plain, QString* signedPdf,
                QString* error)
@@ -166,11 +175,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, near);
         QFETCH(bool, digestMismatch);
         TestEnvironment env;
-        InsertReceipt(env, kNumber, 3);
-        const QString pdf = env.dataFolder() + QStringLiteral("/签名.pdf");
         QString error;
-        QVERIFY2(WriteReceiptsPdf(kStandard, {kNumber}, pdf, &error, nullptr, nullptr, true),
-                 qPrintable(error));
+        const QString pdf = signedReceiptPdf(env, &error);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(error));
         QByteArray bytes = readAll(pdf);
         const qsizetype at = bytes.indexOf(near);
         QVERIFY(at >= 0);
@@ -201,11 +208,9 @@ private Q_SLOTS:
     void changesAppendedAfterSigningAreRefused()
     {
         TestEnvironment env;
-        InsertReceipt(env, kNumber, 3);
-        const QString pdf = env.dataFolder() + QStringLiteral("/签名.pdf");
         QString error;
-        QVERIFY2(WriteReceiptsPdf(kStandard, {kNumber}, pdf, &error, nullptr, nullptr, true),
-                 qPrintable(error));
+        const QString pdf = signedReceiptPdf(env, &error);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(error));
         const QByteArray bytes = readAll(pdf);
         const QString appended = env.dataFolder() + QStringLiteral("/追加.pdf");
         QVERIFY(writeAll(appended, bytes + "% another section\n%%EOF\n"));
@@ -236,11 +241,9 @@ private Q_SLOTS:
         QFETCH(CodeVerdict, verdict);
         QFETCH(int, exitCode);
         TestEnvironment env;
-        InsertReceipt(env, kNumber, 3);
-        const QString pdf = env.dataFolder() + QStringLiteral("/签名.pdf");
         QString error;
-        QVERIFY2(WriteReceiptsPdf(kStandard, {kNumber}, pdf, &error, nullptr, nullptr, true),
-                 qPrintable(error));
+        const QString pdf = signedReceiptPdf(env, &error);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(error));
         if (!change.isEmpty())
             env.exec(change);
         const CodeCheckResult check = CheckReceiptPdf(pdf);
