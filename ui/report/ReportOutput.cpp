@@ -7,6 +7,7 @@
 #include "ui/common/ModalRunner.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -84,12 +85,13 @@ void ReportOutput::preview(QWidget* parent, const PreparedReport& report, const 
             connectGuarded(save, &QAction::triggered, &dialog,
                            [report, pdfPath] { savePdf(report, pdfPath); });
         } else {
-            QAction* sign = toolbar->addAction(kSignCaption);
-            sign->setObjectName(QStringLiteral("actSignPdf"));
-            sign->setCheckable(true);
+            // A check box, so that the choice reads as one beside the button it changes.
+            auto* sign = new QCheckBox(kSignCaption, toolbar);
+            sign->setObjectName(QStringLiteral("chkSignPdf"));
             sign->setChecked(saving.signAtFirst);
             sign->setToolTip(
                 QStringLiteral("保存的 PDF 带电子签名：任何 PDF 阅读器都能核对，改动一个字节签名即失效"));
+            toolbar->addWidget(sign);
             connectGuarded(save, &QAction::triggered, &dialog, [report, pdfPath, saving, sign] {
                 savePdf(report, pdfPath, saving, sign->isChecked());
             });

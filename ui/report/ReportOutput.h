@@ -12,7 +12,7 @@ class QWidget;
 namespace report {
 
 /// How the preview saves a signed PDF: `write` makes the signed PDF at the chosen path and answers
-/// false with the reason; with it the preview shows a "签名" choice beside "保存为PDF", ticked at
+/// false with the reason; with it the preview shows a "签名" check box beside "保存为PDF", ticked at
 /// first as `signAtFirst` says. An unsigned PDF is written from the previewed pages as before.
 struct PdfSaving
 {

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -155,11 +156,13 @@ private Q_SLOTS:
                               {QStringLiteral("SJ001"), QStringLiteral("SJ002")}, true);
             },
             [&](QPrintPreviewDialog* preview) {
-                auto* sign = preview->findChild<QAction*>(QStringLiteral("actSignPdf"));
+                auto* sign = preview->findChild<QCheckBox*>(QStringLiteral("chkSignPdf"));
                 QVERIFY(sign != nullptr);
-                QVERIFY(sign->isCheckable());
+                QVERIFY(sign->isVisible());
+                QCOMPARE(sign->text(), QStringLiteral("签名"));
                 QCOMPARE(sign->isChecked(), setting);
-                sign->setChecked(tick);
+                if (sign->isChecked() != tick)
+                    sign->click();
                 preview->findChild<QAction*>(QStringLiteral("actSavePdf"))->trigger();
             }));
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
