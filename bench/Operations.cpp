@@ -331,6 +331,31 @@ void AddPrintingPairs(BenchRunner& runner, const Workload& workload)
                 },
                 [prepared, pdf] { barePdf({*prepared}, pdf); }});
 
+    // A signed PDF of one stored receipt against the same PDF unsigned: the cost of signing (the
+    // receipt's signed code, the certificate read, the update appended, the digest and the CMS).
+    const QString single = QStringLiteral("SJ%1").arg(1, 8, 10, QLatin1Char('0'));
+    const QString signedPdf = QDir(workload.programFolder()).filePath(QStringLiteral("signed.pdf"));
+    const QString unsignedPdf = QDir(workload.programFolder()).filePath(QStringLiteral("unsigned.pdf"));
+    {
+        QString error; // the certificate is made once, before the timing
+        if (!WriteReceiptsPdf(templateName, {single}, signedPdf, &error, nullptr, nullptr, true))
+            qFatal("the project's signed PDF failed: %s", qPrintable(error));
+    }
+    runner.add({QStringLiteral("signed PDF of 1 receipt, against the same PDF unsigned (goal ≤ 1.3×)"),
+                QStringLiteral("1 receipt"),
+                [&workload, templateName, single, signedPdf] {
+                    workload.use();
+                    QString error;
+                    if (!WriteReceiptsPdf(templateName, {single}, signedPdf, &error, nullptr, nullptr, true))
+                        qFatal("the project's signed PDF failed: %s", qPrintable(error));
+                },
+                [&workload, templateName, single, unsignedPdf] {
+                    workload.use();
+                    QString error;
+                    if (!WriteReceiptsPdf(templateName, {single}, unsignedPdf, &error))
+                        qFatal("the unsigned PDF failed: %s", qPrintable(error));
+                }});
+
     // A batch of stored receipts in one PDF, written receipt by receipt, against the bare writer
     // drawing the same pages laid out beforehand.
     const int batch = std::min(workload.receipts(), 1000);

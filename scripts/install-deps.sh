@@ -13,6 +13,7 @@ packages=(
   fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
   xvfb xauth poppler-utils ccache clang-format
   libcups2-dev
+  libssl-dev qpdf openssl
   dpkg-dev lintian desktop-file-utils appstream
 )
 

@@ -147,7 +147,7 @@ private Q_SLOTS:
             output(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), package, QStringLiteral("Depends")});
         for (const char* needed :
              {"libqt6widgets6", "libqt6charts6", "libqt6printsupport6", "libqt6sql6-sqlite",
-              "libqt6sql6-psql", "libxlsxwriter", "libminizip", "libsodium", "fonts-wqy-microhei"})
+              "libqt6sql6-psql", "libxlsxwriter", "libminizip", "libsodium", "libssl3", "fonts-wqy-microhei"})
             QVERIFY2(fields.contains(QLatin1String(needed)), needed);
     }
 

@@ -3,16 +3,22 @@
 #include "core/common/AppError.h"
 #include "core/common/Decimal.h"
 #include "core/common/Money.h"
+#include "core/receipts/PdfCertificate.h"
 #include "core/receipts/ReceiptCode.h"
 #include "core/receipts/ReceiptHeader.h"
 #include "core/receipts/ReceiptSigner.h"
 #include "core/storage/AdoHelper.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
 #include <optional>
 
 namespace {
+
+const QString kUnreadable = QStringLiteral("无法识别");
+const QString kBadSignature = QStringLiteral("签名不符");
+const QString kCannotCheck = QStringLiteral("无法验证");
 
 /// Who voided a stored receipt, when and why; empty while it is valid.
 struct VoidMark
@@ -64,7 +70,7 @@ CodeCheckResult CheckReceiptCode(const QString& text)
     const std::optional<ReceiptCode> code = ReceiptCode::parse(text, &why, &signedPart);
     if (!code) {
         result.verdict = CodeVerdict::Unreadable;
-        result.headline = QStringLiteral("无法识别");
+        result.headline = kUnreadable;
         result.details = why;
         return result;
     }
@@ -82,7 +88,7 @@ CodeCheckResult CheckReceiptCode(const QString& text)
         }
         if (!ReceiptSigner::verify(signedPart, code->signature, *publicKey)) {
             result.verdict = CodeVerdict::BadSignature;
-            result.headline = QStringLiteral("签名不符");
+            result.headline = kBadSignature;
             result.details = QStringLiteral("二维码的内容与签名不符：收据被改动过或是伪造的。");
             return result;
         }
@@ -130,7 +136,7 @@ CodeCheckResult CheckReceiptCode(const QString& text)
     } catch (const AppError& e) {
         result = CodeCheckResult();
         result.verdict = CodeVerdict::DatabaseFailure;
-        result.headline = QStringLiteral("无法验证");
+        result.headline = kCannotCheck;
         result.details = QStringLiteral("读取数据库失败，未能验证：%1").arg(e.message());
         result.receiptNO = code->receiptNO;
     }
@@ -170,4 +176,106 @@ int VerdictExitCode(CodeVerdict verdict)
         return 8;
     }
     return 1;
+}
+
+namespace {
+
+/// How much an answer weighs when a file holds several receipts: the worst one is the file's.
+int weight(CodeVerdict verdict)
+{
+    switch (verdict) {
+    case CodeVerdict::Genuine:
+        return 0;
+    case CodeVerdict::StoredDiffers:
+        return 1;
+    case CodeVerdict::StoredDeleted:
+        return 2;
+    case CodeVerdict::StoredVoid:
+        return 3;
+    case CodeVerdict::UnknownKey:
+        return 4;
+    case CodeVerdict::Unreadable:
+        return 5;
+    case CodeVerdict::BadSignature:
+        return 6;
+    case CodeVerdict::DatabaseFailure:
+        return 7;
+    }
+    return 7;
+}
+
+} // namespace
+
+CodeCheckResult CheckReceiptPdf(const QString& path)
+{
+    CodeCheckResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.verdict = CodeVerdict::DatabaseFailure;
+        result.headline = kCannotCheck;
+        result.details = QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString());
+        return result;
+    }
+    const report::PdfSignature::Check signature = report::PdfSignature::check(file.readAll());
+    switch (signature.state) {
+    case report::PdfSignature::State::Valid:
+        break;
+    case report::PdfSignature::State::Altered:
+    case report::PdfSignature::State::ChangedAfterSigning:
+        result.verdict = CodeVerdict::BadSignature;
+        result.headline = kBadSignature;
+        result.details = signature.details + QStringLiteral("\n文件中的收据不可信。");
+        return result;
+    case report::PdfSignature::State::Unsigned:
+    case report::PdfSignature::State::Unreadable:
+        result.verdict = CodeVerdict::Unreadable;
+        result.headline = kUnreadable;
+        result.details = signature.details;
+        return result;
+    }
+    const QString fingerprint = report::PdfSignature::fingerprint(signature.signerCertificate);
+    const QString signer =
+        QStringLiteral("签名人：%1\n证书指纹（SHA-256）：%2\n签名时间：%3")
+            .arg(signature.signerName, fingerprint,
+                 signature.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QStringList known;
+    try {
+        known = PdfCertificate::knownFingerprints();
+    } catch (const AppError& e) {
+        result.verdict = CodeVerdict::DatabaseFailure;
+        result.headline = kCannotCheck;
+        result.details = QStringLiteral("无法读取本机的签名证书：%1").arg(e.message());
+        return result;
+    }
+    if (!known.contains(fingerprint)) {
+        result.verdict = CodeVerdict::UnknownKey;
+        result.headline = QStringLiteral("未知证书");
+        result.details = QStringLiteral("文件的签名完好，但签名证书不是本机（或导入的单位证书）的："
+                                        "这个文件不是由本程序签发的，无法确认其中的收据。\n\n") +
+                         signer;
+        return result;
+    }
+    if (signature.receiptCodes.isEmpty()) {
+        result.verdict = CodeVerdict::Unreadable;
+        result.headline = kUnreadable;
+        result.details = QStringLiteral("签名完好，但文件中没有收据的信息。\n\n") + signer;
+        return result;
+    }
+    // Each receipt the file holds is checked as its printed code would be; the worst answer is the file's.
+    QStringList lines;
+    CodeCheckResult worst;
+    worst.verdict = CodeVerdict::Genuine;
+    for (const QString& code : signature.receiptCodes) {
+        const CodeCheckResult one = CheckReceiptCode(code);
+        lines.append(QStringLiteral("收据 %1：%2").arg(one.receiptNO, one.headline));
+        if (lines.size() == 1 || weight(one.verdict) > weight(worst.verdict))
+            worst = one;
+    }
+    result = worst;
+    if (signature.receiptCodes.size() == 1)
+        result.details = signer + QStringLiteral("\n\n") + worst.details;
+    else
+        result.details = signer + QStringLiteral("\n\n文件中有 %1 张收据：\n").arg(lines.size()) +
+                         lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + worst.details;
+    return result;
 }

@@ -29,6 +29,14 @@ struct CodeCheckResult
 /// Never throws: a database failure gives DatabaseFailure with the reason.
 CodeCheckResult CheckReceiptCode(const QString& text);
 
+/// Checks a signed PDF of receipts: its signature over the whole file, the signing certificate
+/// against this installation's (made here or imported), then every receipt the file holds as its
+/// code would be checked. The answers are the code check's: BadSignature for a file changed after
+/// signing, UnknownKey for another certificate, Unreadable for a file without signature or
+/// receipts, DatabaseFailure when the file or the database could not be read; for several
+/// receipts the worst answer, with every receipt's in the details. Never throws.
+CodeCheckResult CheckReceiptPdf(const QString& path);
+
 /// The code text to print on a stored receipt, signed with this computer's key (made and recorded
 /// at first need). Throws AppError when the receipt is not stored or the key cannot be had.
 QString SignedReceiptCode(const QString& receiptNO);

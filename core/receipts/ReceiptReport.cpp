@@ -2,6 +2,7 @@
 
 #include "core/common/AppError.h"
 #include "core/common/Dialogs.h"
+#include "core/receipts/PdfCertificate.h"
 #include "core/receipts/ReceiptCodeCheck.h"
 #include "core/receipts/ReceiptStore.h"
 #include "core/report/LayoutCheck.h"
@@ -9,6 +10,7 @@
 #include "core/report/ReportPainter.h"
 #include "core/report/ReportPreparer.h"
 #include "core/settings/AppPaths.h"
+#include "core/settings/IniHelper.h"
 #include "core/storage/AdoHelper.h"
 #include "core/storage/Database.h"
 #include "core/storage/DatabaseKind.h"
@@ -17,6 +19,8 @@
 #include "core/storage/SqlDialect.h"
 #include "core/storage/StatementRunner.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
@@ -285,6 +289,8 @@ struct TemplateUse
 
     QStringList sources;
     bool qrCode = false;
+    bool signedPdf = false; ///< the pages go to a PDF that is signed
+
     ReportDataSource setting;
     ReceiptRows rows;
     std::deque<ReportData> ahead;
@@ -296,16 +302,18 @@ void layOutReceipt(ReceiptReport& result, const TemplateUse& use, const QString&
                    const QString& receiptNO, ReportData data, bool loadLogo)
 {
     const QString path = TemplateFilePath(templateName);
-    if (use.qrCode) {
-        try {
-            const QString code = SignedReceiptCode(receiptNO);
-            ReportDataSource main = *data.find(kDsMain);
-            main.addField(kSignedCodeField, code);
-            data.add(main);
-        } catch (const AppError& e) {
-            result.error = QStringLiteral("无法为收据“%1”生成防伪二维码：%2").arg(receiptNO, e.message());
-            return;
+    if (const ReportDataSource* found = data.find(kDsMain)) {
+        ReportDataSource main = *found;
+        if (use.qrCode) {
+            try {
+                main.addField(kSignedCodeField, SignedReceiptCode(receiptNO));
+            } catch (const AppError& e) {
+                result.error = QStringLiteral("无法为收据“%1”生成防伪二维码：%2").arg(receiptNO, e.message());
+                return;
+            }
         }
+        main.addField(kSignedMarkField, use.signedPdf ? kSignedMark : QString());
+        data.add(main);
     }
 
     QStringList unknown;
@@ -385,7 +393,7 @@ ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringLi
 }
 
 bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs, const QString& path,
-                      QString* error, int* pages, int* overflow)
+                      QString* error, int* pages, int* overflow, bool sign)
 {
     if (const QString missing = missingReceipts(receiptNOs); !missing.isEmpty()) {
         *error = missing;
@@ -397,9 +405,30 @@ bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs
         *error = batch.error;
         return false;
     }
+    // The key is had before anything is written: without it no file is made.
+    report::PdfSigningIdentity identity;
+    if (sign) {
+        try {
+            identity = PdfCertificate::forThisInstallation();
+        } catch (const AppError& e) {
+            *error = QStringLiteral("无法为 PDF 签名：%1未写入文件“%2”。").arg(e.message(), path);
+            return false;
+        }
+    }
     TemplateUse use(batch.layout);
+    use.signedPdf = sign;
+    QStringList codes;
     qsizetype next = 0;
     int notFitting = 0;
+    report::ReportPainter::FinishPdf finish;
+    if (sign)
+        finish = [&](QFile& file, QString* why) {
+            report::PdfSignatureFields fields;
+            fields.reason = QStringLiteral("收据电子签名");
+            fields.time = QDateTime::currentDateTimeUtc();
+            fields.receiptCodes = codes;
+            return report::PdfSignature::signFile(file, identity, fields, why);
+        };
     const bool written = report::ReportPainter::writePdfDocuments(
         path,
         [&](report::PreparedReport* document, QString* why) {
@@ -415,12 +444,41 @@ bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs
                 *why = QStringLiteral("模板“%1”是空的，没有可输出的页面。").arg(templateName);
                 return false;
             }
+            if (sign) {
+                try {
+                    codes.append(SignedReceiptCode(receiptNOs.at(next - 1)));
+                } catch (const AppError& e) {
+                    *why = QStringLiteral("无法为 PDF 签名：%1").arg(e.message());
+                    return false;
+                }
+            }
             notFitting += one.prepared.overflowCount();
             *document = std::move(one.prepared);
             return true;
         },
-        error, pages);
+        error, pages, finish);
     if (overflow)
         *overflow = notFitting;
     return written;
+}
+
+namespace {
+
+const QString kMainSection = QStringLiteral("Main");
+const QString kKeySignSavedPdf = QStringLiteral("SignSavedPdf");
+
+} // namespace
+
+bool SignSavedPdfs()
+{
+    return ReadIniBool(kMainSection, kKeySignSavedPdf, false);
+}
+
+bool SetSignSavedPdfs(bool on, QString* why)
+{
+    if (WriteIniBool(kMainSection, kKeySignSavedPdf, on))
+        return true;
+    if (why)
+        *why = QStringLiteral("无法写入设置文件“%1”。").arg(AppPaths::configPath());
+    return false;
 }

@@ -14,6 +14,10 @@ inline const QString kDsDetail = QStringLiteral("frxDsDetail");
 /// The field of frxDsMain that holds the signed code text for a template's QR code. It is filled
 /// only for a template that has a QR code, so a key is made at the first print of such a template.
 inline const QString kSignedCodeField = QStringLiteral("SignedCode");
+/// The field of frxDsMain that a template may place to mark a signed PDF: kSignedMark in a PDF
+/// that is signed, empty on paper, in the preview and in an unsigned PDF.
+inline const QString kSignedMarkField = QStringLiteral("SignedMark");
+inline const QString kSignedMark = QStringLiteral("已电子签名");
 /// The text of frxDsMain."VoidMark" for a void receipt (empty for any other).
 inline const QString kVoidMark = QStringLiteral("作废");
 /// The picture object that receives the logo file of the print settings.
@@ -60,6 +64,15 @@ ReceiptReport PrepareReceiptsReport(const QString& templateName, const QStringLi
 /// receipt is laid out only when the one before is on the file, so memory does not grow with the
 /// number of receipts. A number without a stored receipt is named in the error and nothing is
 /// written; so is a template without pages. `pages` receives the pages written and `overflow` the
-/// texts that did not fit their boxes.
+/// texts that did not fit their boxes. With `sign` the file is signed with this installation's
+/// certificate (PdfCertificate) and carries the signed code of every receipt, so that it can be
+/// checked against the database later (CheckReceiptPdf); it takes the target's place only when it
+/// is whole and signed: a missing or broken key, a failed signing or a full disk leave the target
+/// as it was.
 bool WriteReceiptsPdf(const QString& templateName, const QStringList& receiptNOs, const QString& path,
-                      QString* error, int* pages = nullptr, int* overflow = nullptr);
+                      QString* error, int* pages = nullptr, int* overflow = nullptr, bool sign = false);
+
+/// Whether every saved PDF is signed: the setting [Main] SignSavedPdf of Config.ini.
+bool SignSavedPdfs();
+/// Stores that setting; false (with the reason in `why`) when the settings file was not written.
+bool SetSignSavedPdfs(bool on, QString* why = nullptr);

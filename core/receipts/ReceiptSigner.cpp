@@ -2,6 +2,7 @@
 
 #include "core/common/AppError.h"
 #include "core/settings/AppPaths.h"
+#include "core/settings/SafeFileWriter.h"
 #include "core/storage/AdoHelper.h"
 
 #include <QDateTime>
@@ -9,12 +10,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <QUuid>
 #include <QVariant>
-#include <cerrno>
-#include <cstring>
 #include <sodium.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,38 +45,25 @@ QByteArray readSeed(const QString& path)
     return decoded.decoded;
 }
 
-/// Writes a new seed under a passing name, owner-only from the first byte, then links it to the
-/// final name, which fails when another copy of the program was faster: its key is then used.
+/// Writes a new seed, owner-only; when another copy of the program was faster, its key is used.
 void writeNewSeed(const QString& path)
 {
     QByteArray seed(crypto_sign_SEEDBYTES, '\0');
     randombytes_buf(seed.data(), size_t(seed.size()));
-    const QString passing = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QFile file(passing);
-        const QByteArray text = seed.toBase64() + '\n';
-        sodium_memzero(seed.data(), size_t(seed.size()));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly) ||
-            file.write(text) != text.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-            const QString reason = file.errorString();
-            file.close();
-            QFile::remove(passing);
-            throw AppError(QStringLiteral("无法写入签名密钥文件“%1”：%2").arg(path, reason));
-        }
-        file.close();
-    }
-    const QByteArray from = QFile::encodeName(passing);
-    const QByteArray to = QFile::encodeName(path);
-    const int linked = ::link(from.constData(), to.constData());
-    const int linkError = errno;
-    QFile::remove(passing);
-    if (linked != 0 && linkError != EEXIST)
-        throw AppError(QStringLiteral("无法写入签名密钥文件“%1”：%2")
-                           .arg(path, QString::fromLocal8Bit(std::strerror(linkError))));
+    QByteArray text = seed.toBase64() + '\n';
+    sodium_memzero(seed.data(), size_t(seed.size()));
+    QString why;
+    const bool written = SafeFileWriter::writeNew(path, text, &why);
+    sodium_memzero(text.data(), size_t(text.size()));
+    if (!written)
+        throw AppError(QStringLiteral("无法写入签名密钥文件“%1”：%2").arg(path, why));
 }
 
 void recordPublicKey(const QString& keyId, const QByteArray& publicKey)
 {
+    // Looked up first: a read needs no write transaction, and the key is there after its first use.
+    if (const std::optional<QByteArray> known = ReceiptSigner::storedPublicKey(keyId); known == publicKey)
+        return;
     const QString stored = QString::fromLatin1(publicKey.toBase64());
     RunQuery(Statement{QStringLiteral(" insert into tb_SignKey (KeyID, PublicKey, Computer, CreateDate) "),
                        QStringLiteral(" select ?, ?, ?, ? "),

@@ -331,7 +331,7 @@ bool ReportPainter::writePdf(const PreparedReport& report, const QString& path, 
 }
 
 bool ReportPainter::writePdfDocuments(const QString& path, const NextDocument& next, QString* error,
-                                      int* pages)
+                                      int* pages, const FinishPdf& finish)
 {
     int written = 0;
     if (pages)
@@ -343,7 +343,7 @@ bool ReportPainter::writePdfDocuments(const QString& path, const NextDocument& n
     const bool replacing = QFileInfo(path).isFile();
     const QString unchanged = replacing ? QStringLiteral("原有的文件没有改动。") : QString();
     QTemporaryFile temp(path + QStringLiteral(".tmp-XXXXXX"));
-    if (!temp.open()) {
+    if (!temp.open()) { // read and write: a finishing step reads what was written
         *error = QStringLiteral("无法写入文件“%1”：无法在文件夹中创建临时文件（%2）。%3")
                      .arg(path, temp.errorString(), unchanged);
         return false;
@@ -394,6 +394,14 @@ bool ReportPainter::writePdfDocuments(const QString& path, const NextDocument& n
     objects.reset();
     const bool ended = painter.end();
     pdf.reset();
+    if (ended && temp.error() == QFileDevice::NoError && finish) {
+        QString why;
+        if (!temp.flush() || !finish(temp, &why)) {
+            *error = QStringLiteral("%1未写入文件“%2”。%3")
+                         .arg(why.isEmpty() ? temp.errorString() : why, path, unchanged);
+            return false;
+        }
+    }
     if (!ended || temp.error() != QFileDevice::NoError || !temp.flush() ||
         !SafeFileWriter::syncToDisk(temp)) {
         *error = QStringLiteral("无法写入文件“%1”：写入失败，磁盘可能已满（%2）。%3")

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QFile;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -44,9 +45,13 @@ public:
     /// number of documents. Safe as writePdf: a temporary file beside the target, checked, then
     /// renamed over it. Every page gets the page size of its document. On failure returns false
     /// with a message naming the file and the reason, and the target is left as it was; `pages`
-    /// (if given) receives the number of pages written.
+    /// (if given) receives the number of pages written. `finish` (if given) runs on the whole
+    /// temporary file; its failure leaves the target as it was too.
+    /// Finishes the written PDF in its temporary file (open for reading and writing) before it is
+    /// checked and takes the target's place, e.g. signs it; false with the reason stops the writing.
+    using FinishPdf = std::function<bool(QFile& file, QString* why)>;
     static bool writePdfDocuments(const QString& path, const NextDocument& next, QString* error,
-                                  int* pages = nullptr);
+                                  int* pages = nullptr, const FinishPdf& finish = {});
 
     /// Why a PDF may not be written to `path` (a missing folder, a device, a folder, a file of
     /// /proc, /sys or /dev); empty when it may.

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUuid>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -83,5 +86,20 @@ bool SafeFileWriter::write(const QString& path, const QByteArray& bytes, QString
         return fail(why, QStringLiteral("无法替换文件（没有写入权限？）。"));
     temp.setAutoRemove(false);
     syncFolder(folder);
+    return true;
+}
+
+bool SafeFileWriter::writeNew(const QString& path, const QByteArray& bytes, QString* why)
+{
+    // Written whole under a passing name, then linked to the final one: a link never replaces a file.
+    const QString passing = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!write(passing, bytes, why))
+        return false;
+    const int linked = ::link(QFile::encodeName(passing).constData(), QFile::encodeName(path).constData());
+    const int linkError = errno;
+    QFile::remove(passing);
+    if (linked != 0 && linkError != EEXIST)
+        return fail(why, QString::fromLocal8Bit(std::strerror(linkError)));
+    syncFolder(QFileInfo(path).absolutePath());
     return true;
 }

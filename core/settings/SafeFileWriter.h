@@ -14,6 +14,9 @@ class SafeFileWriter
 public:
     /// True when written; otherwise `why` (if given) receives a Chinese reason.
     static bool write(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+    /// Writes a new file whole under `path` (readable by its owner only) unless one is there
+    /// already: then another process was faster, its file stays, and that is no failure.
+    static bool writeNew(const QString& path, const QByteArray& bytes, QString* why = nullptr);
     /// The name pattern of the temporary files, for cleaning up after a crash.
     static QString temporaryPattern(const QString& path);
     /// Renames `from` over `to` in one step (replacing `to`).

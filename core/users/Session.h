@@ -27,6 +27,7 @@ inline const QString kRestoreDeleted = QStringLiteral("恢复删除的收据");
 inline const QString kViewChangeLog = QStringLiteral("查看操作日志");
 inline const QString kRestoreDatabase = QStringLiteral("还原数据库");
 inline const QString kCopyToServer = QStringLiteral("把数据复制到服务器");
+inline const QString kImportCertificate = QStringLiteral("导入单位的签名证书");
 } // namespace AdminOnly
 
 /// The one refusal of rights: "只有管理员可以<what>。".

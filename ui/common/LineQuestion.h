@@ -9,4 +9,9 @@ class LineQuestion
 {
 public:
     static std::optional<QString> ask(const QString& title, const QString& prompt);
+    /// The same for a password: what is typed is not shown.
+    static std::optional<QString> askSecret(const QString& title, const QString& prompt);
+
+private:
+    static std::optional<QString> askWith(const QString& title, const QString& prompt, bool secret);
 };

@@ -18,8 +18,9 @@ namespace {
 const QString kPdf = QStringLiteral("--pdf");
 const QString kPrint = QStringLiteral("--print");
 const QString kTemplate = QStringLiteral("--template");
+const QString kSign = QStringLiteral("--sign");
 
-const QString kUsage = QStringLiteral("用法：receipts --pdf 输出.pdf --template 模板名称 收据号…\n"
+const QString kUsage = QStringLiteral("用法：receipts --pdf 输出.pdf [--sign] --template 模板名称 收据号…\n"
                                       "      receipts --print 打印机名称 --template 模板名称 收据号…");
 
 struct Request
@@ -28,6 +29,7 @@ struct Request
     QString printer;
     QString templateName;
     QStringList receiptNOs;
+    bool sign = false;
 };
 
 /// Reads the arguments; an empty text means they are usable, else it says what is wrong.
@@ -39,6 +41,10 @@ QString parse(const QStringList& arguments, Request* request)
                           : argument == kPrint    ? &request->printer
                           : argument == kTemplate ? &request->templateName
                                                   : nullptr;
+        if (argument == kSign) {
+            request->sign = true;
+            continue;
+        }
         if (target == nullptr) {
             if (argument.startsWith(QLatin1String("--")))
                 return QStringLiteral("未知的参数“%1”。").arg(argument);
@@ -53,6 +59,8 @@ QString parse(const QStringList& arguments, Request* request)
     }
     if (request->pdf.isEmpty() == request->printer.isEmpty())
         return QStringLiteral("请用 --pdf 文件名 或 --print 打印机名称 指定输出（两者选一）。");
+    if (request->sign && request->pdf.isEmpty())
+        return QStringLiteral("--sign 只能与 --pdf 一起使用（签名的是 PDF 文件）。");
     if (request->templateName.isEmpty())
         return QStringLiteral("请用 --template 指定模板名称。");
     if (const QString fault = TemplateNameFault(request->templateName); !fault.isEmpty())
@@ -68,7 +76,7 @@ bool IsCommandLinePrinting(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == kPdf || argument == kPrint || argument == kTemplate)
+        if (argument == kPdf || argument == kPrint || argument == kTemplate || argument == kSign)
             return true;
     }
     return false;
@@ -89,17 +97,22 @@ int PrintFromCommandLine(const QStringList& arguments, QTextStream& out, QTextSt
     const int count = int(request.receiptNOs.size());
     if (!request.pdf.isEmpty()) {
         // Written receipt by receipt: a PDF of thousands of receipts needs no more memory than one.
+        // It is signed when asked, or when every saved PDF is to be signed.
+        const bool sign = request.sign || SignSavedPdfs();
         QString error;
         int pages = 0;
         int overflow = 0;
         if (!WriteReceiptsPdf(request.templateName, request.receiptNOs, request.pdf, &error, &pages,
-                              &overflow)) {
+                              &overflow, sign)) {
             err << error << Qt::endl;
             return 1;
         }
         if (overflow > 0)
             err << QStringLiteral("注意：有 %1 处文字在框内放不下，输出会不完整。").arg(overflow) << Qt::endl;
-        out << QStringLiteral("已把 %1 张收据（%2 页）写入“%3”。").arg(count).arg(pages).arg(request.pdf)
+        out << QStringLiteral("已把 %1 张收据（%2 页）写入“%3”%4。")
+                   .arg(count)
+                   .arg(pages)
+                   .arg(request.pdf, sign ? QStringLiteral("，并已电子签名") : QString())
             << Qt::endl;
         return 0;
     }

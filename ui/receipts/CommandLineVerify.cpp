@@ -14,8 +14,10 @@
 namespace {
 
 const QString kVerify = QStringLiteral("--verify");
+const QString kVerifyPdf = QStringLiteral("--verify-pdf");
 const QString kUsage = QStringLiteral("用法：receipts --verify 二维码文本\n"
-                                      "      receipts --verify -   （从标准输入读一行）");
+                                      "      receipts --verify -   （从标准输入读一行）\n"
+                                      "      receipts --verify-pdf 文件.pdf");
 
 /// The database must be this program's before anything is read from it.
 void checkDatabase()
@@ -35,7 +37,7 @@ void checkDatabase()
 
 bool IsCommandLineVerify(int argc, char** argv)
 {
-    return argc >= 2 && std::strcmp(argv[1], "--verify") == 0;
+    return argc >= 2 && (std::strcmp(argv[1], "--verify") == 0 || std::strcmp(argv[1], "--verify-pdf") == 0);
 }
 
 int RunCommandLineVerify(int argc, char** argv)
@@ -52,17 +54,19 @@ int RunCommandLineVerify(int argc, char** argv)
 int VerifyFromCommandLine(const QStringList& arguments, QTextStream& input, QTextStream& out,
                           QTextStream& err)
 {
-    if (arguments.size() != 2 || arguments.first() != kVerify) {
+    if (arguments.size() != 2 || (arguments.first() != kVerify && arguments.first() != kVerifyPdf) ||
+        arguments.at(1).isEmpty()) {
         err << kUsage << Qt::endl;
         return 2;
     }
+    const bool pdf = arguments.first() == kVerifyPdf;
     QString text = arguments.at(1);
-    if (text == QLatin1String("-"))
+    if (!pdf && text == QLatin1String("-"))
         text = input.readLine(ReceiptCode::kMaxLength + 1);
     CodeCheckResult result;
     try {
         checkDatabase();
-        result = CheckReceiptCode(text);
+        result = pdf ? CheckReceiptPdf(text) : CheckReceiptCode(text);
     } catch (const AppError& e) {
         err << QStringLiteral("无法验证：%1").arg(e.message()) << Qt::endl;
         return 1;

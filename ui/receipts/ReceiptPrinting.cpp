@@ -104,8 +104,16 @@ void PrintReceipts(QWidget* parent, const QString& templateName, const QStringLi
         ShowError(receipt.error);
         return;
     }
+    // A signed PDF is written afresh from the stored receipts, so that it carries the mark and
+    // the codes its signature covers.
+    report::PdfSaving saving;
+    saving.signAtFirst = SignSavedPdfs();
+    saving.write = [templateName, receiptNOs](const QString& path, bool sign, QString* error) {
+        return WriteReceiptsPdf(templateName, receiptNOs, path, error, nullptr, nullptr, sign);
+    };
     if (preview)
-        report::ReportOutput::preview(parent, receipt.prepared, ReceiptPdfPath(BatchFileStem(receiptNOs)));
+        report::ReportOutput::preview(parent, receipt.prepared, ReceiptPdfPath(BatchFileStem(receiptNOs)),
+                                      saving);
     else
         report::ReportOutput::print(receipt.prepared);
 }

@@ -6,6 +6,7 @@
 #include "ui/common/AutoHideMessageLine.h"
 #include "ui/common/InputNames.h"
 #include "ui/common/ScreenNames.h"
+#include "ui/receipts/PdfSigningBox.h"
 #include "ui/receipts/PrinterCalibrationBox.h"
 
 #include <QFileInfo>
@@ -108,6 +109,10 @@ TfrmPrintSetting::TfrmPrintSetting(QWidget* parent)
     calibration->setMinimumWidth(560);
     calibration->setMaximumWidth(620);
     layout->addWidget(calibration, 0, Qt::AlignLeft);
+    auto* signing = new PdfSigningBox;
+    signing->setMinimumWidth(560);
+    signing->setMaximumWidth(620);
+    layout->addWidget(signing, 0, Qt::AlignLeft);
     layout->addStretch(1);
 
     // Tab follows the reading order: the path, then its picture button.

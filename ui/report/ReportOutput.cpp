@@ -7,6 +7,7 @@
 #include "ui/common/ModalRunner.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -19,6 +20,7 @@ namespace report {
 namespace {
 
 const QString kSavePdfCaption = QStringLiteral("保存为PDF");
+const QString kSignCaption = QStringLiteral("签名");
 
 /// A job of several receipts is confirmed with their count first.
 bool confirmBatch(const PreparedReport& report, const QString& what)
@@ -61,7 +63,8 @@ void ReportOutput::setupPrinter(QPrinter& printer, const PreparedReport& report)
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
-void ReportOutput::preview(QWidget* parent, const PreparedReport& report, const QString& pdfPath)
+void ReportOutput::preview(QWidget* parent, const PreparedReport& report, const QString& pdfPath,
+                           const PdfSaving& saving)
 {
     QPrinter printer(QPrinter::HighResolution);
     setupPrinter(printer, report);
@@ -78,7 +81,21 @@ void ReportOutput::preview(QWidget* parent, const PreparedReport& report, const 
         QAction* save = toolbar->addAction(kSavePdfCaption);
         save->setObjectName(QStringLiteral("actSavePdf"));
         save->setToolTip(QStringLiteral("把预览的收据保存为 PDF 文件"));
-        connectGuarded(save, &QAction::triggered, &dialog, [report, pdfPath] { savePdf(report, pdfPath); });
+        if (!saving.write) {
+            connectGuarded(save, &QAction::triggered, &dialog,
+                           [report, pdfPath] { savePdf(report, pdfPath); });
+        } else {
+            // A check box, so that the choice reads as one beside the button it changes.
+            auto* sign = new QCheckBox(kSignCaption, toolbar);
+            sign->setObjectName(QStringLiteral("chkSignPdf"));
+            sign->setChecked(saving.signAtFirst);
+            sign->setToolTip(
+                QStringLiteral("保存的 PDF 带电子签名：任何 PDF 阅读器都能核对，改动一个字节签名即失效"));
+            toolbar->addWidget(sign);
+            connectGuarded(save, &QAction::triggered, &dialog, [report, pdfPath, saving, sign] {
+                savePdf(report, pdfPath, saving, sign->isChecked());
+            });
+        }
     }
     ModalRunner::exec(dialog);
 }
@@ -141,6 +158,12 @@ PrintSubmission ReportOutput::printOn(QPrinter& printer, const PreparedReport& r
 
 bool ReportOutput::savePdf(const PreparedReport& report, const QString& pdfPath)
 {
+    return savePdf(report, pdfPath, {}, false);
+}
+
+bool ReportOutput::savePdf(const PreparedReport& report, const QString& pdfPath, const PdfSaving& saving,
+                           bool sign)
+{
     if (report.pages.isEmpty()) {
         ShowTip(QStringLiteral("没有可保存的收据页面：所选模板不存在或是空的，未保存 PDF 文件。"));
         return false;
@@ -161,11 +184,14 @@ bool ReportOutput::savePdf(const PreparedReport& report, const QString& pdfPath)
     if (path.isEmpty())
         return false;
     QString error;
-    if (!ReportPainter::writePdf(report, path, &error)) {
+    const bool written = sign && saving.write ? saving.write(path, true, &error)
+                                              : ReportPainter::writePdf(report, path, &error);
+    if (!written) {
         ShowError(error);
         return false;
     }
-    ShowDone(QStringLiteral("已保存为 PDF 文件：%1").arg(path));
+    ShowDone(sign ? QStringLiteral("已保存为带电子签名的 PDF 文件：%1").arg(path)
+                  : QStringLiteral("已保存为 PDF 文件：%1").arg(path));
     return true;
 }
 

@@ -1,3 +1,5 @@
+#include "core/receipts/PdfCertificate.h"
+#include "core/receipts/ReceiptCodeCheck.h"
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
 #include "tests/support/FileSizeLimit.h"
@@ -6,6 +8,7 @@
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/CommandLinePrinting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -63,6 +66,57 @@ private Q_SLOTS:
         QVERIFY(env.dialogs.shown.isEmpty());
     }
 
+    /// --sign, or the setting that signs every saved PDF, gives a file whose signature pdfsig finds
+    /// valid and that checks genuine here.
+    void signsThePdfWhenAsked_data()
+    {
+        QTest::addColumn<bool>("argument");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("signedFile");
+        QTest::newRow("neither") << false << false << false;
+        QTest::newRow("--sign") << true << false << true;
+        QTest::newRow("the setting") << false << true << true;
+    }
+    void signsThePdfWhenAsked()
+    {
+        QFETCH(bool, argument);
+        QFETCH(bool, setting);
+        QFETCH(bool, signedFile);
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ001"), 2);
+        QVERIFY(SetSignSavedPdfs(setting));
+        const QString pdf = env.dataFolder() + QStringLiteral("/签名.pdf");
+        QStringList arguments{QStringLiteral("--pdf"), pdf, QStringLiteral("--template"),
+                              QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ001")};
+        if (argument)
+            arguments.append(QStringLiteral("--sign"));
+        const Outcome done = printFromCommandLine(arguments);
+        QVERIFY2(done.code == 0, qPrintable(done.err));
+        QCOMPARE(done.out.contains(QStringLiteral("并已电子签名")), signedFile);
+        QProcess pdfsig;
+        pdfsig.start(QStringLiteral("pdfsig"), {pdf});
+        QVERIFY(pdfsig.waitForFinished(-1));
+        const QString judged = QString::fromUtf8(pdfsig.readAllStandardOutput());
+        QVERIFY2(judged.contains(QStringLiteral("Signature is Valid")) == signedFile, qPrintable(judged));
+        QCOMPARE(CheckReceiptPdf(pdf).verdict, signedFile ? CodeVerdict::Genuine : CodeVerdict::Unreadable);
+    }
+
+    /// Without a usable key nothing is written: exit 1 with the reason.
+    void signingWithoutAKeyWritesNothing()
+    {
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ001"), 2);
+        QVERIFY(QDir().mkpath(PdfCertificate::identityFilePath())); // a folder where the key file belongs
+        const QString pdf = env.dataFolder() + QStringLiteral("/签名.pdf");
+        const Outcome refused = printFromCommandLine(
+            {QStringLiteral("--pdf"), pdf, QStringLiteral("--sign"), QStringLiteral("--template"),
+             QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ001")});
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("无法为 PDF 签名")), qPrintable(refused.err));
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
     void refusesWithAClearMessage_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -112,6 +166,10 @@ private Q_SLOTS:
             << 2 << QStringLiteral("模板名称");
         QTest::newRow("value missing")
             << QStringList{QStringLiteral("SJ001"), QStringLiteral("--pdf")} << 2 << QStringLiteral("缺少值");
+        QTest::newRow("signing a print")
+            << QStringList{QStringLiteral("--print"),    QStringLiteral("P"), QStringLiteral("--sign"),
+                           QStringLiteral("--template"), reference,           QStringLiteral("SJ001")}
+            << 2 << QStringLiteral("--sign 只能与 --pdf 一起使用");
     }
     void refusesWithAClearMessage()
     {

@@ -1,16 +1,24 @@
+#include "core/receipts/PdfCertificate.h"
+#include "core/receipts/ReceiptReport.h"
 #include "core/report/PrinterCalibration.h"
 #include "core/settings/IniHelper.h"
+#include "core/users/Session.h"
+#include "tests/support/Child.h"
+#include "tests/support/CompanyCertificate.h"
 #include "tests/support/GuiTestMain.h"
+#include "tests/support/ScriptedModalRunner.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/common/ReceiptsApplication.h"
 #include "ui/receipts/TfrmPrintSetting.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -425,6 +433,64 @@ private Q_SLOTS:
         QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error).size(), 1);
         QVERIFY(env.dialogs.texts(Dialogs::Kind::Error).first().contains(QStringLiteral("“3 mm”")));
         QCOMPARE(x->value(), 0.0);
+    }
+
+    /// "PDF 电子签名": the setting that signs every saved PDF, the certificate in use, and the
+    /// company's certificate imported by an administrator with its password asked once, unseen.
+    void pdfSigningIsSetAndTheCompanyCertificateImported()
+    {
+        TestEnvironment env;
+        Window w;
+        w.show();
+        auto* always = child<QCheckBox>(&w.form, "chkSignSavedPdf");
+        auto* certificate = child<QLabel>(&w.form, "lblCertificate");
+        auto* import = child<QPushButton>(&w.form, "btnImportCertificate");
+        QVERIFY(!always->isChecked());
+        QVERIFY2(certificate->text().contains(QStringLiteral("尚未生成")), qPrintable(certificate->text()));
+        always->click();
+        QVERIFY(SignSavedPdfs());
+
+        QString why;
+        const QString secret = QStringLiteral("pw-单位");
+        const QString p12 = MakeCompanyP12(env.dataFolder() + QStringLiteral("/../company"),
+                                           QStringLiteral("Example Trading Co"), secret, &why);
+        QVERIFY2(!p12.isEmpty(), qPrintable(why));
+
+        // Not an administrator: refused before any file is asked for.
+        SetCurrentUser(QStringLiteral("clerk"), QStringLiteral("职员"), kPowerOrdinary);
+        import->click();
+        QVERIFY(env.dialogs.fileRequests.isEmpty());
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Tip).size(), 1);
+
+        SetCurrentUser(QStringLiteral("admin"), QStringLiteral("管理员"), kPowerAdministrator);
+        ScriptedModalRunner runner;
+        bool hidden = false;
+        const auto answer = [&](const QString& password) {
+            return [&hidden, password](QDialog& dialog) {
+                hidden = qobject_cast<QInputDialog*>(&dialog)->textEchoMode() == QLineEdit::Password;
+                return AnswerLine([password](const QString&, const QString&) { return password; })(dialog);
+            };
+        };
+        env.dialogs.fileAnswers.enqueue(p12);
+        runner.handlers.append(answer(QStringLiteral("wrong")));
+        import->click();
+        QVERIFY(hidden);
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Error),
+                 QStringList{QStringLiteral("证书没有导入：证书文件的密码不对。")});
+        QVERIFY(certificate->text().contains(QStringLiteral("尚未生成")));
+
+        env.dialogs.fileAnswers.enqueue(p12);
+        runner.handlers.append(answer(secret));
+        import->click();
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done).size(), 1);
+        QVERIFY2(certificate->text().contains(QStringLiteral("Example Trading Co")),
+                 qPrintable(certificate->text()));
+        QCOMPARE(PdfCertificate::currentSubject(), QStringLiteral("Example Trading Co"));
+        QCOMPARE(env.dialogs.fileRequests.last().filter, QStringLiteral("证书文件 (*.p12 *.pfx)"));
+        QFile settings(env.dataFolder() + QStringLiteral("/Config.ini"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(!settings.readAll().contains(secret.toUtf8()));
+        SetCurrentUser(QString(), QString(), QString());
     }
 };
 

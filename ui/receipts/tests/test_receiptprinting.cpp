@@ -1,3 +1,4 @@
+#include "core/receipts/ReceiptCodeCheck.h"
 #include "core/receipts/ReceiptReport.h"
 #include "core/receipts/tests/ReceiptFixture.h"
 #include "core/settings/AppPaths.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -125,6 +127,53 @@ private Q_SLOTS:
         QCOMPARE(env.dialogs.fileRequests.last().defaultSuffix, QStringLiteral("pdf"));
         QCOMPARE(pdfPages(pdf), 2);
         QCOMPARE(env.dialogs.printDialogs, 1);
+    }
+
+    /// "签名" beside "保存为PDF": ticked at first when every saved PDF is signed; a batch saved
+    /// with it ticked is one signed file that checks genuine, unticked an unsigned one.
+    void previewSavesSignedPdf_data()
+    {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("ticked by hand") << false << true;
+        QTest::newRow("ticked by the setting") << true << true;
+        QTest::newRow("unticked by hand") << true << false;
+    }
+    void previewSavesSignedPdf()
+    {
+        QFETCH(bool, setting);
+        QFETCH(bool, tick);
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ001"), 2);
+        InsertReceipt(env, QStringLiteral("SJ002"), 3);
+        QVERIFY(SetSignSavedPdfs(setting));
+        const QString pdf = env.dataFolder() + QStringLiteral("/批量.pdf");
+        env.dialogs.fileAnswers.enqueue(pdf);
+        env.dialogs.confirmAnswers.enqueue(true); // two receipts in one file
+        QVERIFY(withPreview(
+            [&] {
+                PrintReceipts(nullptr, QStringLiteral("二等分（固定行数）"),
+                              {QStringLiteral("SJ001"), QStringLiteral("SJ002")}, true);
+            },
+            [&](QPrintPreviewDialog* preview) {
+                auto* sign = preview->findChild<QCheckBox*>(QStringLiteral("chkSignPdf"));
+                QVERIFY(sign != nullptr);
+                QVERIFY(sign->isVisible());
+                QCOMPARE(sign->text(), QStringLiteral("签名"));
+                QCOMPARE(sign->isChecked(), setting);
+                if (sign->isChecked() != tick)
+                    sign->click();
+                preview->findChild<QAction*>(QStringLiteral("actSavePdf"))->trigger();
+            }));
+        QCOMPARE(env.dialogs.texts(Dialogs::Kind::Done),
+                 QStringList{(tick ? QStringLiteral("已保存为带电子签名的 PDF 文件：%1")
+                                   : QStringLiteral("已保存为 PDF 文件：%1"))
+                                 .arg(pdf)});
+        QCOMPARE(pdfPages(pdf), 2);
+        const CodeCheckResult check = CheckReceiptPdf(pdf);
+        QCOMPARE(check.verdict, tick ? CodeVerdict::Genuine : CodeVerdict::Unreadable);
+        if (tick)
+            QVERIFY2(check.details.contains(QStringLiteral("文件中有 2 张收据")), qPrintable(check.details));
     }
 
     void printingUsesTheTemplatePaper()

@@ -1,4 +1,5 @@
 #include "core/receipts/ReceiptCodeCheck.h"
+#include "core/receipts/ReceiptReport.h"
 #include "core/receipts/ReceiptSigner.h"
 #include "tests/support/Child.h"
 #include "tests/support/GuiTestMain.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,46 @@ void insertReceipt(const TestEnvironment& env)
              "('SJ20261213007', '2026-12-13 10:20:00', '澄川贸易公司', 1280.5)");
     env.exec("insert into tb_ReceiptDetail (\"index\", ReceiptNO, Product, SubTotal) values "
              "(1, 'SJ20261213007', '打印纸', 1000), (2, 'SJ20261213007', '墨盒', 280.5)");
+}
+
+/// The receipt as a signed PDF in the data folder, and a copy with one byte of its page size changed.
+QString signedPdf(const TestEnvironment& env, QString* altered = nullptr)
+{
+    const QString pdf = env.dataFolder() + QStringLiteral("/签名.pdf");
+    QString error;
+    if (!WriteReceiptsPdf(QStringLiteral("二等分（固定行数）"), {kNumber}, pdf, &error, nullptr, nullptr,
+                          true))
+        qFatal("the signed PDF failed: %s", qPrintable(error));
+    if (altered) {
+        QFile file(pdf);
+        QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const qsizetype at = bytes.indexOf("/MediaBox [0 0 ") + 15;
+        bytes[at] = bytes.at(at) == '1' ? '2' : '1';
+        *altered = env.dataFolder() + QStringLiteral("/改动.pdf");
+        QFile copy(*altered);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+            qFatal("the altered copy could not be written");
+    }
+    return pdf;
+}
+
+struct Answer
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+/// What the command line answers to the arguments, with nothing on standard input.
+Answer verifyFromCommandLine(const QStringList& arguments)
+{
+    Answer answer;
+    QString none;
+    QTextStream in(&none);
+    QTextStream out(&answer.out);
+    QTextStream err(&answer.err);
+    answer.code = VerifyFromCommandLine(arguments, in, out, err);
+    return answer;
 }
 
 QString withField(const QString& code, int field, const QString& value)
@@ -134,6 +176,85 @@ private Q_SLOTS:
         QCOMPARE(w.result->text(), QStringLiteral("真实收据"));
     }
 
+    /// A signed PDF is chosen with the button, or its path pasted: the same answers as a code.
+    void signedPdfsAreChecked()
+    {
+        TestEnvironment env;
+        insertReceipt(env);
+        QString altered;
+        const QString pdf = signedPdf(env, &altered);
+        VerifyWindow w;
+        env.dialogs.fileAnswers.enqueue(pdf);
+        child<QPushButton>(w.window.get(), "btnOpenPdf")->click();
+        QCOMPARE(w.result->text(), QStringLiteral("真实收据"));
+        QVERIFY2(w.details->text().contains(pdf), qPrintable(w.details->text()));
+        QVERIFY2(w.details->text().contains(QStringLiteral("签名人：澄川软件")),
+                 qPrintable(w.details->text()));
+        QVERIFY(w.details->text().contains(QStringLiteral("1280.50")));
+        QCOMPARE(env.dialogs.fileRequests.last().filter, QStringLiteral("PDF 文件 (*.pdf)"));
+        keepScreenshot(w.window.get(), QStringLiteral("verify-5-signed-pdf"));
+
+        w.scan(altered);
+        QCOMPARE(w.result->text(), QStringLiteral("签名不符"));
+        QVERIFY2(w.details->text().contains(QStringLiteral("摘要不一致")), qPrintable(w.details->text()));
+        keepScreenshot(w.window.get(), QStringLiteral("verify-6-altered-pdf"));
+
+        env.dialogs.fileAnswers.enqueue(QString()); // cancelled: the answer stays
+        child<QPushButton>(w.window.get(), "btnOpenPdf")->click();
+        QCOMPARE(w.result->text(), QStringLiteral("签名不符"));
+        QVERIFY(env.dialogs.shown.isEmpty());
+    }
+
+    void commandLineChecksPdfs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("headline");
+        QTest::newRow("genuine") << "signed"
+                                 << "" << 0 << "真实收据";
+        QTest::newRow("stored total changed")
+            << "signed"
+            << "update tb_ReceiptMain set TotalMoney = 1" << 3 << "真实，但存档已改动";
+        QTest::newRow("one byte changed") << "altered"
+                                          << "" << 5 << "签名不符";
+        QTest::newRow("not signed") << "plain"
+                                    << "" << 7 << "无法识别";
+        QTest::newRow("no such file") << "missing"
+                                      << "" << 1 << "";
+    }
+    void commandLineChecksPdfs()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, change);
+        QFETCH(int, exitCode);
+        QFETCH(QString, headline);
+        TestEnvironment env;
+        insertReceipt(env);
+        QString altered;
+        const QString pdf = signedPdf(env, &altered);
+        const QString plain = env.dataFolder() + QStringLiteral("/未签名.pdf");
+        QString error;
+        QVERIFY2(WriteReceiptsPdf(QStringLiteral("二等分（固定行数）"), {kNumber}, plain, &error),
+                 qPrintable(error));
+        if (!change.isEmpty())
+            env.exec(change);
+        const QString path = file == QLatin1String("signed")    ? pdf
+                             : file == QLatin1String("altered") ? altered
+                             : file == QLatin1String("plain")
+                                 ? plain
+                                 : env.dataFolder() + QStringLiteral("/没有.pdf");
+        const Answer answer = verifyFromCommandLine({QStringLiteral("--verify-pdf"), path});
+        QCOMPARE(answer.code, exitCode);
+        if (headline.isEmpty()) {
+            QVERIFY2(answer.err.contains(QStringLiteral("无法读取文件")), qPrintable(answer.err));
+            QCOMPARE(answer.out, QString());
+        } else {
+            QVERIFY2(answer.out.startsWith(headline + QLatin1Char('\n')), qPrintable(answer.out));
+            QCOMPARE(answer.err, QString());
+        }
+    }
+
     void commandLineAnswersWithDistinctExitCodes_data()
     {
         QTest::addColumn<QString>("change");
@@ -183,22 +304,18 @@ private Q_SLOTS:
     void commandLineRefusesWhatItCannotUse()
     {
         TestEnvironment env;
-        QString none;
-        QTextStream in(&none);
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        QCOMPARE(VerifyFromCommandLine({QStringLiteral("--verify")}, in, outStream, errStream), 2);
-        QVERIFY(err.contains(QStringLiteral("用法")));
-        err.clear();
+        const Answer noText = verifyFromCommandLine({QStringLiteral("--verify")});
+        QCOMPARE(noText.code, 2);
+        QVERIFY(noText.err.contains(QStringLiteral("用法")));
+        const Answer noFile = verifyFromCommandLine({QStringLiteral("--verify-pdf")});
+        QCOMPARE(noFile.code, 2);
+        QVERIFY(noFile.err.contains(QStringLiteral("--verify-pdf 文件.pdf")));
         // A database that is not this program's answers 1 and claims nothing.
         env.exec("drop table tb_Payee");
-        QCOMPARE(VerifyFromCommandLine({QStringLiteral("--verify"), QStringLiteral("SJ1|x")}, in, outStream,
-                                       errStream),
-                 1);
-        QVERIFY2(err.contains(QStringLiteral("tb_Payee")), qPrintable(err));
-        QCOMPARE(out, QString());
+        const Answer failed = verifyFromCommandLine({QStringLiteral("--verify"), QStringLiteral("SJ1|x")});
+        QCOMPARE(failed.code, 1);
+        QVERIFY2(failed.err.contains(QStringLiteral("tb_Payee")), qPrintable(failed.err));
+        QCOMPARE(failed.out, QString());
     }
 };
 
