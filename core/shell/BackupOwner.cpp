@@ -52,6 +52,15 @@ QStringList copyNames(const QString& folder)
     return names;
 }
 
+/// False, with why: `folder` was recorded for another database since its copies' folder was chosen.
+bool takenText(const QString& folder, QString* why)
+{
+    *why = QStringLiteral("备份目录 %1 刚刚被另一个数据库（%2）记为它的备份目录，这次没有写入备份；"
+                          "下次会写入本数据库自己的文件夹。")
+               .arg(QDir::toNativeSeparators(folder), BackupOwner::ownerOf(folder));
+    return false;
+}
+
 } // namespace
 
 const QString& BackupOwner::recordName()
@@ -106,16 +115,22 @@ bool BackupOwner::isRecorded(const QString& folder, const QString& fileName)
 bool BackupOwner::claim(const QString& folder, const QString& database, QString* why)
 {
     if (readRecord(folder).present)
-        return true;
+        return ownerOf(folder) == database || takenText(folder, why);
     QString text =
         QStringLiteral("# 澄川收据通：本目录中的备份属于下面这个数据库；Earlier 是记录之前已有的备份。\n") +
         kDatabaseKey + database + QLatin1Char('\n');
     for (const QString& name : copyNames(folder))
         text += kEarlierKey + name + QLatin1Char('\n');
     QString problem;
-    if (SafeFileWriter::write(QDir(folder).filePath(recordName()), text.toUtf8(), &problem))
-        return true;
-    *why = QStringLiteral("无法在备份目录 %1 中记下它属于哪个数据库：%2")
-               .arg(QDir::toNativeSeparators(folder), problem);
-    return false;
+    // Written only as a new file: of two databases that find the folder empty at once, one records
+    // itself, and the other learns of it here instead of writing into a folder that is not its own.
+    // A disk without hard links (a FAT USB stick) takes the record the plain way.
+    const QString record = QDir(folder).filePath(recordName());
+    if (!SafeFileWriter::writeNew(record, text.toUtf8(), &problem) &&
+        !SafeFileWriter::write(record, text.toUtf8(), &problem)) {
+        *why = QStringLiteral("无法在备份目录 %1 中记下它属于哪个数据库：%2")
+                   .arg(QDir::toNativeSeparators(folder), problem);
+        return false;
+    }
+    return ownerOf(folder) == database || takenText(folder, why);
 }

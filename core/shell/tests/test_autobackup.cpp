@@ -412,6 +412,26 @@ private Q_SLOTS:
                  BackupListModel::kEarlierText);
     }
 
+    /// A folder recorded for another database between choosing it and writing into it is never
+    /// written into: the copy is refused with the reason, and the next one goes to its own folder.
+    void folderTakenMeanwhileIsNotWrittenInto()
+    {
+        TestEnvironment env(TestEnvironment::Kind::Local);
+        QVERIFY(QDir().mkpath(m_folder));
+        const QString other = QStringLiteral("本机数据库 /另一个/Data.mdb");
+        QString why;
+        QVERIFY(BackupOwner::claim(m_folder, other, &why));
+        QVERIFY(!BackupOwner::claim(m_folder, BackupOwner::currentDatabase(), &why));
+        QVERIFY2(why.contains(other), qPrintable(why));
+        QVERIFY(BackupOwner::claim(m_folder, other, &why));
+        Clock::setFixed(at(9, 8));
+        const AutoBackup::Outcome outcome = AutoBackup::run(AutoBackup::Occasion::DayStart);
+        QCOMPARE(outcome.result, Result::Written);
+        QCOMPARE(QFileInfo(outcome.file).absolutePath(),
+                 QDir(m_folder).filePath(BackupOwner::ownFolderName(BackupOwner::currentDatabase())));
+        QVERIFY(automatic().isEmpty());
+    }
+
     /// The second folder, shared by two databases or on a small disk: the newest good copies
     /// arrive first, a copy that fails its check is neither copied nor counted.
     void secondFolderTakesTheNewestGoodCopiesFirst()
