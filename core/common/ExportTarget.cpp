@@ -1,6 +1,7 @@
 #include "core/common/ExportTarget.h"
 
 #include "core/common/FileErrorText.h"
+#include "core/common/OwnFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@ ExportTarget::ExportTarget(const QString& path) : m_path(QDir::cleanPath(QFileIn
     const QFileInfo info(m_path);
     if (info.isDir())
         fail(QStringLiteral("这是一个文件夹。"));
+    if (const QString own = OwnFiles::problemFor(path); !own.isEmpty())
+        throw ExportError(own);
     QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                              QStringLiteral(".XXXXXX"));
     temporary.setAutoRemove(false);

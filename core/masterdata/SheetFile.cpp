@@ -1,5 +1,6 @@
 #include "core/masterdata/SheetFile.h"
 
+#include "core/common/OutsideFile.h"
 #include "core/masterdata/CsvReader.h"
 #include "core/masterdata/ImportError.h"
 #include "core/masterdata/ImportTexts.h"
@@ -33,8 +34,8 @@ SheetContent ReadSheetContent(const QString& path, const QString& sheet)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
-    if (info.isDir())
-        throw ImportError(QStringLiteral("“%1”是一个文件夹，不是文件。").arg(shown));
+    if (const QString problem = OutsideFile::problem(path, kMaxCsvBytes); !problem.isEmpty())
+        throw ImportError(QStringLiteral("无法导入：%1").arg(problem));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportError(QStringLiteral("无法打开文件“%1”：%2").arg(shown, file.errorString()));
@@ -52,11 +53,11 @@ SheetContent ReadSheetContent(const QString& path, const QString& sheet)
             throw ImportError(ImportTexts::noData(shown, book.sheet));
         return {std::move(book.rows), book.sheet, std::move(book.sheets), std::nullopt, QChar()};
     }
-    if (file.size() > kMaxCsvBytes)
-        throw ImportError(QStringLiteral("无法导入“%1”：文件过大（超过 256 MB）。").arg(shown));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ImportError(QStringLiteral("无法读取文件“%1”：%2").arg(shown, file.errorString()));
+    file.close();
+    QByteArray bytes;
+    QString unread;
+    if (!OutsideFile::read(path, kMaxCsvBytes, &bytes, &unread))
+        throw ImportError(QStringLiteral("无法导入：%1").arg(unread));
     SheetContent content;
     try {
         CsvEncoding encoding = CsvEncoding::Utf8;

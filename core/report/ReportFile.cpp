@@ -1,5 +1,7 @@
 #include "core/report/ReportFile.h"
 
+#include "core/common/OutsideFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -293,15 +295,18 @@ bool parseReportXml(const QByteArray& xml, Report* report, QString* error)
 ReportLoadResult loadReportFile(const QString& path)
 {
     ReportLoadResult result;
-    QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return result;
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("无法读取模板文件“%1”：%2").arg(path, file.errorString());
+    // A template is a page of text and perhaps a scanned form: far below this.
+    constexpr qint64 kLargestTemplate = qint64(64) << 20;
+    QByteArray bytes;
+    QString unread;
+    if (!OutsideFile::read(path, kLargestTemplate, &bytes, &unread)) {
+        result.error = QStringLiteral("无法读取模板文件“%1”：%2").arg(path, unread);
         return result;
     }
     QString fault;
-    if (!parseReportXml(file.readAll(), &result.report, &fault)) {
+    if (!parseReportXml(bytes, &result.report, &fault)) {
         result.error = QStringLiteral("模板文件“%1”格式有误，无法使用：%2").arg(path, fault);
         result.report = Report();
         return result;

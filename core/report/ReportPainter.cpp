@@ -1,5 +1,6 @@
 #include "core/report/ReportPainter.h"
 
+#include "core/common/OwnFiles.h"
 #include "core/report/QrSymbol.h"
 #include "core/report/ReportFontCache.h"
 #include "core/settings/SafeFileWriter.h"
@@ -264,7 +265,7 @@ QString ReportPainter::pdfTargetFault(const QString& path)
             return QStringLiteral("“%1”是系统的特殊文件，不能写入 PDF。").arg(path);
     if (target.exists() && !target.isFile())
         return QStringLiteral("“%1”不是普通文件（文件夹或设备），不能写入 PDF。").arg(path);
-    return {};
+    return OwnFiles::problemFor(path);
 }
 
 QByteArray ReportPainter::pdfBytes(const PreparedReport& report)

@@ -1,5 +1,7 @@
 #include "core/settings/AppPaths.h"
 
+#include "core/common/OwnFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -24,6 +26,7 @@ void AppPaths::setProgramFolder(const QString& folder)
     folders().program = QDir(folder).absolutePath();
     folders().data = folders().program + QStringLiteral("/Data");
     folders().kind = DataFolderKind::Portable;
+    OwnFiles::setDataFolder(folders().data);
 }
 
 QString AppPaths::programFolder()
@@ -35,6 +38,7 @@ void AppPaths::setDataFolder(const QString& folder, DataFolderKind kind)
 {
     folders().data = QDir::cleanPath(QDir(folder).absolutePath());
     folders().kind = kind;
+    OwnFiles::setDataFolder(folders().data);
 }
 
 AppPaths::DataFolderKind AppPaths::dataFolderKind()

@@ -1,6 +1,7 @@
 #include "core/settings/IniHelper.h"
 
 #include "core/common/Dialogs.h"
+#include "core/common/OutsideFile.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/IniWriteProblem.h"
@@ -31,13 +32,13 @@ enum class LoadResult
 
 LoadResult load(IniFile& ini, const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
+    if (!QFile::exists(path))
         return LoadResult::Missing;
-    if (!f.open(QIODevice::ReadOnly))
-        return LoadResult::Unreadable;
-    const QByteArray content = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    // A settings file is a few kilobytes; a device or a huge file in its place is unreadable.
+    constexpr qint64 kLargestSettings = qint64(16) << 20;
+    QByteArray content;
+    QString why;
+    if (!OutsideFile::read(path, kLargestSettings, &content, &why))
         return LoadResult::Unreadable;
     ini = IniFile::fromBytes(content);
     return LoadResult::Loaded;

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -318,7 +319,11 @@ private Q_SLOTS:
         QTest::newRow("binary") << u"binary"_s << u"不是 CSV 文本文件"_s;
         QTest::newRow("UTF-8 mark over other bytes") << u"bad bom"_s << u"不是 UTF-8 的字节"_s;
         QTest::newRow("folder") << u"folder"_s << u"是一个文件夹"_s;
-        QTest::newRow("missing") << u"missing"_s << u"无法打开文件"_s;
+        QTest::newRow("missing") << u"missing"_s << u"不存在"_s;
+        // Never read until the machine gives out: a device, a pipe, a file beyond the limit.
+        QTest::newRow("/dev/zero") << u"device"_s << u"不是普通文件（而是设备或管道）"_s;
+        QTest::newRow("a pipe") << u"pipe"_s << u"不是普通文件（而是设备或管道）"_s;
+        QTest::newRow("too large") << u"large"_s << u"过大（257 MB，最多 256 MB）"_s;
         // A file without any text: one message, whatever the file's kind (and the sheet of a workbook).
         QTest::newRow("zero bytes") << u"zero"_s << u"：文件中没有任何数据。"_s;
         QTest::newRow("a byte-order mark alone") << u"bom alone"_s << u"：文件中没有任何数据。"_s;
@@ -366,6 +371,16 @@ private Q_SLOTS:
             ImportFiles::writeSheetsXlsx(path, {{u"产品"_s, {}, {}, {}}});
         } else if (kind == u"folder") {
             path = folder.path();
+        } else if (kind == u"device") {
+            path = u"/dev/zero"_s;
+        } else if (kind == u"pipe") {
+            path = folder.filePath(u"价目表.csv"_s);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"large") {
+            path = folder.filePath(u"价目表.csv"_s);
+            QFile large(path);
+            QVERIFY(large.open(QIODevice::WriteOnly) &&
+                    large.resize(qint64(257) << 20)); // sparse: no disk taken
         } else {
             path = folder.filePath(u"没有这个文件.csv"_s);
         }

@@ -501,6 +501,20 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(path), ownerOnly);
     }
 
+    /// A template file far larger than any template is refused before it is read.
+    void hugeTemplateIsRefusedUnread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("巨大.fr3"));
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20)); // sparse: no disk taken
+        huge.close();
+        const ReportLoadResult loaded = loadReportFile(path);
+        QVERIFY(!loaded.ok());
+        QVERIFY2(loaded.error.contains(QStringLiteral("过大（65 MB，最多 64 MB）")),
+                 qPrintable(loaded.error));
+    }
+
     /// The scanned form is for the designer only: it never reaches paper or a PDF file.
     void backgroundIsNeverPrinted()
     {

@@ -233,6 +233,38 @@ private Q_SLOTS:
         QCOMPARE(after.readAll(), good);
     }
 
+    /// The program's own files are never a PDF's target: the database, the settings and the
+    /// template in use stay as they were, the reason is told, exit 1.
+    void ownFilesAreNeverTheTarget_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the database") << QStringLiteral("Data.mdb") << QStringLiteral("本程序的数据库");
+        QTest::newRow("the settings") << QStringLiteral("Config.ini") << QStringLiteral("本程序的设置文件");
+        QTest::newRow("the template in use")
+            << QStringLiteral("Template/二等分（固定行数）.fr3") << QStringLiteral("收据模板");
+    }
+    void ownFilesAreNeverTheTarget()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, told);
+        TestEnvironment env;
+        InsertReceipt(env, QStringLiteral("SJ001"), 1);
+        const QString path = env.dataFolder() + QLatin1Char('/') + target;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const Outcome refused =
+            printFromCommandLine({QStringLiteral("--pdf"), path, QStringLiteral("--template"),
+                                  QStringLiteral("二等分（固定行数）"), QStringLiteral("SJ001")});
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains(told), qPrintable(refused.err));
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
     /// A job the printer's queue refuses is told and exits 1; a job it takes is named by its number.
     void printerQueueAnswersAreTold()
     {
