@@ -67,8 +67,9 @@ private Q_SLOTS:
         QCOMPARE(run.err, QString());
         for (const char* mode : {"--pdf", "--print ", "--template", "--copy-to-server", "--encipher-password",
                                  "--data-folder", "RECEIPTS_DATA_FOLDER", "--print-schema",
-                                 "--import-products", "--verify", "--help", "--version"})
-            QVERIFY2(run.out.contains(QLatin1String(mode)), mode);
+                                 "--import-products", "--verify", "--help", "--version", "[Backup]",
+                                 "AutoBackupKeep", "Auto_yyyy-MM-dd-hhmmss.bak", "澄川收据通数据库备份"})
+            QVERIFY2(run.out.contains(QString::fromUtf8(mode)), mode);
         QVERIFY(run.out.startsWith(QStringLiteral("用法：receipts")));
         QVERIFY(run.out.count(QStringLiteral("退出码")) >= 6);
         // Asking for help starts nothing: no data folder is made.
@@ -174,6 +175,9 @@ private Q_SLOTS:
             QTest::addRow("--import-products, %s", how)
                 << import << 0 << QStringLiteral("新增 1") << byVariable;
             QTest::addRow("--verify, %s", how) << verify << 7 << QStringLiteral("无法识别") << byVariable;
+            QTest::addRow("--verify-pdf, %s", how)
+                << QStringList{QStringLiteral("--verify-pdf"), QStringLiteral("<home>/products.csv")} << 7
+                << QStringLiteral("无法识别") << byVariable;
             QTest::addRow("--copy-to-server, %s", how) << copy << 1 << QStringLiteral("<data>") << byVariable;
         }
     }

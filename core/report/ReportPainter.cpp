@@ -396,10 +396,10 @@ bool ReportPainter::writePdfDocuments(const QString& path, const NextDocument& n
     const bool ended = painter.end();
     pdf.reset();
     if (ended && temp.error() == QFileDevice::NoError && finish) {
-        QString why;
-        if (!temp.flush() || !finish(temp, &why)) {
+        QString unfinished;
+        if (!temp.flush() || !finish(temp, &unfinished)) {
             *error = QStringLiteral("%1未写入文件“%2”。%3")
-                         .arg(why.isEmpty() ? temp.errorString() : why, path, unchanged);
+                         .arg(unfinished.isEmpty() ? temp.errorString() : unfinished, path, unchanged);
             return false;
         }
     }
