@@ -114,6 +114,18 @@ void AutoBackup::releaseDay(const QDate& day)
 
 AutoBackup::Outcome AutoBackup::run(Occasion occasion)
 {
+    Outcome outcome = runOnce(occasion);
+    try {
+        if (Database::kind() == DatabaseKind::Server)
+            outcome.sharedDump = lastSharedDump(Clock::now());
+    } catch (const AppError&) {
+        // Settings that cannot be read were told by the run itself.
+    }
+    return outcome;
+}
+
+AutoBackup::Outcome AutoBackup::runOnce(Occasion occasion)
+{
     Outcome outcome;
     if (!BackupSettings::autoBackupOn()) {
         outcome.result = Outcome::Result::Off;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 /// The automatic backup: once a day at the first start, and again at exit when the receipts
@@ -34,6 +35,7 @@ public:
         QString problem;       ///< why the copy failed, naming the backup folder
         QString secondProblem; ///< why the second folder did not receive the copies
         QString noteProblem;   ///< written, but the settings file could not note it (told once)
+        QDateTime sharedDump;  ///< the server kind: the shared database's last dump after this run
     };
 
     static Outcome run(Occasion occasion);
@@ -57,5 +59,6 @@ public:
     static QString failureText(const QString& problem);
 
 private:
+    static Outcome runOnce(Occasion occasion);
     static void releaseDay(const QDate& day);
 };

@@ -1,5 +1,6 @@
 #include "core/shell/AutoBackupScheduler.h"
 
+#include "core/common/AppError.h"
 #include "core/common/Clock.h"
 #include "core/common/Dialogs.h"
 #include "core/shell/BackupCatalog.h"
@@ -79,6 +80,8 @@ void AutoBackupScheduler::runAtExit()
 
 void AutoBackupScheduler::finished(const AutoBackup::Outcome& outcome)
 {
+    if (outcome.sharedDump.isValid())
+        m_sharedDump = outcome.sharedDump;
     // Told once a run: the exit copy failing for the same reason says nothing new.
     if (outcome.result == AutoBackup::Outcome::Result::Failed && !m_failureTold) {
         m_failureTold = true;
@@ -115,15 +118,18 @@ bool AutoBackupScheduler::isStale(const QDateTime& lastCopy, const QDateTime& no
 
 AutoBackupScheduler::LastCopy AutoBackupScheduler::lastCopy()
 {
+    const bool server = Database::kind() == DatabaseKind::Server;
+    return lastCopyWith(server ? AutoBackup::lastSharedDump(Clock::now()) : QDateTime());
+}
+
+AutoBackupScheduler::LastCopy AutoBackupScheduler::lastCopyWith(const QDateTime& sharedDump)
+{
     const QDateTime now = Clock::now();
     LastCopy last;
     last.moment = BackupCatalog::newestUntil(DatabaseBackup::folder(), now, &last.future);
     // A shared server database is dumped by one workstation a day: every workstation shows it.
-    if (Database::kind() == DatabaseKind::Server) {
-        const QDateTime dumped = AutoBackup::lastSharedDump(now);
-        if (dumped.isValid() && (!last.moment.isValid() || dumped > last.moment))
-            last.moment = dumped;
-    }
+    if (sharedDump.isValid() && sharedDump <= now && (!last.moment.isValid() || sharedDump > last.moment))
+        last.moment = sharedDump;
     return last;
 }
 
@@ -133,17 +139,35 @@ QString AutoBackupScheduler::futureText(const QDateTime& future)
         .arg(future.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
 }
 
+AutoBackupScheduler::Status AutoBackupScheduler::status() const
+{
+    // The shared dump is asked once here, then learnt from each run on the worker: the status line
+    // refreshes every minute and never waits for the server on the window's thread.
+    if (!m_sharedDump) {
+        try {
+            const bool server = Database::kind() == DatabaseKind::Server;
+            m_sharedDump = server ? AutoBackup::lastSharedDump(Clock::now()) : QDateTime();
+        } catch (const AppError&) {
+            m_sharedDump = QDateTime(); // this workstation's own copies are shown
+        }
+    }
+    const LastCopy last = lastCopyWith(*m_sharedDump);
+    Status status;
+    status.text = statusTextFor(last.moment);
+    if (last.future.isValid())
+        status.text += futureText(last.future);
+    if (!m_note.isEmpty())
+        status.text += QStringLiteral("  ") + m_note;
+    status.warning = !m_note.isEmpty() || last.future.isValid() || isStale(last.moment, Clock::now());
+    return status;
+}
+
 QString AutoBackupScheduler::statusText() const
 {
-    const LastCopy last = lastCopy();
-    QString text = statusTextFor(last.moment);
-    if (last.future.isValid())
-        text += futureText(last.future);
-    return m_note.isEmpty() ? text : text + QStringLiteral("  ") + m_note;
+    return status().text;
 }
 
 bool AutoBackupScheduler::warning() const
 {
-    const LastCopy last = lastCopy();
-    return !m_note.isEmpty() || last.future.isValid() || isStale(last.moment, Clock::now());
+    return status().warning;
 }

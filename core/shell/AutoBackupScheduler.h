@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <optional>
 
 class QThread;
 class QTimer;
@@ -43,6 +44,16 @@ public:
         QDateTime future;
     };
     static LastCopy lastCopy();
+    /// lastCopy() with the shared dump already known (invalid: none).
+    static LastCopy lastCopyWith(const QDateTime& sharedDump);
+
+    /// The status line's text and whether it needs the warning colour, from one look at the copies.
+    struct Status
+    {
+        QString text;
+        bool warning = false;
+    };
+    Status status() const;
 
     /// "上次备份：yyyy-MM-dd hh:mm" of the last copy ("上次备份：无"), with a word on a copy dated
     /// after now.
@@ -66,6 +77,7 @@ private:
     QTimer* m_catchUp = nullptr;
     AutoBackup::Outcome m_outcome;
     QString m_note;
+    mutable std::optional<QDateTime> m_sharedDump; ///< the server's last dump, as the last run learnt it
     bool m_atExitDone = false;
     bool m_failureTold = false;
     bool m_noteProblemTold = false;

@@ -106,12 +106,6 @@ QStringList BackupOwner::earlierCopies(const QString& folder)
     return record.present ? record.earlier : copyNames(folder);
 }
 
-bool BackupOwner::isRecorded(const QString& folder, const QString& fileName)
-{
-    const Record record = readRecord(folder);
-    return record.present && !record.earlier.contains(fileName);
-}
-
 bool BackupOwner::claim(const QString& folder, const QString& database, QString* why)
 {
     if (readRecord(folder).present)

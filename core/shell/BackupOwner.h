@@ -31,8 +31,6 @@ public:
     /// The copies that were in `folder` before a database was recorded for it. Every copy is
     /// earlier when none is recorded.
     static QStringList earlierCopies(const QString& folder);
-    /// Whether the copy `fileName` of `folder` belongs to the database recorded there.
-    static bool isRecorded(const QString& folder, const QString& fileName);
 
     /// The name of the record file.
     static const QString& recordName();

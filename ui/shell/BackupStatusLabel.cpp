@@ -19,7 +19,8 @@ BackupStatusLabel::BackupStatusLabel(const AutoBackupScheduler* scheduler, QWidg
 
 void BackupStatusLabel::refresh()
 {
-    setText(m_scheduler->statusText());
-    m_warning = m_scheduler->warning();
+    const AutoBackupScheduler::Status status = m_scheduler->status();
+    setText(status.text);
+    m_warning = status.warning;
     setStyleSheet(m_warning ? QStringLiteral("color: #b00000;") : QString());
 }
